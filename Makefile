@@ -1,0 +1,75 @@
+# The two commands of the README: `make run` and `make test`.
+# Both install what is missing (Debian packages), build, and then run.
+
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+JOBS       ?= $(shell nproc)
+FUZZ_SECONDS ?= 10
+
+BUILD_PACKAGES  = g++ cmake make pkg-config libsdl2-dev libgtest-dev libbenchmark-dev libpng-dev
+RUN_PACKAGES    = libsdl2-2.0-0 libgl1-mesa-dri libegl-mesa0
+TEST_PACKAGES   = clang-14 libclang-rt-14-dev xvfb xauth xdotool imagemagick
+
+.PHONY: all deps deps-test build run test test-asan test-fuzz bench clean
+
+all: build
+
+# Installs the missing packages with apt-get as root; otherwise prints the
+# exact command and stops.
+define install_missing
+	@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing: $$missing"; \
+	    (apt-get update -qq || true) && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	  else \
+	    echo "Missing packages. Please run:"; echo "  sudo apt-get install $$missing"; exit 1; \
+	  fi; \
+	fi
+endef
+
+deps:
+	$(call install_missing,$(BUILD_PACKAGES) $(RUN_PACKAGES))
+
+deps-test: deps
+	$(call install_missing,$(TEST_PACKAGES))
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	cd $(BUILD)/run && ./kosmodyn
+
+test: deps-test build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory test-asan test-fuzz
+
+# The unit and end-to-end tests again under AddressSanitizer and UBSan.
+test-asan:
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Release -DKD_SANITIZE=ON >/dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -R '^(unit|e2e|fuzz)\.'
+
+# Each reader of outside input under libFuzzer for a few seconds.
+test-fuzz:
+	CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DKD_FUZZ=ON -DKD_SANITIZE=ON -DKD_WINDOW=OFF >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@for f in fuzz/*_fuzz.cpp; do \
+	  name=$$(basename $$f .cpp); corpus=$$(mktemp -d); \
+	  cp -r fuzz/corpus/$$name/. $$corpus/ 2>/dev/null || true; \
+	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
+	  KOSMODYN_PLATFORM=headless ASAN_OPTIONS=detect_leaks=0 \
+	    $(FUZZ_BUILD)/$$name -max_total_time=$(FUZZ_SECONDS) -max_len=65536 $$corpus >$(FUZZ_BUILD)/$$name.log 2>&1 \
+	    || { tail -n 40 $(FUZZ_BUILD)/$$name.log; exit 1; }; \
+	  rm -rf $$corpus; \
+	done
+
+bench: build
+	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,0 +1,26 @@
+// Parametering: a series of timed runs in which one real parameter takes up
+// to nine values, and the timed run that the calibration uses too.
+#pragma once
+
+#include <cstdint>
+
+namespace kd {
+
+struct ClockTime { int16_t Hour, Minute, Second, Hundredths; };
+
+extern float ParameteringValues[10];  // [1]..[9]
+extern float EnteredValues[10];       // [1]..[9]
+extern uint8_t ParameteringGalaxy;    // 1 = Galaxy 1, 0 = Galaxy 2
+extern bool SeriesDefined;
+extern int16_t SeriesRun;
+extern ClockTime RunStartTime, RunEndTime;
+
+void ShowParameteringScreen();
+void ChooseVariedParameter(int item);
+int ChooseNumberOfValues();
+void ChooseParameteringFilename();
+void ChooseDoParametering();
+void RunParameteringSeries();
+void TimedRun();
+
+}  // namespace kd

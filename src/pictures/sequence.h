@@ -1,0 +1,27 @@
+// Picture names, single pictures on P, the sequence spread over a run, and the
+// Sequence and Color pictures screens.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kd {
+
+extern int16_t WorkingPictureCount;  // the sequence check's copy of NumberOfPictures
+
+std::string SinglePictureName(int day, int hour, int minute, int second);
+std::string NumberedPictureName(const std::string& prefix, int number, int digits);
+int SequencePictureStep(int k, int n, int numberOfSteps);  // t(k)
+
+void SavePicture(const std::string& fileName);  // colour or black-and-white by the setting
+void SaveSinglePicture();
+void SaveNumberedPicture(const std::string& prefix, int number, int digits);
+void CheckSequencePicture();
+
+void ShowSequenceScreen();
+void ChooseNumberOfPictures();
+void ChooseSequenceFilename();
+void ChooseGenerateSequence();
+void ChoosePictureColors();
+
+}  // namespace kd

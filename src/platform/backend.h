@@ -1,0 +1,39 @@
+// The seam between the platform core and its two backends (the SDL window and
+// the headless script driver). Only src/platform knows about it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kd {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual bool IsHeadless() const = 0;
+  // The graphics check of start-up: can a screen be shown at all? On failure
+  // a one-line reason.
+  virtual bool OpenDisplay(std::string& reason) = 0;
+  // A poll for input by the program (a key test or a mouse poll): deliver
+  // waiting input into the queues, present the screen when it changed and a
+  // frame is due, act on break and print-screen requests.
+  virtual void Poll(bool mousePoll) = 0;
+  // A mouse poll found nothing: headless advances its clock by 1 ms, the
+  // window sleeps briefly when nothing changed, so waiting loops do not spin.
+  virtual void IdleMousePoll() = 0;
+  virtual void Delay(int milliseconds) = 0;
+  // Milliseconds since 1970-01-01 in local time (virtual when headless).
+  virtual int64_t NowMilliseconds() = 0;
+  // Present the screen now (before a pause at the end of the program).
+  virtual void Flush() = 0;
+  virtual void Close() = 0;
+};
+
+Backend& CurrentBackend();
+Backend* MakeHeadlessBackend(std::string& error);  // nullptr + error when the script is unusable
+// The window backend is linked only into the executable, which registers it
+// before start-up; without it (tests) the window is not available.
+using BackendFactory = Backend* (*)();
+void RegisterWindowBackend(BackendFactory factory);
+
+}  // namespace kd

@@ -1,0 +1,19 @@
+// One renderer of cells and pixels for the window and for screen dumps, so
+// that both show the same picture.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/vga.h"
+
+namespace kd {
+
+constexpr int TextPixelWidth = 640, TextPixelHeight = 400;
+
+// Renders what the display shows now into out (0x00RRGGBB, row 0 first):
+// 640x400 for the text screen, 640x480 for the graphics screen. blinkOn is the
+// phase of the blinking cursor and of attribute bit 7 (on: cursor drawn,
+// blinking characters shown). Returns the height.
+int RenderDisplay(const vga::DisplayState& display, bool blinkOn, uint32_t* out);
+
+}  // namespace kd

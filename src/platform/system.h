@@ -1,0 +1,80 @@
+// Operating-system services: directory search, free space, clock, program
+// parameters, memory blocks, the first printer, the Ctrl+Break and Print
+// Screen hooks, random numbers, and the start and end of the platform.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kd {
+
+// --- platform life -------------------------------------------------------------
+// Chooses the backend (KOSMODYN_PLATFORM: sdl or headless) and keeps argv.
+// Returns false with a message when the headless script cannot be read.
+bool PlatformInit(int argc, char** argv);
+// Ends the program: presents the last screen, closes the backend, exits.
+[[noreturn]] void ExitProgram(int exitCode);
+// A line for the plain text screen before or after the program's own screens:
+// written to the text console at the cursor and to standard output.
+void PlainWriteLine(std::string_view text);
+void PlainWrite(std::string_view text);  // the same without the line end
+
+// --- program parameters and directories ------------------------------------------
+int ParamCount();                // number of parameters after the program name
+std::string ParamStr(int index);  // 0 is the path by which the program was started
+bool ChangeDirectory(std::string_view path);
+
+// --- directory search: names in upper case, 8.3 ------------------------------------
+struct SearchRecord {
+  std::string Name;  // upper-case 8.3 name as the search gives it
+  uint8_t Attributes = 0;
+  int64_t Size = 0;
+  void* Handle = nullptr;  // the search in progress
+};
+constexpr uint8_t AnyFile = 0x3F;
+constexpr int DosFileNotFound = 2;
+constexpr int DosNoMoreFiles = 18;
+// Result 0 on success, 2 or 18 when nothing (more) matches, another code for
+// a drive error. The mask may hold * and ? in its last part.
+int FindFirst(std::string_view mask, uint8_t attributes, SearchRecord& record);
+int FindNext(SearchRecord& record);
+void FindClose(SearchRecord& record);
+// The real file behind an 8.3 name of the search (case and long names on
+// today's file systems); the name itself when nothing else matches.
+std::string ResolveFileName(std::string_view name83);
+
+// Free bytes of the current drive, -1 on error (KOSMODYN_FREE_BYTES overrides).
+int32_t DiskFree();
+
+// --- clock -------------------------------------------------------------------------
+struct DateOfDay { int Year, Month, Day, DayOfWeek; };
+struct TimeOfDay { int Hour, Minute, Second, Hundredths; };
+DateOfDay GetDate();
+TimeOfDay GetTime();
+
+// --- memory --------------------------------------------------------------------------
+int32_t LargestFreeBlock();          // KOSMODYN_FREE_MEMORY overrides
+void* ReserveBlock(int32_t bytes);   // zeroed, 64-byte aligned; nullptr when it does not fit
+void ReleaseAllBlocks();
+
+// --- first printer -------------------------------------------------------------------
+constexpr uint8_t PrinterReady = 0x80;
+uint8_t PrinterStatus();        // bit 7 set = ready
+void PrinterChar(uint8_t ch);   // the returned status is not examined
+void PrinterEndJob();           // hands what was printed to the spooler
+
+// --- Ctrl+Break and Print Screen -------------------------------------------------------
+using HookHandler = void (*)();
+// The handlers run at the next poll for input or delay after the key (or a
+// SIGINT/SIGTERM) arrived; Print Screen is not re-entered while it runs.
+void InstallHooks(HookHandler breakHandler, HookHandler printScreenHandler);
+void RestoreHooks();
+bool HooksInstalled();
+
+// --- run-time library ------------------------------------------------------------------
+void Randomize(uint32_t seed);
+void RandomizeFromClock();
+double Random();  // uniform in [0, 1)
+
+}  // namespace kd

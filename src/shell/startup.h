@@ -1,0 +1,16 @@
+// Start-up in its fixed order, the work memory, the main loop and the end.
+#pragma once
+
+#include <cstdint>
+
+namespace kd {
+
+int ProgramMain(int argc, char** argv);  // runs the whole program
+void ReserveWorkMemory();
+[[noreturn]] void ReportMissingMemory(int32_t missing);
+void MainLoop();
+void DispatchMenuCode(int menuCode);
+void ShutDown();
+[[noreturn]] void EndProgram();  // the farewell text, the pause and exit code 0
+
+}  // namespace kd

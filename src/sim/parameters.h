@@ -1,0 +1,118 @@
+// The parameter set of a simulation, the numbering of its 24 real values, and
+// the working state of a run that PrepareRun derives from it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kd {
+
+constexpr int MaxParticles = 5460;  // per galaxy: the size of the particle store
+
+enum DisplayMode : uint8_t { Points = 0, Tails = 1 };
+enum DistributionKind : uint8_t { Rings = 0, Random = 1 };
+enum ObserverDistance : uint8_t { Small = 0, Great = 1 };
+enum Plane : uint8_t { XY = 0, YZ = 1, ZX = 2 };
+
+struct GalaxyParameters {
+  float Mass;
+  float VelocityX, VelocityY, VelocityZ;
+  float PositionX, PositionY, PositionZ;
+  float OuterRadius;
+  float AngleX, AngleY, AngleZ;
+  uint8_t Color;
+  int16_t NumberOfRings;
+  int16_t ParticlesInnerRing;
+  int16_t ParticlesRandom;
+};
+
+struct SimulationParameters {
+  GalaxyParameters Galaxy[3];  // Galaxy[1] and Galaxy[2]; [0] is not used
+  float EpsilonParticle;
+  float EpsilonGalaxy;
+  float Step;
+  int16_t NumberOfSteps;
+  int16_t AngleOfRotation;
+  uint8_t DisplayOfParticles;  // DisplayMode
+  uint8_t Distribution;        // DistributionKind
+  uint8_t DistanceOfObserver;  // ObserverDistance
+  uint8_t ShownPlane;          // Plane
+  int16_t NumberOfPictures;
+  bool GenerateSequence;
+  bool DoParametering;
+  std::string SequenceFilename;      // at most 5 characters
+  std::string ParameteringFilename;  // at most 7 characters
+  uint8_t ParameteringCount;
+  bool BlackWhitePictures;
+  uint8_t ParameteringIndex;  // 1..24
+};
+
+SimulationParameters DefaultParameters();
+extern SimulationParameters Parameters;  // the user's parameter set
+
+// ParameterIndex 1..24: Galaxy 2's eleven reals, Galaxy 1's eleven, then the
+// two softening lengths.
+struct ParameterInfo {
+  float Minimum;
+  float Maximum;
+  int Decimals;
+};
+constexpr int ParameterCount = 24;
+const ParameterInfo& ParameterLimits(int index);          // index 1..24
+float& ParameterValue(SimulationParameters& set, int index);  // index 1..24
+
+// One galaxy in a run: the working copies of its values; during a run the
+// velocity and position are those of its central point mass (GalaxyCore).
+struct GalaxyState {
+  float Mass;
+  float VelocityX, VelocityY, VelocityZ;
+  float PositionX, PositionY, PositionZ;
+  float OuterRadius;
+  float AngleX, AngleY, AngleZ;
+  float AccelerationX = 0, AccelerationY = 0, AccelerationZ = 0;
+  uint8_t Color;
+  int16_t NumberOfRings;
+  int16_t ParticlesInnerRing;
+  int16_t ParticlesRandom;
+  float MassRatio;
+  int16_t ParticleCount;  // never above MaxParticles
+  int16_t MaxRings = 50;      // ComputeRingLimits
+  int16_t MaxInnerRing = 50;
+};
+
+struct RunState {
+  GalaxyState Galaxy[3];  // [1] and [2]
+  float Step;
+  int16_t NumberOfSteps;
+  int16_t AngleOfRotation;
+  float EpsilonParticle;
+  float EpsilonGalaxy;
+  uint8_t DisplayOfParticles;
+  uint8_t Distribution;
+  uint8_t DistanceOfObserver;
+  uint8_t ShownPlane;
+  bool GenerateSequence;
+  bool DoParametering;
+  uint8_t ParameteringCount;
+  std::string ParameteringFilename;
+  float Gravity = 2.0f;
+  long double ExpectedDuration = 0;
+  // Run variables.
+  int16_t StepCounter = 0;
+  bool StopRequested = false;
+  bool RunCompleted = false;
+  bool PicturesSavedOk = true;
+  int16_t PictureCounter = 1;
+};
+
+extern RunState Run;
+
+float& WorkingValue(RunState& run, int index);  // index 1..24
+
+// The particles that a galaxy of these values gets on rings:
+// sum of round(m * r_i / 2.5) over the rings.
+int RingParticleCount(int rings, int innerRing, float outerRadius);
+
+void PrepareRun();
+
+}  // namespace kd

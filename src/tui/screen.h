@@ -1,0 +1,41 @@
+// The services every text screen rests on: the main frame, direct cell writes,
+// the one save area, the text cursor, the mouse hit test and the three ways of
+// waiting for the user.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/mouse.h"
+
+namespace kd {
+
+// The work area inside the frame: columns 2..79, rows 4..24.
+constexpr int WorkAreaLeft = 2, WorkAreaTop = 4, WorkAreaRight = 79, WorkAreaBottom = 24;
+constexpr int SaveAreaCells = 78 * 21;
+
+extern MouseEvent LastMouseEvent;  // filled by every PollMouseEvent
+extern std::string NoticeText;     // at most 60 characters; set at start-up
+
+// The title text of row 2 (followed by a blank and the credit notice).
+extern const char* const TitleText;
+
+void PollMouseEvent();  // polls the mouse into LastMouseEvent
+
+void SaveScreenRect(int x1, int y1, int x2, int y2);
+void RestoreScreenRect(int x1, int y1, int x2, int y2);
+void PutScreenCell(int x, int y, uint8_t character, uint8_t attribute);
+void ClearWorkArea();
+void DrawMainFrame();
+void SetTextCursor(bool visible);
+bool MouseInRect(int x1, int x2, int y1, int y2);  // 0-based; columns first, then rows
+void WaitButtonRelease();
+void WaitForInput();
+void WaitAndSwallowInput();
+void FlushKeyboard();
+
+// Writes text at a 1-based screen position of the current window in the
+// current attribute, with the pointer hidden around it.
+void WriteAt(int x, int y, const std::string& text);
+
+}  // namespace kd
