@@ -75,6 +75,6 @@ bool HooksInstalled();
 // --- run-time library ------------------------------------------------------------------
 void Randomize(uint32_t seed);
 void RandomizeFromClock();
-double Random();  // uniform in [0, 1)
+double RandomReal();  // uniform in [0, 1) (Random is the distribution setting)
 
 }  // namespace kd
