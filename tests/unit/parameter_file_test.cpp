@@ -1,0 +1,154 @@
+// The 150-byte parameter file: its layout, its tests, and the names of the
+// command line and of the file list.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "files/command_line.h"
+#include "files/parameter_dialogs.h"
+#include "files/parameter_file.h"
+#include "sim/parameters.h"
+
+namespace kd {
+namespace {
+
+void PutReal(ParameterFileRecord& r, int offset, float value) { std::memcpy(&r[offset], &value, 4); }
+void PutInt(ParameterFileRecord& r, int offset, int16_t value) { std::memcpy(&r[offset], &value, 2); }
+int16_t GetInt(const ParameterFileRecord& r, int offset) {
+  int16_t v;
+  std::memcpy(&v, &r[offset], 2);
+  return v;
+}
+float GetReal(const ParameterFileRecord& r, int offset) {
+  float v;
+  std::memcpy(&v, &r[offset], 4);
+  return v;
+}
+
+SimulationParameters Unusual() {
+  SimulationParameters p = DefaultParameters();
+  for (int i = 1; i <= ParameterCount; ++i) ParameterValue(p, i) = 0.125f * i - 1.0f;
+  p.Step = 0.37f;
+  p.Galaxy[1].Color = 12;
+  p.Galaxy[2].Color = 3;
+  p.NumberOfSteps = 777;
+  p.AngleOfRotation = 33;
+  p.Galaxy[2].NumberOfRings = 5;
+  p.Galaxy[1].NumberOfRings = 6;
+  p.Galaxy[2].ParticlesInnerRing = 7;
+  p.Galaxy[1].ParticlesInnerRing = 8;
+  p.Galaxy[2].ParticlesRandom = 900;
+  p.Galaxy[1].ParticlesRandom = 1000;
+  p.DisplayOfParticles = Tails;
+  p.Distribution = Rings;
+  p.ShownPlane = ZX;
+  p.DistanceOfObserver = Small;
+  return p;
+}
+
+TEST(ParameterFile, LayoutOfTheRecord) {
+  const SimulationParameters p = Unusual();
+  const ParameterFileRecord r = EncodeParameterFile(p, 2.5f);
+  EXPECT_EQ(GetReal(r, 0), p.Galaxy[2].Mass);  // Galaxy 2 comes first
+  EXPECT_EQ(GetReal(r, 44), p.Galaxy[1].Mass);
+  EXPECT_EQ(GetReal(r, 88), p.EpsilonParticle);
+  EXPECT_EQ(GetReal(r, 92), p.EpsilonGalaxy);
+  EXPECT_EQ(GetReal(r, 96), 0.37f);
+  EXPECT_EQ(GetReal(r, 100), 2.5f);
+  for (int offset = 104; offset < 120; offset += 4) EXPECT_EQ(GetReal(r, offset), 1.0f);
+  EXPECT_EQ(GetInt(r, 120), 12 * 16 + 3);
+  const int16_t counts[] = {777, 33, 5, 6, 7, 8, 900, 1000};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(GetInt(r, 122 + 2 * i), counts[i]) << "offset " << 122 + 2 * i;
+  EXPECT_EQ(GetInt(r, 138), 1 | 0 | (3 << 2));  // tails, rings, ZX
+  EXPECT_EQ(GetInt(r, 140), 0);                 // small distance
+  for (int offset = 142; offset < 150; offset += 2) EXPECT_EQ(GetInt(r, offset), 1);
+  EXPECT_EQ(GetInt(EncodeParameterFile(DefaultParameters(), 1.0f), 138), 2 | 4);  // points, random, XY
+  EXPECT_EQ(GetInt(EncodeParameterFile(DefaultParameters(), 1.0f), 140), 1);     // great distance
+}
+
+TEST(ParameterFile, RoundTripGivesBackEveryFieldAndSwitchesOffSequences) {
+  const SimulationParameters saved = Unusual();
+  SimulationParameters loaded = DefaultParameters();
+  loaded.GenerateSequence = true;
+  loaded.DoParametering = true;
+  float zoom = 1.0f;
+  ASSERT_TRUE(DecodeParameterFile(EncodeParameterFile(saved, 3.25f), loaded, zoom));
+  EXPECT_EQ(zoom, 3.25f);
+  EXPECT_EQ(EncodeParameterFile(loaded, zoom), EncodeParameterFile(saved, 3.25f));
+  EXPECT_FALSE(loaded.GenerateSequence);
+  EXPECT_FALSE(loaded.DoParametering);
+}
+
+TEST(ParameterFile, RangeTests) {
+  struct Case {
+    const char* what;
+    int offset;
+    bool real;
+    double value;
+    bool accepted;
+  } cases[] = {
+      {"real at 1000", 0, true, 1000.0, true},
+      {"real at -1000", 40, true, -1000.0, true},
+      {"real just above 1000", 4, true, 1000.0001, false},
+      {"epsilon below -1000", 92, true, -1000.5, false},
+      {"real not a number", 8, true, std::numeric_limits<double>::quiet_NaN(), false},
+      {"real infinite", 12, true, std::numeric_limits<double>::infinity(), false},
+      {"mass 0 (screens forbid it, the file does not)", 44, true, 0.0, true},
+      {"step 5000, never range-tested", 96, true, 5000.0, true},
+      {"step not a number: a damaged file", 96, true, std::numeric_limits<double>::quiet_NaN(), false},
+      {"zoom infinite: a damaged file", 100, true, std::numeric_limits<double>::infinity(), false},
+      {"reserved real is ignored", 108, true, std::numeric_limits<double>::quiet_NaN(), true},
+      {"int at 30000", 122, false, 30000, true},
+      {"int at 0", 136, false, 0, true},
+      {"int above 30000", 134, false, 30001, false},
+      {"int below 0", 140, false, -1, false},
+      {"reserved int is ignored", 142, false, -5, true},
+  };
+  for (const Case& c : cases) {
+    ParameterFileRecord r = EncodeParameterFile(DefaultParameters(), 1.0f);
+    if (c.real) PutReal(r, c.offset, static_cast<float>(c.value));
+    else PutInt(r, c.offset, static_cast<int16_t>(c.value));
+    SimulationParameters set = DefaultParameters();
+    const SimulationParameters before = set;
+    float zoom = 1.5f;
+    EXPECT_EQ(DecodeParameterFile(r, set, zoom), c.accepted) << c.what;
+    if (!c.accepted) {
+      EXPECT_EQ(EncodeParameterFile(set, zoom), EncodeParameterFile(before, 1.5f)) << c.what << ": changed";
+    }
+  }
+}
+
+TEST(ParameterFile, PlaneBitsZeroKeepTheShownPlaneAndOddValuesStayDrawable) {
+  ParameterFileRecord r = EncodeParameterFile(DefaultParameters(), 1.0f);
+  PutInt(r, 138, 3);      // tails, random, plane bits 0
+  PutInt(r, 120, 30000);  // colours beyond 255
+  PutReal(r, 100, 500.0f);
+  SimulationParameters set = DefaultParameters();
+  set.ShownPlane = YZ;
+  float zoom = 1.0f;
+  ASSERT_TRUE(DecodeParameterFile(r, set, zoom));
+  EXPECT_EQ(set.ShownPlane, YZ);
+  EXPECT_EQ(set.DisplayOfParticles, Tails);
+  EXPECT_EQ(set.Galaxy[2].Color, 30000 % 16);
+  EXPECT_LE(set.Galaxy[1].Color, 15);
+  EXPECT_EQ(zoom, 100.0f);  // brought into the zoom's limits
+}
+
+TEST(ParameterFile, CommandLineNames) {
+  const struct {
+    const char* given;
+    const char* read;
+  } cases[] = {{"TEST", "TEST.SIM"}, {"TEST.DAT", "TEST.DAT"}, {"TEST.SI", "TEST.SI.SIM"},
+               {"dir/ab", "dir/ab.SIM"}, {".SI", ".SI"}, {"A", "A.SIM"}};
+  for (const auto& c : cases) EXPECT_EQ(CommandLineFileName(c.given), c.read) << c.given;
+}
+
+TEST(ParameterFile, DisplayFormFillsTheNameToEightCharacters) {
+  EXPECT_EQ(DisplayFormOfName("AB.SIM"), "AB      .SIM");
+  EXPECT_EQ(DisplayFormOfName("ABCDEFGH.SIM"), "ABCDEFGH.SIM");
+}
+
+}  // namespace
+}  // namespace kd
