@@ -1,0 +1,251 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#include "platform/render.h"
+#include "platform/vga.h"
+
+namespace kd {
+
+namespace {
+
+constexpr int PictureWidth = 640, PictureHeight = 480;
+constexpr int FramesPerSecond = 60;
+// The cursor and characters with attribute bit 7 blink at about 1.9 Hz.
+constexpr uint64_t BlinkHalfPeriodMs = 263;
+constexpr int IdleSleepMs = 10;
+// Sleeping ends this long before a frame is due; the rest is waited out on
+// the performance counter, since a sleep may overshoot by a millisecond.
+constexpr double SpinMarginMs = 1.5;
+
+bool EnvironmentSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+bool BlinkPhaseOn() { return (SDL_GetTicks64() / BlinkHalfPeriodMs) % 2 == 0; }
+
+// Something on the screen looks different in the two blink phases: the text
+// cursor or a character with attribute bit 7.
+bool SomethingBlinks(const vga::DisplayState& display) {
+  if (display.GraphicsShown) return false;
+  if ((display.CursorStart & 0x20) == 0) return true;
+  for (int cell = 0; cell < 80 * 25; ++cell)
+    if (display.Text[cell * 2 + 1] & 0x80) return true;
+  return false;
+}
+
+int MillisecondsToNextBlink() {
+  const uint64_t now = SDL_GetTicks64();
+  return static_cast<int>(BlinkHalfPeriodMs - now % BlinkHalfPeriodMs);
+}
+
+// The largest 4:3 window that fits the desktop (leaving room for a title
+// bar), at most 1280x960 and at least 640x480.
+void InitialWindowSize(int& width, int& height) {
+  constexpr int TitleBarRoom = 48;
+  int units = 320;  // width = 4 units, height = 3 units
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    units = std::min({units, usable.w / 4, (usable.h - TitleBarRoom) / 3});
+  units = std::max(units, 160);
+  width = units * 4;
+  height = units * 3;
+}
+
+}  // namespace
+
+SdlBackend::~SdlBackend() { Close(); }
+
+bool SdlBackend::OpenDisplay(std::string& reason) {
+  if (window_ != nullptr) return true;
+  // SDL would otherwise quietly choose its offscreen driver and show nothing.
+  if (!EnvironmentSet("DISPLAY") && !EnvironmentSet("WAYLAND_DISPLAY") &&
+      !EnvironmentSet("SDL_VIDEODRIVER")) {
+    reason = "no display available";
+    return false;
+  }
+  // The core handles SIGINT and SIGTERM itself (as Ctrl+Break).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // GL may be missing or fail here; the software renderer gives the same pixels.
+  if (!EnvironmentSet("SDL_RENDER_DRIVER")) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    reason = SDL_GetError();
+    Close();
+    return false;
+  }
+  if (!OpenWindow(reason)) {
+    Close();
+    return false;
+  }
+  return true;
+}
+
+bool SdlBackend::OpenWindow(std::string& reason) {
+  int width = 0, height = 0;
+  InitialWindowSize(width, height);
+  window_ = SDL_CreateWindow("Kosmodyn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_RESIZABLE);
+  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  // The logical size keeps the picture 4:3 with black bars and maps the
+  // pointer to picture pixels at any window size.
+  if (renderer_ == nullptr || SDL_RenderSetLogicalSize(renderer_, PictureWidth, PictureHeight) != 0) {
+    reason = SDL_GetError();
+    return false;
+  }
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               PictureWidth, PictureHeight);
+  if (texture_ == nullptr) {
+    reason = SDL_GetError();
+    return false;
+  }
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  SDL_ShowCursor(SDL_DISABLE);  // the program draws its own pointer cell
+  SDL_StartTextInput();
+
+  pixels_ = std::make_unique<uint32_t[]>(PictureWidth * PictureHeight);
+  frameTicks_ = SDL_GetPerformanceFrequency() / FramesPerSecond;
+  lastFrame_ = SDL_GetPerformanceCounter() - frameTicks_;
+  redrawWanted_ = true;
+  Present();
+  return true;
+}
+
+void SdlBackend::Close() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  pixels_.reset();
+  if (SDL_WasInit(0) != 0) SDL_Quit();
+}
+
+void SdlBackend::Poll(bool /*mousePoll*/) {
+  if (window_ == nullptr) return;
+  PumpEvents();
+  if (NeedsPresent()) PresentWhenDue();
+}
+
+void SdlBackend::IdleMousePoll() {
+  if (window_ == nullptr) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return;
+  }
+  if (NeedsPresent()) {
+    PresentWhenDue();
+    return;
+  }
+  WaitForEvent(IdleSleepMs);
+}
+
+void SdlBackend::Delay(int milliseconds) {
+  if (milliseconds <= 0) return;
+  if (window_ == nullptr) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return;
+  }
+  // The window keeps answering meanwhile; keys typed now are queued.
+  const uint64_t deadline = SDL_GetTicks64() + static_cast<uint64_t>(milliseconds);
+  input_.TakeBreakSeen();
+  for (;;) {
+    PumpEvents();
+    // Ctrl+Break (or closing the window) ends the program: no need to wait on.
+    if (input_.TakeBreakSeen()) return;
+    if (NeedsPresent()) PresentWhenDue();
+    const uint64_t now = SDL_GetTicks64();
+    if (now >= deadline) return;
+    WaitForEvent(static_cast<int>(std::min<uint64_t>(deadline - now, IdleSleepMs)));
+  }
+}
+
+int64_t SdlBackend::NowMilliseconds() {
+  // Local time: the UTC milliseconds shifted by the zone's offset at this moment.
+  const auto since1970 = std::chrono::system_clock::now().time_since_epoch();
+  const int64_t utcMs = std::chrono::duration_cast<std::chrono::milliseconds>(since1970).count();
+  const std::time_t seconds = static_cast<std::time_t>(utcMs / 1000);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return utcMs + static_cast<int64_t>(local.tm_gmtoff) * 1000;
+}
+
+void SdlBackend::Flush() {
+  if (window_ == nullptr) return;
+  PumpEvents();
+  Present();
+}
+
+void SdlBackend::PumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+void SdlBackend::HandleEvent(const SDL_Event& event) {
+  switch (input_.Handle(event)) {
+    case window::WindowRequest::None: break;
+    case window::WindowRequest::Redraw: redrawWanted_ = true; break;
+    case window::WindowRequest::ToggleFullScreen: {
+      const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+      SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      redrawWanted_ = true;
+      break;
+    }
+  }
+}
+
+void SdlBackend::WaitForEvent(int timeoutMs) {
+  if (SomethingBlinks(vga::Display)) timeoutMs = std::min(timeoutMs, MillisecondsToNextBlink());
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, std::max(timeoutMs, 1))) {
+    HandleEvent(event);
+    PumpEvents();
+  }
+}
+
+bool SdlBackend::NeedsPresent() const {
+  if (redrawWanted_ || vga::Display.Changes != presentedChanges_) return true;
+  return BlinkPhaseOn() != presentedBlinkOn_ && SomethingBlinks(vga::Display);
+}
+
+void SdlBackend::PresentWhenDue() {
+  const uint64_t due = lastFrame_ + frameTicks_;
+  const double ticksPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+  uint64_t now = SDL_GetPerformanceCounter();
+  if (now < due) {
+    const double sleepMs = static_cast<double>(due - now) / ticksPerMs - SpinMarginMs;
+    if (sleepMs >= 1.0) SDL_Delay(static_cast<uint32_t>(sleepMs));
+    while ((now = SDL_GetPerformanceCounter()) < due) {
+    }
+  }
+  Present();
+  // Frames follow each other at exact 1/60 s steps while the program keeps
+  // up; after a pause the next frame counts from now.
+  lastFrame_ = now - due < frameTicks_ ? due : now;
+}
+
+void SdlBackend::Present() {
+  const bool blinkOn = BlinkPhaseOn();
+  presentedChanges_ = vga::Display.Changes;
+  presentedBlinkOn_ = blinkOn;
+  redrawWanted_ = false;
+  const int height = RenderDisplay(vga::Display, blinkOn, pixels_.get());
+  const SDL_Rect source{0, 0, PictureWidth, height};
+  SDL_UpdateTexture(texture_, &source, pixels_.get(), PictureWidth * static_cast<int>(sizeof(uint32_t)));
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  // The text screen's 400 lines fill the same 4:3 picture as the graphics screen's 480.
+  SDL_RenderCopy(renderer_, texture_, &source, nullptr);
+  SDL_RenderPresent(renderer_);
+  lastFrame_ = SDL_GetPerformanceCounter();
+}
+
+Backend* MakeSdlBackend() { return new SdlBackend(); }
+
+}  // namespace kd
