@@ -1,0 +1,59 @@
+// The settings screens: the expected-duration line and the colour scheme as
+// the colour menu splits and packs it.
+#include <gtest/gtest.h>
+
+#include "screens/color_menu.h"
+#include "screens/config.h"
+#include "screens/model.h"
+
+namespace kd {
+namespace {
+
+const std::string Arrow = "\xC4\x1A ";
+
+TEST(ModelScreen, DurationLine) {
+  const struct {
+    long double seconds;
+    int steps;
+    float step;
+    std::string expected;
+  } cases[] = {
+      {88.57L, 1968, 0.4f, "1m, 28s " + Arrow + "897 million years"},
+      {5000, 1968, 0.4f, "1H, 23m " + Arrow + "897 million years"},
+      {200000, 1968, 0.4f, "2Days, 7H " + Arrow + "897 million years"},
+      {100000, 1968, 0.4f, "1Day, 3H " + Arrow + "897 million years"},
+      {45.9L, 1968, 0.4f, "45s " + Arrow + "897 million years"},
+      {12, 30000, 2.0f, "12s " + Arrow + "68 billion years"},
+      {0.5L, 10, 0.01f, "0s " + Arrow + "114 thousand years"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DurationLine(c.seconds, c.steps, c.step), c.expected) << static_cast<double>(c.seconds);
+}
+
+TEST(ColorMenu, SplitAndPackKeepTheSixColours) {
+  Colors = ColorScheme{};
+  UnpackColorScheme();
+  EXPECT_EQ(Choice.Background, 5);
+  EXPECT_EQ(Choice.TextColor, 14);
+  EXPECT_EQ(Choice.HighlightBackground, 3);
+  EXPECT_EQ(Choice.HighlightText, 0);
+  EXPECT_EQ(Choice.HeadingColor, 11);
+  EXPECT_EQ(Choice.ItemBackground, 5);
+  PackColorScheme();
+  EXPECT_EQ(Colors.NormalAttr, 0x5E);
+  EXPECT_EQ(Colors.ItemAttr, 0x5E);
+  EXPECT_EQ(Colors.HighlightAttr, 0x30);
+  EXPECT_EQ(Colors.HeadingAttr, 0x5B);
+
+  // Items are written in the text colour and the heading on the common
+  // background: what a loaded file said otherwise is not kept.
+  Colors = ColorScheme{0x1E, 0x29, 0x30, 0x4B};
+  UnpackColorScheme();
+  PackColorScheme();
+  EXPECT_EQ(Colors.ItemAttr, 0x2E);
+  EXPECT_EQ(Colors.HeadingAttr, 0x1B);
+  Colors = ColorScheme{};
+}
+
+}  // namespace
+}  // namespace kd
