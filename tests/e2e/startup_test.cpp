@@ -1,0 +1,84 @@
+// Start-up and the end of the program: the messages of the plain screen,
+// the work memory, the missing texts, the farewell.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+namespace {
+
+using e2e::RunFolder;
+
+// Passes the title screen and waits for the main menu.
+const std::string ToMainMenu = "key Space\nidle\n";
+
+TEST(Startup, QuitFromTheMainMenuSaysFarewell) {
+  RunFolder folder;
+  const auto result = folder.Run(ToMainMenu + "key Up\nidle\ndump-text quit.txt\nkey Enter\n");
+  EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
+  EXPECT_NE(result.Stdout.find("Kosmodyn 1.34E"), std::string::npos) << result.Stdout;
+  const auto screen = folder.TextDump32("quit.txt");
+  ASSERT_EQ(screen.size(), 25u);
+  EXPECT_EQ(e2e::ScreenText(screen, 21, 32, 51), " Quit               ");
+}
+
+TEST(Startup, TwoParametersAreIllegal) {
+  RunFolder folder;
+  const auto result = folder.Run("", {"ONE", "TWO"});
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.Stdout, "Illegal parameters!\n");
+}
+
+TEST(Startup, MissingTextsEndTheProgram) {
+  {
+    RunFolder folder;
+    folder.Remove("KOSMODYN.HEL");
+    folder.Remove("KOSMODYN.EIN");  // the help text is read first, so only it is named
+    const auto result = folder.Run("");
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_NE(result.Stdout.find("KOSMODYN.HEL not found in current directory!"), std::string::npos) << result.Stdout;
+    EXPECT_EQ(result.Stdout.find("KOSMODYN.EIN"), std::string::npos);
+  }
+  {
+    RunFolder folder;
+    folder.Remove("KOSMODYN.EIN");
+    const auto result = folder.Run("");
+    EXPECT_NE(result.Stdout.find("KOSMODYN.EIN not found in current directory!"), std::string::npos) << result.Stdout;
+  }
+}
+
+TEST(Startup, NotEnoughMemoryNamesWhatIsMissing) {
+  const struct {
+    const char* freeBytes;
+    const char* missing;
+  } cases[] = {
+      {"50000", "About 311 kB are missing"},  // 65520 - 50000 + 296295 + 6000 bytes
+      {"200000", "About 164 kB are missing"},  // the fourth block: 65520 - 3440 + 99735 + 6000
+  };
+  for (const auto& c : cases) {
+    RunFolder folder;
+    const auto result = folder.Run("", {}, {{"KOSMODYN_FREE_MEMORY", c.freeBytes}});
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Stdout, std::string("Not enough memory!\nKosmodyn requires about 490 kB free memory.\n") +
+                                 c.missing + "\n")
+        << c.freeBytes;
+  }
+}
+
+TEST(Startup, CommandLineFiles) {
+  RunFolder folder;
+  {
+    const auto result = folder.Run("", {"NOSUCH"});
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Stdout, "Error reading NOSUCH\n");
+  }
+  {
+    folder.Write("SHORT.SIM", std::string(149, '\0'));
+    // A rejected file: the message stays and the program starts with its own parameters.
+    const auto result = folder.Run(ToMainMenu + "dump-text menu.txt\n", {"short"});
+    EXPECT_EQ(result.ExitCode, 3) << result.Stderr;
+    EXPECT_EQ(result.Stdout.rfind("Error reading short", 0), 0u) << result.Stdout;
+    EXPECT_EQ(e2e::ScreenText(folder.TextDump32("menu.txt"), 6, 32, 48), "\u2500\u2500\u2500 MAIN MENU \u2500\u2500\u2500");
+  }
+}
+
+}  // namespace
