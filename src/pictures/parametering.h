@@ -23,4 +23,8 @@ void ChooseDoParametering();
 void RunParameteringSeries();
 void TimedRun();
 
+// Moves EnteredValues[k] into the range of the parameter with this
+// ParameterIndex, as the value dialog does before entry k.
+void ClampEnteredValue(int index, int k);
+
 }  // namespace kd

@@ -8,6 +8,10 @@
 namespace kd {
 
 constexpr int PcxHeaderSize = 128;
+constexpr int PcxOutputBufferBytes = 11521;
+constexpr int PcxEncodedPlaneBytes = 1281;  // one plane's encoded row
+constexpr int PcxEncodingBufferBytes = 4 * PcxEncodedPlaneBytes;
+constexpr int PcxBytesPerPlaneLine = 80;
 
 void AttachPcxBuffers(void* outputBuffer /* 11521 bytes */, void* encodingBuffer /* 5124 bytes */);
 
@@ -16,5 +20,12 @@ void SavePcxBlackWhite(const std::string& fileName, bool tails, bool& picturesSa
 
 // Required free kilobytes for one picture.
 int PcxRequiredKilobytes(bool tails, bool blackWhite);
+
+// The 128-byte header of either variant.
+void WritePcxHeader(uint8_t* header, bool blackWhite);
+
+// Run-length encodes one plane line as the writer does; out must hold 2 x count
+// bytes. Returns the number of encoded bytes.
+int EncodePcxPlaneLine(const uint8_t* line, int count, uint8_t* out);
 
 }  // namespace kd

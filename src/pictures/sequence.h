@@ -11,7 +11,9 @@ extern int16_t WorkingPictureCount;  // the sequence check's copy of NumberOfPic
 
 std::string SinglePictureName(int day, int hour, int minute, int second);
 std::string NumberedPictureName(const std::string& prefix, int number, int digits);
-int SequencePictureStep(int k, int n, int numberOfSteps);  // t(k)
+// t(k): the step after which picture k of n is due in a run of numberOfSteps
+// steps; 0 (never) for a k beyond the sequence.
+int SequencePictureStep(int k, int n, int numberOfSteps);
 
 void SavePicture(const std::string& fileName);  // colour or black-and-white by the setting
 void SaveSinglePicture();
