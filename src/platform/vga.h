@@ -14,7 +14,7 @@ struct DisplayState {
   uint8_t Palette[16][3];           // graphics palette registers, 0..63
   uint32_t PaletteRgb[16];          // the same as 0x00RRGGBB
   bool GraphicsShown = false;       // the graphics screen is on the display
-  uint8_t CursorStart = 6, CursorEnd = 7;  // scan lines of the text cursor; bit 5 of start hides it
+  uint8_t CursorStart = 13, CursorEnd = 14;  // scan lines of the 16-line cell; bit 5 of start hides it
   int CursorColumn = 0, CursorRow = 0;     // absolute, 0-based
   int PointerColumn = 0, PointerRow = 0;   // 0-based cell of the mouse pointer
   bool PointerVisible = false;             // the pointer cell is drawn
@@ -29,5 +29,8 @@ extern const uint32_t TextPalette[16];
 extern const uint8_t StandardPalette[16][3];
 
 void SetGraphicsPalette(const uint8_t table[16][3]);  // refreshes PaletteRgb and Rgb
+
+// A palette register (0..63 per component) as 0x00RRGGBB.
+uint32_t PaletteEntryRgb(const uint8_t entry[3]);
 
 }  // namespace kd::vga

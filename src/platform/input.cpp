@@ -1,0 +1,92 @@
+#include "platform/input.h"
+
+#include <atomic>
+
+#include "platform/vga.h"
+
+namespace kd::input {
+
+namespace {
+
+// A fixed ring that drops its oldest entry when full.
+template <typename T, int N>
+struct Ring {
+  T Items[N];
+  int Head = 0, Count = 0;
+
+  void Push(const T& item) {
+    if (Count == N) {
+      Head = (Head + 1) % N;
+      --Count;
+    }
+    Items[(Head + Count) % N] = item;
+    ++Count;
+  }
+  T Pop() {
+    T item = Items[Head];
+    Head = (Head + 1) % N;
+    --Count;
+    return item;
+  }
+  void Clear() { Head = Count = 0; }
+};
+
+Ring<uint8_t, 256> keys;
+Ring<MouseEvent, 64> mouseEvents;
+uint8_t buttonsHeld = 0;
+
+// Set from signal handlers: lock-free atomics only.
+std::atomic<bool> breakRequested{false};
+std::atomic<bool> printScreenRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+uint16_t ClampCell(int value, int limit) {
+  return static_cast<uint16_t>(value < 0 ? 0 : value >= limit ? limit - 1 : value);
+}
+
+}  // namespace
+
+void PushKey(uint8_t code) { keys.Push(code); }
+
+void PushExtendedKey(uint8_t scanCode) {
+  // Both halves or neither: an overflow must not leave a lone 0 or scan code.
+  if (keys.Count > 254) return;
+  keys.Push(0);
+  keys.Push(scanCode);
+}
+
+bool KeyAvailable() { return keys.Count > 0; }
+
+uint8_t PopKey() { return keys.Count > 0 ? keys.Pop() : 0; }
+
+void ClearKeys() { keys.Clear(); }
+
+void PushMouse(uint16_t kind, uint8_t buttons, int column, int row) {
+  MouseEvent event;
+  event.Kind = kind;
+  event.Buttons = buttons & 3;
+  event.Column = ClampCell(column, 80);
+  event.Row = ClampCell(row, 25);
+  mouseEvents.Push(event);
+  buttonsHeld = event.Buttons;
+  if (vga::Display.PointerColumn != event.Column || vga::Display.PointerRow != event.Row) {
+    vga::Display.PointerColumn = event.Column;
+    vga::Display.PointerRow = event.Row;
+    if (vga::Display.PointerVisible) ++vga::Display.Changes;
+  }
+}
+
+bool MouseEventAvailable() { return mouseEvents.Count > 0; }
+
+MouseEvent PopMouse() { return mouseEvents.Count > 0 ? mouseEvents.Pop() : MouseEvent{}; }
+
+uint8_t ButtonsHeld() { return buttonsHeld; }
+
+void ClearMouse() { mouseEvents.Clear(); }
+
+void RequestBreak() { breakRequested.store(true); }
+void RequestPrintScreen() { printScreenRequested.store(true); }
+bool TakeBreakRequest() { return breakRequested.exchange(false); }
+bool TakePrintScreenRequest() { return printScreenRequested.exchange(false); }
+
+}  // namespace kd::input
