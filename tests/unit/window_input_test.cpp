@@ -106,6 +106,29 @@ TEST(WindowKeys, TextIsKeptOnlyForPlainCharacters) {
   EXPECT_FALSE(TranslateKey(K::Return, None).KeepsText);
 }
 
+// Typed text arrives as UTF-8 and enters the program in code page 437.
+TEST(WindowText, TypedTextBecomesCodePage437) {
+  struct {
+    const char* Typed;
+    std::string Expected;
+  } const cases[] = {
+      {"a", "a"},
+      {"Az 9,", "Az 9,"},
+      {"\xC3\xA4\xC3\xA9", "\x84\x82"},  // \u00E4 \u00E9
+      {"\xC2\xBD\xE2\x96\x91", "\xAB\xB0"},  // one half, light shade
+      {"\xE2\x82\xAC", ""},                 // the euro sign has no code
+      {"x\xF0\x9F\x98\x80y", "xy"},         // code page 437 has no emoji
+      {"\xC3", ""},                           // cut off
+      {"\xC3(", "("},                         // broken sequence
+      {"\xFF\x80" "a", "a"},
+  };
+  for (const auto& c : cases) {
+    std::string got;
+    ForEachTypedCode(c.Typed, [&](uint8_t code) { got += static_cast<char>(code); });
+    EXPECT_EQ(got, c.Expected) << c.Typed;
+  }
+}
+
 TEST(WindowPointer, PicturePixelsFallInTextCells) {
   struct {
     int X, Y, Column, Row;

@@ -140,7 +140,6 @@ void SdlInput::HandleText(const char* text) {
 void SdlInput::HandleButton(const SDL_MouseButtonEvent& button) {
   const uint8_t bit = ButtonBit(button.button);
   if (bit == 0) return;
-  MovePointer(button.x, button.y);
   const Cell cell = CellAt(button.x, button.y);
   if (button.type == SDL_MOUSEBUTTONDOWN) {
     buttons_ |= bit;
@@ -152,12 +151,10 @@ void SdlInput::HandleButton(const SDL_MouseButtonEvent& button) {
 }
 
 void SdlInput::MovePointer(int x, int y) {
+  // Moves within a cell mean nothing to the program; the queue places the
+  // pointer cell (and has it redrawn) when the cell changes.
   const Cell cell = CellAt(x, y);
-  vga::DisplayState& display = vga::Display;
-  if (cell.Column == display.PointerColumn && cell.Row == display.PointerRow) return;
-  display.PointerColumn = cell.Column;
-  display.PointerRow = cell.Row;
-  if (display.PointerVisible) ++display.Changes;
+  if (cell.Column == vga::Display.PointerColumn && cell.Row == vga::Display.PointerRow) return;
   input::PushMouse(MouseMoved, buttons_, cell.Column, cell.Row);
 }
 
