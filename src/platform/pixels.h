@@ -1,0 +1,20 @@
+// The pixel write that every drawing operation ends in, inline so that the
+// run's plotting loop pays no call for it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/vga.h"
+
+namespace kd {
+
+inline void PlotPixel(int x, int y, uint8_t colour) {
+  if (static_cast<unsigned>(x) >= 640u || static_cast<unsigned>(y) >= 480u) return;
+  const int at = y * 640 + x;
+  const uint8_t index = colour & 15;
+  vga::Display.Pixels[at] = index;
+  vga::Display.Rgb[at] = vga::Display.PaletteRgb[index];
+  ++vga::Display.Changes;
+}
+
+}  // namespace kd
