@@ -1,10 +1,13 @@
 // The help and introduction texts as the program holds them: at most 250
-// lines of at most 76 characters, read once at start-up.
+// lines of at most 76 characters, read once at start-up; the rules by which
+// the viewer moves through them, and the search for a section line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace kd {
 
@@ -29,5 +32,44 @@ void ParseHelpText(std::span<const uint8_t> bytes, HelpText& text);
 // Reads the file; when it cannot be opened, shuts the program down with
 // "<name> not found in current directory!" and ends it (exit code 0).
 void LoadHelpText(const char* fileName, HelpText& text);
+
+// Takes a file piece by piece, so that a reader stops as soon as 250 lines
+// are complete, however large the file is. Lines end with CR LF, a lone LF
+// or a lone CR.
+class HelpTextBuilder {
+ public:
+  explicit HelpTextBuilder(HelpText& text);
+  // Returns false once no further bytes can be taken (250 lines held).
+  bool Feed(std::span<const uint8_t> bytes);
+  // The end of the file: the last unended line counts, fillers follow.
+  void Finish();
+
+ private:
+  HelpText& text_;
+  int count_ = 0;
+  bool inLine_ = false;  // a line has been started and not yet ended
+  bool afterCr_ = false;  // the last byte ended a line with CR: an LF now belongs to it
+};
+
+// --- moving through a text -------------------------------------------------------
+// A page moves by 18 lines, so that one line of the old page stays in view.
+constexpr int HelpPageStep = HelpPageRows - 1;
+
+enum class HelpMove { LineUp, LineDown, PageUp, PageDown, FirstPage, LastPage };
+
+// Whether the move changes anything from the present TopLine.
+bool CanMove(const HelpText& text, HelpMove move);
+// TopLine after the move (only meaningful when CanMove).
+int16_t MovedTopLine(const HelpText& text, HelpMove move);
+// The line shown in row 1..19 of the viewer, or nullptr for a row past the
+// last line (possible when a section near the end was sought).
+const std::string* LineInRow(const HelpText& text, int row);
+
+// --- sections --------------------------------------------------------------------
+// The section line of a main-menu item text: "-" and the name from the
+// second character up to the first pair of blanks (" Open      " gives "-Open").
+std::string SectionLine(std::string_view menuItemText);
+// The first line equal to target, whole and case-sensitive; 0 when none.
+int FindSectionLine(const HelpText& text, std::string_view target);
 
 }  // namespace kd
