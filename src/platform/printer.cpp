@@ -1,0 +1,112 @@
+// The first printer: a file named by KOSMODYN_PRINTER that print-outs are
+// appended to as raw bytes, or else the system spooler `lp` in the window.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/cp437.h"
+#include "platform/system.h"
+
+extern char** environ;
+
+namespace kd {
+
+namespace {
+
+std::string job;  // what the spooler gets at the end of the print-out
+
+const char* PrinterFile() {
+  const char* path = std::getenv("KOSMODYN_PRINTER");
+  return path != nullptr && *path != '\0' ? path : nullptr;
+}
+
+bool SpoolerOnPath() {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  std::string folders(path);
+  size_t from = 0;
+  while (from <= folders.size()) {
+    size_t to = folders.find(':', from);
+    if (to == std::string::npos) to = folders.size();
+    const std::string folder = to > from ? folders.substr(from, to - from) : ".";
+    if (access((folder + "/lp").c_str(), X_OK) == 0) return true;
+    from = to + 1;
+  }
+  return false;
+}
+
+bool UsesSpooler() { return PrinterFile() == nullptr && !CurrentBackend().IsHeadless() && SpoolerOnPath(); }
+
+// Hands the text to `lp` on its standard input; the arguments are fixed, no
+// shell sees the text.
+void SendToSpooler(const std::string& text) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  char program[] = "lp";
+  char* argv[] = {program, nullptr};
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, "lp", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[0]);
+  if (spawned == 0) {
+    // A spooler that quits early must not take the program down with SIGPIPE.
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &previous);
+    size_t written = 0;
+    while (written < text.size()) {
+      const ssize_t n = write(pipeEnds[1], text.data() + written, text.size() - written);
+      if (n <= 0) break;
+      written += static_cast<size_t>(n);
+    }
+    sigaction(SIGPIPE, &previous, nullptr);
+  }
+  close(pipeEnds[1]);
+  if (spawned == 0) waitpid(child, nullptr, 0);
+}
+
+}  // namespace
+
+uint8_t PrinterStatus() {
+  if (const char* path = PrinterFile()) {
+    FILE* file = std::fopen(path, "ab");
+    if (file == nullptr) return 0;
+    std::fclose(file);
+    return PrinterReady;
+  }
+  return UsesSpooler() ? PrinterReady : 0;
+}
+
+void PrinterChar(uint8_t ch) {
+  if (const char* path = PrinterFile()) {
+    if (FILE* file = std::fopen(path, "ab")) {
+      std::fputc(ch, file);
+      std::fclose(file);
+    }
+    return;
+  }
+  if (UsesSpooler()) job.push_back(static_cast<char>(ch));
+}
+
+void PrinterEndJob() {
+  if (job.empty()) return;
+  const std::string text = Cp437ToUtf8(job);
+  job.clear();
+  SendToSpooler(text);
+}
+
+}  // namespace kd
