@@ -1,0 +1,117 @@
+#include "platform/headless/headless_backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include "platform/headless/dumps.h"
+#include "platform/headless/virtual_clock.h"
+#include "platform/input.h"
+#include "platform/mouse.h"
+#include "platform/png_writer.h"
+#include "platform/render.h"
+#include "platform/system.h"
+#include "platform/vga.h"
+
+namespace kd {
+
+namespace {
+
+// The cursor and blinking characters of a screen dump change phase every
+// 267 ms of virtual time, starting "on" at the clock's start.
+constexpr int64_t BlinkHalfPeriodMs = 267;
+
+bool ReadWholeFile(const char* path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  text = std::move(bytes).str();
+  return !in.bad();
+}
+
+}  // namespace
+
+HeadlessBackend::HeadlessBackend(std::vector<headless::ScriptEvent> events, int64_t clockStartMs,
+                                 std::filesystem::path dumpFolder)
+    : delivery_(std::move(events), *this),
+      clockStartMs_(clockStartMs),
+      dumpFolder_(std::move(dumpFolder)),
+      screen_(std::make_unique<uint32_t[]>(640 * 480)) {}
+
+bool HeadlessBackend::OpenDisplay(std::string& /*reason*/) { return true; }
+
+void HeadlessBackend::Poll(bool /*mousePoll*/) { delivery_.Poll(elapsedMs_, vga::Display.Changes); }
+
+void HeadlessBackend::IdleMousePoll() { ++elapsedMs_; }
+
+void HeadlessBackend::Delay(int milliseconds) {
+  if (milliseconds > 0) elapsedMs_ += milliseconds;
+}
+
+int64_t HeadlessBackend::NowMilliseconds() { return clockStartMs_ + elapsedMs_; }
+
+void HeadlessBackend::PushKey(uint8_t code) { input::PushKey(code); }
+void HeadlessBackend::PushExtendedKey(uint8_t scanCode) { input::PushExtendedKey(scanCode); }
+void HeadlessBackend::PushMouse(uint16_t kind, uint8_t buttons, int column, int row) {
+  input::PushMouse(kind, buttons, column, row);
+}
+void HeadlessBackend::RequestBreak() { input::RequestBreak(); }
+void HeadlessBackend::RequestPrintScreen() { input::RequestPrintScreen(); }
+bool HeadlessBackend::KeyAvailable() { return input::KeyAvailable(); }
+// Without a running event handling the driver drops what happens: an event
+// counts as consumed, and starting the mouse clears the queue.
+bool HeadlessBackend::MouseEventAvailable() { return MouseRunning() && input::MouseEventAvailable(); }
+
+void HeadlessBackend::Dump(const headless::ScriptEvent& dump) {
+  const std::string path = (dumpFolder_ / dump.Path).string();
+  bool written = false;
+  switch (dump.What) {
+    case headless::ScriptEvent::DumpText: written = headless::WriteFileBytes(path, headless::TextDump(vga::Display)); break;
+    case headless::ScriptEvent::DumpAttrs:
+      written = headless::WriteFileBytes(path, headless::AttributeDump(vga::Display));
+      break;
+    case headless::ScriptEvent::DumpGraphics: written = headless::WriteGraphicsDump(vga::Display, path); break;
+    default: written = WriteScreenDump(path); break;
+  }
+  if (!written) std::fprintf(stderr, "script line %d: cannot write '%s'\n", dump.Line, path.c_str());
+}
+
+bool HeadlessBackend::WriteScreenDump(const std::string& path) {
+  const bool blinkOn = (elapsedMs_ / BlinkHalfPeriodMs) % 2 == 0;
+  const int height = RenderDisplay(vga::Display, blinkOn, screen_.get());
+  return WritePng(path, screen_.get(), 640, height);
+}
+
+void HeadlessBackend::ScriptExhausted() {
+  std::fputs("script exhausted\n", stderr);
+  ExitProgram(3);
+}
+
+Backend* MakeHeadlessBackend(std::string& error) {
+  std::string scriptText;
+  if (const char* scriptPath = std::getenv("KOSMODYN_SCRIPT"); scriptPath != nullptr && *scriptPath != '\0') {
+    if (!ReadWholeFile(scriptPath, scriptText)) {
+      error = std::string("cannot read the script '") + scriptPath + "'";
+      return nullptr;
+    }
+  }
+  headless::ParsedScript script = headless::ParseScript(scriptText);
+  if (!script.Error.empty()) {
+    error = std::move(script.Error);
+    return nullptr;
+  }
+  const char* clockText = std::getenv("KOSMODYN_CLOCK");
+  if (clockText == nullptr || *clockText == '\0') clockText = headless::DefaultClockStart.data();
+  int64_t clockStartMs = 0;
+  if (!headless::ParseClockStart(clockText, clockStartMs)) {
+    error = std::string("KOSMODYN_CLOCK is not YYYY-MM-DDTHH:MM:SS: '") + clockText + "'";
+    return nullptr;
+  }
+  std::error_code ignored;
+  return new HeadlessBackend(std::move(script.Events), clockStartMs, std::filesystem::current_path(ignored));
+}
+
+}  // namespace kd

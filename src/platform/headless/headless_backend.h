@@ -1,0 +1,53 @@
+// The headless backend: no window; input comes from the script of
+// KOSMODYN_SCRIPT on a virtual clock that starts at KOSMODYN_CLOCK, and the
+// script's dump lines write what the display shows.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/headless/delivery.h"
+
+namespace kd {
+
+class HeadlessBackend final : public Backend, private headless::DeliveryTarget {
+ public:
+  // dumpFolder: where relative dump paths lead (the folder the program was
+  // started from).
+  HeadlessBackend(std::vector<headless::ScriptEvent> events, int64_t clockStartMs,
+                  std::filesystem::path dumpFolder);
+
+  bool IsHeadless() const override { return true; }
+  bool OpenDisplay(std::string& reason) override;
+  void Poll(bool mousePoll) override;
+  void IdleMousePoll() override;
+  void Delay(int milliseconds) override;
+  int64_t NowMilliseconds() override;
+  void Flush() override {}
+  void Close() override {}
+
+ private:
+  void PushKey(uint8_t code) override;
+  void PushExtendedKey(uint8_t scanCode) override;
+  void PushMouse(uint16_t kind, uint8_t buttons, int column, int row) override;
+  void RequestBreak() override;
+  void RequestPrintScreen() override;
+  bool KeyAvailable() override;
+  bool MouseEventAvailable() override;
+  void Dump(const headless::ScriptEvent& dump) override;
+  void ScriptExhausted() override;
+
+  bool WriteScreenDump(const std::string& path);
+
+  headless::Delivery delivery_;
+  int64_t clockStartMs_;
+  int64_t elapsedMs_ = 0;
+  std::filesystem::path dumpFolder_;
+  std::unique_ptr<uint32_t[]> screen_;  // the rendered picture of a screen dump
+};
+
+}  // namespace kd

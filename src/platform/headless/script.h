@@ -1,0 +1,50 @@
+// The headless script: one event a line (keys, typed text, mouse events,
+// waits, idle marks and screen dumps), read into a list of events before the
+// program starts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kd::headless {
+
+struct ScriptEvent {
+  enum Kind : uint8_t {
+    Key,          // Code: an ordinary key
+    ExtendedKey,  // Code: the scan code after the 0
+    Break,        // Ctrl+Break
+    PrintScreen,
+    Press,    // Code: the buttons pressed (1 left, 2 right, 3 both) at Column, Row
+    Release,  // all buttons, at Column, Row
+    Move,
+    Wait,  // Milliseconds
+    Idle,
+    DumpText,  // Path
+    DumpAttrs,
+    DumpGraphics,
+    DumpScreen,
+  };
+  Kind What = Key;
+  uint8_t Code = 0;
+  int Column = 0, Row = 0;
+  int64_t Milliseconds = 0;
+  std::string Path;
+  int Line = 0;  // 1-based line of the script
+};
+
+inline bool IsInputEvent(ScriptEvent::Kind kind) { return kind <= ScriptEvent::Move; }
+inline bool IsDumpEvent(ScriptEvent::Kind kind) { return kind >= ScriptEvent::DumpText; }
+
+struct ParsedScript {
+  std::vector<ScriptEvent> Events;
+  std::string Error;  // empty when the whole script was understood
+};
+
+// Reads the whole script. The first line that is not understood stops it with
+// an error naming the line: "script line 7: unknown event 'kye Enter'".
+// Dump paths are kept as written; the backend resolves relative ones.
+ParsedScript ParseScript(std::string_view text);
+
+}  // namespace kd::headless
