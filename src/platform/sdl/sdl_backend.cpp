@@ -73,6 +73,9 @@ bool SdlBackend::OpenDisplay(std::string& reason) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // GL may be missing or fail here; the software renderer gives the same pixels.
   if (!EnvironmentSet("SDL_RENDER_DRIVER")) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // Otherwise SDL backs the software renderer's window with a GL texture
+  // (slow, and GL is what we avoid); direct X11 shared memory costs nothing.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     reason = SDL_GetError();
@@ -98,7 +101,9 @@ bool SdlBackend::OpenWindow(std::string& reason) {
     reason = SDL_GetError();
     return false;
   }
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+  // 0x00RRGGBB as the renderer writes it, the format of the window's own
+  // surface: the scaled copy needs no conversion.
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
                                PictureWidth, PictureHeight);
   if (texture_ == nullptr) {
     reason = SDL_GetError();
