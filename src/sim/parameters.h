@@ -109,8 +109,15 @@ extern RunState Run;
 
 float& WorkingValue(RunState& run, int index);  // index 1..24
 
+// Rings: the innermost at 2.5 kpc, the outermost at the outer radius, equally
+// spaced; a ring holds particles in proportion to its radius. PrepareRun,
+// BuildGalaxies and ComputeRingLimits count with these same functions.
+constexpr float InnerRingRadius = 2.5f;
+float RingRadius(int ring, int rings, float outerRadius);  // ring 1..rings, rings >= 2
+int ParticlesOnRing(int innerRing, float ringRadius);      // round(m * r / 2.5), never below 0
 // The particles that a galaxy of these values gets on rings:
-// sum of round(m * r_i / 2.5) over the rings.
+// sum of round(m * r_i / 2.5) over the rings (saturated, not capped at the
+// store: the caller compares it with MaxParticles).
 int RingParticleCount(int rings, int innerRing, float outerRadius);
 
 void PrepareRun();
