@@ -8,13 +8,14 @@ namespace kd::input {
 
 namespace {
 
-// A fixed ring that drops its oldest entry when full.
+// A fixed ring of N entries.
 template <typename T, int N>
 struct Ring {
   T Items[N];
   int Head = 0, Count = 0;
 
-  void Push(const T& item) {
+  int Free() const { return N - Count; }
+  void Push(const T& item) {  // when full, the oldest entry makes room
     if (Count == N) {
       Head = (Head + 1) % N;
       --Count;
@@ -46,11 +47,14 @@ uint16_t ClampCell(int value, int limit) {
 
 }  // namespace
 
-void PushKey(uint8_t code) { keys.Push(code); }
+// A full keyboard buffer drops the new key, as the PC's does; an extended
+// key goes in whole or not at all, so a read never finds half of one.
+void PushKey(uint8_t code) {
+  if (keys.Free() >= 1) keys.Push(code);
+}
 
 void PushExtendedKey(uint8_t scanCode) {
-  // Both halves or neither: an overflow must not leave a lone 0 or scan code.
-  if (keys.Count > 254) return;
+  if (keys.Free() < 2) return;
   keys.Push(0);
   keys.Push(scanCode);
 }
