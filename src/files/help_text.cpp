@@ -1,10 +1,6 @@
 #include "files/help_text.h"
 
 #include <algorithm>
-#include <cstdio>
-
-#include "platform/system.h"
-#include "shell/startup.h"
 
 namespace kd {
 
@@ -15,7 +11,6 @@ namespace {
 // A short text is filled to one page with lines holding a carriage return,
 // which show as empty rows.
 constexpr char FillerLine[] = "\r";
-constexpr size_t ReadChunkBytes = 4096;
 
 }  // namespace
 
@@ -53,22 +48,6 @@ void HelpTextBuilder::Finish() {
 void ParseHelpText(std::span<const uint8_t> bytes, HelpText& text) {
   HelpTextBuilder builder(text);
   builder.Feed(bytes);
-  builder.Finish();
-}
-
-void LoadHelpText(const char* fileName, HelpText& text) {
-  std::FILE* file = std::fopen(fileName, "rb");
-  if (!file) {
-    ShutDown();
-    PlainWriteLine(std::string(fileName) + " not found in " + "current directory!");
-    ExitProgram(0);
-  }
-  HelpTextBuilder builder(text);
-  uint8_t chunk[ReadChunkBytes];
-  size_t read = 0;
-  while ((read = std::fread(chunk, 1, sizeof chunk, file)) > 0 && builder.Feed(std::span(chunk, read))) {
-  }
-  std::fclose(file);
   builder.Finish();
 }
 

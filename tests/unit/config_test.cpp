@@ -1,0 +1,140 @@
+// The configuration file KOSMODYN.KNF: the six bytes, what a damaged file
+// leaves, and writing it back.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "screens/config.h"
+
+namespace kd {
+namespace {
+
+namespace fs = std::filesystem;
+
+void ResetToBuiltIn() {
+  Colors = ColorScheme{};
+  PerformanceIndex = 1000;
+}
+
+struct Expected {
+  uint8_t Normal, Item, Highlight, Heading;
+  int16_t Index;
+};
+
+void ExpectConfiguration(const Expected& e) {
+  EXPECT_EQ(Colors.NormalAttr, e.Normal);
+  EXPECT_EQ(Colors.ItemAttr, e.Item);
+  EXPECT_EQ(Colors.HighlightAttr, e.Highlight);
+  EXPECT_EQ(Colors.HeadingAttr, e.Heading);
+  EXPECT_EQ(PerformanceIndex, e.Index);
+}
+
+constexpr Expected BuiltIn = {0x5E, 0x5E, 0x30, 0x5B, 1000};
+
+TEST(Configuration, BytesApplied) {
+  const struct {
+    const char* Name;
+    std::vector<uint8_t> Bytes;
+    Expected Result;
+  } cases[] = {
+      {"the built-in values", {0x5E, 0x5E, 0x30, 0x5B, 0xE8, 0x03}, BuiltIn},
+      {"taken as they are", {0x70, 0x07, 0x0F, 0xF4, 0xD0, 0x07}, {0x70, 0x07, 0x0F, 0xF4, 2000}},
+      {"largest index", {1, 2, 3, 4, 0xFF, 0x7F}, {1, 2, 3, 4, 32767}},
+      {"index 0 is the built-in one", {1, 2, 3, 4, 0x00, 0x00}, {1, 2, 3, 4, 1000}},
+      {"a negative index too", {1, 2, 3, 4, 0xFF, 0xFF}, {1, 2, 3, 4, 1000}},
+      {"and the most negative", {1, 2, 3, 4, 0x00, 0x80}, {1, 2, 3, 4, 1000}},
+      {"five bytes leave everything", {1, 2, 3, 4, 5}, BuiltIn},
+      {"one byte leaves everything", {1}, BuiltIn},
+      {"no bytes leave everything", {}, BuiltIn},
+      {"bytes after the sixth are not looked at", {1, 2, 3, 4, 0x10, 0x00, 9, 9}, {1, 2, 3, 4, 16}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ResetToBuiltIn();
+    ApplyConfigurationBytes(c.Bytes);
+    ExpectConfiguration(c.Result);
+  }
+}
+
+// Each file test runs in a folder of its own, as the program runs in its.
+class ConfigurationFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetToBuiltIn();
+    previous_ = fs::current_path();
+    folder_ = fs::temp_directory_path() / ("kd_config_" + std::to_string(getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    fs::current_path(folder_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(folder_);
+    ResetToBuiltIn();
+  }
+  static void WriteFile(const std::vector<uint8_t>& bytes) {
+    std::ofstream(ConfigurationFileName, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  static std::vector<uint8_t> ReadFile() {
+    std::ifstream file(ConfigurationFileName, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+
+ private:
+  fs::path previous_, folder_;
+};
+
+TEST_F(ConfigurationFile, MissingFileLeavesTheBuiltInValues) {
+  LoadConfiguration();
+  ExpectConfiguration(BuiltIn);
+}
+
+TEST_F(ConfigurationFile, LoadReadsTheSixBytes) {
+  WriteFile({0x07, 0x70, 0x02, 0x05, 0xF4, 0x01});
+  LoadConfiguration();
+  ExpectConfiguration({0x07, 0x70, 0x02, 0x05, 500});
+}
+
+TEST_F(ConfigurationFile, ShortFileLeavesTheBuiltInValues) {
+  WriteFile({0x07, 0x70, 0x02});
+  LoadConfiguration();
+  ExpectConfiguration(BuiltIn);
+}
+
+TEST_F(ConfigurationFile, SaveWritesTheBuiltInValuesExactly) {
+  ASSERT_TRUE(SaveConfiguration());
+  EXPECT_EQ(ReadFile(), (std::vector<uint8_t>{0x5E, 0x5E, 0x30, 0x5B, 0xE8, 0x03}));
+}
+
+TEST_F(ConfigurationFile, SaveReplacesAnOldFileAndLoadsBack) {
+  WriteFile(std::vector<uint8_t>(40, 0xAA));
+  Colors = {0x70, 0x70, 0x0F, 0x75};
+  PerformanceIndex = 12345;
+  ASSERT_TRUE(SaveConfiguration());
+  EXPECT_EQ(ReadFile().size(), 6u);
+  ResetToBuiltIn();
+  LoadConfiguration();
+  ExpectConfiguration({0x70, 0x70, 0x0F, 0x75, 12345});
+}
+
+TEST_F(ConfigurationFile, SaveFailsWhereTheFileCannotBeCreated) {
+  fs::create_directory(ConfigurationFileName);  // a folder of that name
+  EXPECT_FALSE(SaveConfiguration());
+  EXPECT_TRUE(fs::is_directory(ConfigurationFileName));
+}
+
+TEST_F(ConfigurationFile, SaveFailsOnAFullDisk) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  fs::create_symlink("/dev/full", ConfigurationFileName);  // creation works, writing does not
+  EXPECT_FALSE(SaveConfiguration());
+}
+
+}  // namespace
+}  // namespace kd
