@@ -1,5 +1,6 @@
 #include "platform/headless/delivery.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/mouse.h"
@@ -16,30 +17,31 @@ void Delivery::Poll(int64_t elapsedMs, uint64_t displayChanges) {
   } else if (quietPolls_ < QuietPollsForIdle) {
     ++quietPolls_;
   }
-  if (pending_ != Pending::Nothing) {
-    if (StillPending()) return;
-    pending_ = Pending::Nothing;
-    sinceMs_ = elapsedMs;
-    waitMs_ = 0;
+  CheckConsumed(elapsedMs);
+  while (pending_ == Pending::Nothing && !Finished() && TakeNext(elapsedMs)) {
   }
-  while (!Finished() && TakeNext(elapsedMs)) {
-  }
-  if (Finished() && quietPolls_ >= QuietPollsForIdle && !exhausted_) {
+  const bool stuck = pending_ != Pending::Nothing && !Finished();
+  if ((Finished() || stuck) && quietPolls_ >= QuietPollsForIdle && !exhausted_) {
     exhausted_ = true;
-    target_.ScriptExhausted();
+    target_.ScriptExhausted(stuck ? pendingLine_ : 0);
   }
 }
 
-bool Delivery::StillPending() {
-  return pending_ == Pending::Key ? target_.KeyAvailable() : target_.MouseEventAvailable();
+void Delivery::Observe(int64_t elapsedMs) { CheckConsumed(elapsedMs); }
+
+void Delivery::CheckConsumed(int64_t elapsedMs) {
+  if (pending_ == Pending::Nothing) return;
+  const bool waiting = pending_ == Pending::Key ? target_.KeyAvailable() : target_.MouseEventAvailable();
+  if (waiting) return;
+  pending_ = Pending::Nothing;
+  consumedMs_ = elapsedMs;
 }
 
 bool Delivery::TakeNext(int64_t elapsedMs) {
   const ScriptEvent& event = events_[next_];
   if (event.What == ScriptEvent::Wait) {
     // The wait counts from the moment the script reaches it.
-    sinceMs_ = elapsedMs;
-    waitMs_ += event.Milliseconds;
+    waitEndMs_ = std::max(waitEndMs_, elapsedMs) + event.Milliseconds;
     ++next_;
     return true;
   }
@@ -49,20 +51,22 @@ bool Delivery::TakeNext(int64_t elapsedMs) {
     return true;
   }
   if (IsDumpEvent(event.What)) {
-    if (elapsedMs < sinceMs_ + waitMs_) return false;
+    if (elapsedMs < waitEndMs_) return false;
     ++next_;
     target_.Dump(event);
     return true;
   }
-  if (elapsedMs < sinceMs_ + EventSpacingMs + waitMs_) return false;
+  if (elapsedMs < std::max(consumedMs_, waitEndMs_) + EventSpacingMs) return false;
   ++next_;
   Deliver(event, elapsedMs);
-  // One input event at a time: the next waits until this one is consumed.
-  return false;
+  // One input event at a time: the next waits until this one is consumed
+  // (requests are consumed at once).
+  return pending_ == Pending::Nothing;
 }
 
 void Delivery::Deliver(const ScriptEvent& event, int64_t elapsedMs) {
   quietPolls_ = 0;
+  pendingLine_ = event.Line;
   switch (event.What) {
     case ScriptEvent::Key:
       target_.PushKey(event.Code);
@@ -91,8 +95,7 @@ void Delivery::Deliver(const ScriptEvent& event, int64_t elapsedMs) {
       // a poll; they count as consumed at once.
       if (event.What == ScriptEvent::Break) target_.RequestBreak();
       else target_.RequestPrintScreen();
-      sinceMs_ = elapsedMs;
-      waitMs_ = 0;
+      consumedMs_ = elapsedMs;
       break;
   }
 }

@@ -30,8 +30,10 @@ class DeliveryTarget {
   virtual bool KeyAvailable() = 0;
   virtual bool MouseEventAvailable() = 0;
   virtual void Dump(const ScriptEvent& dump) = 0;
-  // The script is used up and the program waits: ends the program.
-  virtual void ScriptExhausted() = 0;
+  // The program waits for the user, but the script is used up, or its last
+  // delivered event (from stuckLine) has not been taken and holds back the
+  // rest: ends the program. stuckLine is 0 when the script was used up.
+  virtual void ScriptExhausted(int stuckLine) = 0;
 };
 
 class Delivery {
@@ -41,13 +43,17 @@ class Delivery {
   // A poll for input (a key test or a mouse poll) at elapsedMs of virtual
   // time, with the display's change count at that moment.
   void Poll(int64_t elapsedMs, uint64_t displayChanges);
+  // Notes whether the program has taken the last event, without delivering
+  // anything: before a delay, so that a key read before it counts as
+  // consumed then and not only at the next poll.
+  void Observe(int64_t elapsedMs);
 
   bool Finished() const { return next_ == events_.size(); }
 
  private:
   enum class Pending : uint8_t { Nothing, Key, Mouse };
 
-  bool StillPending();
+  void CheckConsumed(int64_t elapsedMs);
   // Handles the next event if it is due; false when it has to wait.
   bool TakeNext(int64_t elapsedMs);
   void Deliver(const ScriptEvent& event, int64_t elapsedMs);
@@ -55,9 +61,10 @@ class Delivery {
   std::vector<ScriptEvent> events_;
   DeliveryTarget& target_;
   size_t next_ = 0;
+  int pendingLine_ = 0;
   Pending pending_ = Pending::Nothing;  // the delivered event not yet consumed
-  int64_t sinceMs_ = 0;                 // when the last input event was consumed, or a wait began
-  int64_t waitMs_ = 0;                  // the waits since then
+  int64_t consumedMs_ = 0;              // when the last input event was consumed
+  int64_t waitEndMs_ = 0;               // when the script's last wait is over
   uint8_t buttonsHeld_ = 0;
   uint64_t lastChanges_ = 0;
   int quietPolls_ = 0;

@@ -47,7 +47,9 @@ void HeadlessBackend::Poll(bool /*mousePoll*/) { delivery_.Poll(elapsedMs_, vga:
 
 void HeadlessBackend::IdleMousePoll() { ++elapsedMs_; }
 
+// No real waiting: only the virtual clock moves on.
 void HeadlessBackend::Delay(int milliseconds) {
+  delivery_.Observe(elapsedMs_);
   if (milliseconds > 0) elapsedMs_ += milliseconds;
 }
 
@@ -85,7 +87,8 @@ bool HeadlessBackend::WriteScreenDump(const std::string& path) {
   return WritePng(path, screen_.get(), 640, height);
 }
 
-void HeadlessBackend::ScriptExhausted() {
+void HeadlessBackend::ScriptExhausted(int stuckLine) {
+  if (stuckLine > 0) std::fprintf(stderr, "script line %d: the program does not take this event\n", stuckLine);
   std::fputs("script exhausted\n", stderr);
   ExitProgram(3);
 }

@@ -39,7 +39,7 @@ class HeadlessBackend final : public Backend, private headless::DeliveryTarget {
   bool KeyAvailable() override;
   bool MouseEventAvailable() override;
   void Dump(const headless::ScriptEvent& dump) override;
-  void ScriptExhausted() override;
+  void ScriptExhausted(int stuckLine) override;
 
   bool WriteScreenDump(const std::string& path);
 

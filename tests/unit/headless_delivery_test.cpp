@@ -1,0 +1,191 @@
+// When the events of a headless script reach the program: the spacing on the
+// virtual clock, waits, idle marks, dumps and the end of the script, with a
+// small fake program that polls as the platform core does.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/headless/delivery.h"
+#include "platform/mouse.h"
+
+namespace kd::headless {
+namespace {
+
+// The keyboard buffer, the mouse queue and a log of what arrived when.
+class FakeProgram final : public DeliveryTarget {
+ public:
+  explicit FakeProgram(const char* script) : delivery_(ParseScript(script).Events, *this) {}
+
+  void PushKey(uint8_t code) override {
+    Arrive("key " + std::to_string(code));
+    keys_.push_back(code);
+  }
+  void PushExtendedKey(uint8_t scan) override {
+    Arrive("ext " + std::to_string(scan));
+    keys_.push_back(0);
+    keys_.push_back(scan);
+  }
+  void PushMouse(uint16_t kind, uint8_t buttons, int column, int row) override {
+    Arrive("mouse " + std::to_string(kind) + " " + std::to_string(buttons) + " " + std::to_string(column) + " " +
+           std::to_string(row));
+    MouseEvent event;
+    event.Kind = kind;
+    event.Buttons = buttons;
+    mouse_.push_back(event);
+  }
+  void RequestBreak() override { Arrive("break"); }
+  void RequestPrintScreen() override { Arrive("print"); }
+  bool KeyAvailable() override { return !keys_.empty(); }
+  bool MouseEventAvailable() override { return !mouse_.empty(); }
+  void Dump(const ScriptEvent& dump) override { Arrive("dump " + dump.Path); }
+  void ScriptExhausted(int stuckLine) override {
+    Arrive(stuckLine == 0 ? "exhausted" : "stuck at line " + std::to_string(stuckLine));
+    exhausted_ = true;
+  }
+
+  // The services of the core: a mouse poll that finds nothing lets 1 ms pass.
+  MouseEvent PollMouse() {
+    delivery_.Poll(now_, changes_);
+    if (!mouse_.empty()) {
+      const MouseEvent event = mouse_.front();
+      mouse_.pop_front();
+      return event;
+    }
+    ++now_;
+    return {};
+  }
+  bool KeyPressed() {
+    delivery_.Poll(now_, changes_);
+    return !keys_.empty();
+  }
+  uint8_t ReadKey() {
+    while (!KeyPressed() && !exhausted_) ++now_;
+    if (keys_.empty()) return 0;
+    const uint8_t key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+  void Delay(int ms) {
+    delivery_.Observe(now_);
+    now_ += ms;
+  }
+  void Draw() { ++changes_; }
+  // Waits in mouse polls until the script is used up (or gives up).
+  void WaitInMenu(int maxPolls = 100000) {
+    for (int i = 0; i < maxPolls && !exhausted_; ++i) PollMouse();
+  }
+
+  const std::vector<std::string>& Log() const { return log_; }
+  bool Exhausted() const { return exhausted_; }
+
+ private:
+  void Arrive(const std::string& what) { log_.push_back(std::to_string(now_) + " " + what); }
+
+  Delivery delivery_;
+  std::deque<uint8_t> keys_;
+  std::deque<MouseEvent> mouse_;
+  std::vector<std::string> log_;
+  int64_t now_ = 0;
+  uint64_t changes_ = 0;
+  bool exhausted_ = false;
+};
+
+using Log = std::vector<std::string>;
+
+TEST(HeadlessDelivery, KeysFollowEachOtherTwentyMillisecondsAfterConsumption) {
+  FakeProgram program("key a\nkey F1\nkey b");
+  EXPECT_EQ(program.ReadKey(), 'a');
+  program.Delay(100);  // busy: the next key waits for the next poll
+  EXPECT_EQ(program.ReadKey(), 0);
+  EXPECT_EQ(program.ReadKey(), 59);
+  EXPECT_EQ(program.ReadKey(), 'b');
+  EXPECT_EQ(program.Log(), (Log{"20 key 97", "120 ext 59", "140 key 98"}));
+}
+
+TEST(HeadlessDelivery, AFlushDiscardsOnlyKeysAlreadyTyped) {
+  struct Case {
+    int BusyMs;
+    bool SecondKeyFlushed;
+  };
+  for (const Case c : {Case{5, false}, Case{30, true}}) {
+    FakeProgram program("key a\nkey b\nkey c");
+    EXPECT_EQ(program.ReadKey(), 'a');
+    program.Delay(c.BusyMs);
+    while (program.KeyPressed()) program.ReadKey();  // the flush polls only keys: no time passes
+    EXPECT_EQ(program.ReadKey(), c.SecondKeyFlushed ? 'c' : 'b') << "busy " << c.BusyMs << " ms";
+  }
+}
+
+TEST(HeadlessDelivery, MouseEventsAreConsumedByAMousePoll) {
+  FakeProgram program("click left 3 4\nmove 5 6\npress right 1 1\nmove 2 2\nrelease 2 2");
+  program.WaitInMenu();
+  EXPECT_EQ(program.Log(), (Log{"20 mouse 1 1 3 4", "40 mouse 2 0 3 4", "60 mouse 4 0 5 6", "80 mouse 1 2 1 1",
+                                "100 mouse 4 2 2 2", "120 mouse 2 0 2 2", "1119 exhausted"}));
+}
+
+TEST(HeadlessDelivery, AWaitCountsFromWhereTheScriptReachesIt) {
+  FakeProgram program("key a\nwait 500\nkey b\nwait 300\ndump-text x\nwait 0\nkey Ctrl+Break\nkey PrintScreen");
+  EXPECT_EQ(program.ReadKey(), 'a');
+  EXPECT_EQ(program.ReadKey(), 'b');
+  program.WaitInMenu();
+  EXPECT_EQ(program.Log(),
+            (Log{"20 key 97", "540 key 98", "840 dump x", "860 break", "880 print", "1880 exhausted"}));
+}
+
+TEST(HeadlessDelivery, ADumpWaitsForTheKeyBeforeItToBeRead) {
+  FakeProgram program("key a\ndump-text x\ndump-attrs y");
+  while (!program.KeyPressed()) program.PollMouse();
+  program.Delay(50);  // the program works before it reads the key
+  program.KeyPressed();
+  EXPECT_EQ(program.Log(), (Log{"20 key 97"}));
+  program.ReadKey();
+  program.KeyPressed();  // the first poll after the key was read
+  EXPECT_EQ(program.Log(), (Log{"20 key 97", "70 dump x", "70 dump y"}));
+}
+
+TEST(HeadlessDelivery, IdleHoldsTheScriptUntilDrawingHasStopped) {
+  FakeProgram program("key a\nidle\ndump-text settled\nkey b");
+  EXPECT_EQ(program.ReadKey(), 'a');
+  for (int step = 0; step < 3000; ++step) {  // a run draws at every step
+    program.Draw();
+    program.KeyPressed();
+    program.Delay(1);
+  }
+  EXPECT_EQ(program.Log(), (Log{"20 key 97"}));
+  program.WaitInMenu();
+  // Drawing stopped at 3019; the 1000th quiet poll comes at 4019. Key b was
+  // due long ago and follows at once.
+  EXPECT_EQ(program.Log(), (Log{"20 key 97", "4019 dump settled", "4019 key 98", "5019 exhausted"}));
+}
+
+TEST(HeadlessDelivery, TheEndOfTheScriptNeedsAQuietProgram) {
+  FakeProgram idle("");
+  idle.WaitInMenu();
+  EXPECT_EQ(idle.Log(), (Log{"999 exhausted"}));
+
+  FakeProgram busy("key a");
+  busy.ReadKey();
+  for (int step = 0; step < 5000; ++step) {
+    busy.Draw();
+    busy.PollMouse();
+  }
+  EXPECT_FALSE(busy.Exhausted());
+  busy.WaitInMenu();
+  EXPECT_EQ(busy.Log().back(), "6019 exhausted");  // 20 + 5000 drawing polls + 999
+}
+
+TEST(HeadlessDelivery, AKeyThatIsNeverReadEndsTheScript) {
+  // The program polls only the mouse: the unread key holds back the rest.
+  FakeProgram stuck("\nkey a\nkey b");
+  stuck.WaitInMenu();
+  EXPECT_EQ(stuck.Log(), (Log{"20 key 97", "1020 stuck at line 2"}));
+
+  FakeProgram last("key a");
+  last.WaitInMenu();
+  EXPECT_EQ(last.Log(), (Log{"20 key 97", "1020 exhausted"}));
+}
+
+}  // namespace
+}  // namespace kd::headless
