@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tui/scramble.h"
+
 namespace kd {
 
 struct MenuLevel {
