@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "screens/config.h"
+#include "sim/parameters.h"
+#include "view/projection.h"
+
+namespace kd {
+namespace {
+
+class PrepareRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Parameters = DefaultParameters();
+    PerformanceIndex = 1000;
+  }
+};
+
+TEST_F(PrepareRunTest, ExpectedDurationOfTheDefaults) {
+  struct Case {
+    const char* Name;
+    uint8_t Display, Distance;
+    double Seconds;
+  };
+  const Case cases[] = {
+      {"points, great distance", Points, Great, 88.57},
+      {"tails", Tails, Great, 71.40},
+      {"small distance", Points, Small, 97.88},
+  };
+  for (const Case& c : cases) {
+    Parameters.DisplayOfParticles = c.Display;
+    Parameters.DistanceOfObserver = c.Distance;
+    PrepareRun();
+    EXPECT_NEAR(static_cast<double>(kd::Run.ExpectedDuration), c.Seconds, 0.005) << c.Name;
+  }
+  PerformanceIndex = 2000;  // a machine twice as fast
+  Parameters = DefaultParameters();
+  PrepareRun();
+  EXPECT_NEAR(static_cast<double>(kd::Run.ExpectedDuration), 88.57 / 2, 0.005);
+}
+
+TEST_F(PrepareRunTest, ParticleCounts) {
+  PrepareRun();
+  EXPECT_EQ(kd::Run.Galaxy[1].ParticleCount, 200);
+  EXPECT_EQ(kd::Run.Galaxy[2].ParticleCount, 242);
+
+  Parameters.Distribution = Rings;
+  PrepareRun();
+  EXPECT_EQ(kd::Run.Galaxy[1].ParticleCount, 10 + 24 + 38 + 52);  // R = 13
+  EXPECT_EQ(kd::Run.Galaxy[2].ParticleCount, 10 + 19 + 27 + 36);  // R = 9
+
+  EXPECT_EQ(RingParticleCount(2, 10, 9.0f), 10 + 36);
+  EXPECT_EQ(RingParticleCount(31, 50, 15.0f), 5425);
+}
+
+TEST_F(PrepareRunTest, CopiesValuesAndSetsTheView) {
+  Parameters.Galaxy[2].Mass = 0.5f;
+  Parameters.Galaxy[1].AngleZ = 33.0f;
+  Parameters.EpsilonGalaxy = 0.25f;
+  Parameters.AngleOfRotation = 12;
+  Parameters.DistanceOfObserver = Small;
+  kd::Run.RunCompleted = true;
+  View.AxisEnds[0] = {1, 2, 3};
+  PrepareRun();
+
+  for (int i = 1; i <= ParameterCount; ++i) EXPECT_EQ(WorkingValue(kd::Run, i), ParameterValue(Parameters, i)) << i;
+  EXPECT_EQ(WorkingValue(kd::Run, 1), 0.5f);    // Galaxy 2 first
+  EXPECT_EQ(WorkingValue(kd::Run, 8), 9.0f);    // Galaxy 2's outer radius
+  EXPECT_EQ(WorkingValue(kd::Run, 19), 13.0f);  // Galaxy 1's outer radius
+  EXPECT_EQ(WorkingValue(kd::Run, 22), 33.0f);
+  EXPECT_EQ(WorkingValue(kd::Run, 24), 0.25f);
+  EXPECT_FLOAT_EQ(kd::Run.Galaxy[2].MassRatio, 0.5f / 0.25f);
+  EXPECT_FLOAT_EQ(kd::Run.Galaxy[1].MassRatio, 0.25f / 0.5f);
+  EXPECT_FALSE(kd::Run.RunCompleted);
+  EXPECT_TRUE(View.Perspective);
+  EXPECT_EQ(View.RotationStep, 12);
+  EXPECT_EQ(View.AxisEnds[0].X, 30.0f);
+  EXPECT_EQ(View.AxisEnds[0].Y, 0.0f);
+  EXPECT_EQ(View.AxisEnds[5].Z, -30.0f);
+
+  Parameters.DistanceOfObserver = Great;
+  PrepareRun();
+  EXPECT_FALSE(View.Perspective);
+}
+
+TEST_F(PrepareRunTest, LowersThePicturesToTheSteps) {
+  Parameters.NumberOfPictures = 12;
+  Parameters.NumberOfSteps = 10;
+  PrepareRun();
+  EXPECT_EQ(Parameters.NumberOfPictures, 10);
+  Parameters.NumberOfSteps = 30;
+  PrepareRun();
+  EXPECT_EQ(Parameters.NumberOfPictures, 10);
+}
+
+// Values that a parameter file may carry although no settings screen allows them.
+TEST_F(PrepareRunTest, BringsCountsOfAParameterFileIntoRange) {
+  Parameters.Galaxy[1].ParticlesRandom = 30000;
+  Parameters.Galaxy[2].ParticlesRandom = 0;
+  PrepareRun();
+  EXPECT_EQ(kd::Run.Galaxy[1].ParticlesRandom, MaxParticles);
+  EXPECT_EQ(kd::Run.Galaxy[1].ParticleCount, MaxParticles);
+  EXPECT_EQ(kd::Run.Galaxy[2].ParticleCount, 0);
+
+  Parameters.Distribution = Rings;
+  Parameters.Galaxy[1].NumberOfRings = 30000;
+  Parameters.Galaxy[1].ParticlesInnerRing = 30000;
+  Parameters.Galaxy[1].OuterRadius = 1000.0f;
+  Parameters.Galaxy[2].NumberOfRings = 0;
+  Parameters.Galaxy[2].OuterRadius = -1000.0f;  // rings of negative radius hold nothing
+  PrepareRun();
+  EXPECT_EQ(kd::Run.Galaxy[1].ParticleCount, MaxParticles);
+  EXPECT_EQ(kd::Run.Galaxy[2].NumberOfRings, 2);
+  EXPECT_EQ(kd::Run.Galaxy[2].ParticleCount, 10);  // the inner ring at 2.5 only
+  EXPECT_TRUE(std::isfinite(static_cast<double>(kd::Run.ExpectedDuration)));
+}
+
+TEST_F(PrepareRunTest, MassOfZeroGivesFiniteRatios) {
+  Parameters.Galaxy[1].Mass = 0.0f;
+  PrepareRun();
+  EXPECT_EQ(kd::Run.Galaxy[2].MassRatio, 0.0f);
+  EXPECT_EQ(kd::Run.Galaxy[1].MassRatio, 0.0f);
+  Parameters.Galaxy[2].Mass = 0.0f;
+  PrepareRun();
+  EXPECT_EQ(kd::Run.Galaxy[2].MassRatio, 0.0f);
+}
+
+TEST(ParameterIndexTest, LimitsFollowTheStoredOrder) {
+  struct Row {
+    int Index;
+    float Minimum, Maximum;
+    int Decimals;
+  };
+  const Row rows[] = {
+      {1, 0.001f, 5, 4},      {2, -1, 1, 4},         {7, -1000, 1000, 3}, {8, 4, 15, 1},
+      {11, -180, 180, 1},     {12, 0.001f, 5, 4},    {19, 4, 15, 1},      {22, -180, 180, 1},
+      {23, 0.001f, 1, 3},     {24, 0.001f, 1, 3},
+  };
+  for (const Row& r : rows) {
+    const ParameterInfo& info = ParameterLimits(r.Index);
+    EXPECT_EQ(info.Minimum, r.Minimum) << r.Index;
+    EXPECT_EQ(info.Maximum, r.Maximum) << r.Index;
+    EXPECT_EQ(info.Decimals, r.Decimals) << r.Index;
+  }
+  SimulationParameters p = DefaultParameters();
+  EXPECT_EQ(&ParameterValue(p, 1), &p.Galaxy[2].Mass);
+  EXPECT_EQ(&ParameterValue(p, 6), &p.Galaxy[2].PositionY);
+  EXPECT_EQ(&ParameterValue(p, 12), &p.Galaxy[1].Mass);
+  EXPECT_EQ(&ParameterValue(p, 20), &p.Galaxy[1].AngleX);
+  EXPECT_EQ(&ParameterValue(p, 23), &p.EpsilonParticle);
+}
+
+}  // namespace
+}  // namespace kd
