@@ -1,0 +1,15 @@
+// The configuration bytes on arbitrary input: whatever a file holds, the
+// performance index that the duration divides by stays above 0.
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "screens/config.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  kd::Colors = kd::ColorScheme{};
+  kd::PerformanceIndex = 1000;
+  kd::ApplyConfigurationBytes(std::span<const uint8_t>(data, size));
+  if (kd::PerformanceIndex <= 0) std::abort();
+  return 0;
+}
