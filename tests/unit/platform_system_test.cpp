@@ -143,7 +143,8 @@ class FakeBackend final : public Backend {
 };
 
 TEST(BackendTest, ClockAndGraphicsCheckComeFromTheBackend) {
-  auto* backend = new FakeBackend;  // the platform keeps it
+  static FakeBackend fake;
+  FakeBackend* backend = &fake;
   UseBackend(backend);
   backend->Now = 946728000000LL + 45678;  // 2000-01-01 12:00:45.678, a Saturday
   const DateOfDay date = GetDate();
