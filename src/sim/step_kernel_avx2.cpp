@@ -55,10 +55,11 @@ KD_AVX2 inline __m256 Factor(const __m256d p[2][3], __m256d cx, __m256d cy, __m2
 
 // One component of four particles: a, then w := w + a*h, then p := p + w*h.
 // a*h and w*h are products of floats, exact in double, so the fused forms
-// round exactly once, as the reference does.
-KD_AVX2 inline void Update(float* position, float* velocity, __m256d nk2, __m256d k1, __m256d c2, __m256d c1,
-                           __m256d h) {
-  const __m256d p = _mm256_cvtps_pd(_mm_loadu_ps(position));
+// round exactly once, as the reference does. `wide` is the position already
+// widened to double by the factor pass.
+KD_AVX2 inline void Update(float* position, float* velocity, const double* wide, __m256d nk2, __m256d k1,
+                           __m256d c2, __m256d c1, __m256d h) {
+  const __m256d p = _mm256_load_pd(wide);
   const __m256d a = _mm256_sub_pd(_mm256_mul_pd(nk2, _mm256_sub_pd(p, c2)), _mm256_mul_pd(k1, _mm256_sub_pd(p, c1)));
   const __m128 af = _mm256_cvtpd_ps(a);
   const __m128 w = _mm256_cvtpd_ps(_mm256_fmadd_pd(_mm256_cvtps_pd(af), h, _mm256_cvtps_pd(_mm_loadu_ps(velocity))));
@@ -69,13 +70,18 @@ KD_AVX2 inline void Update(float* position, float* velocity, __m256d nk2, __m256
 KD_AVX2 void Avx2Block(const StepConstants& constants, float* x, float* y, float* z, float* vx, float* vy,
                        float* vz) {
   const Avx2Constants c = Broadcast(constants);
+  // The factors of the block and its positions in double: the conversions
+  // are the bottleneck, so each position is widened only once.
   alignas(32) float k2[KernelBlock], k1[KernelBlock];
+  alignas(32) double wide[3][KernelBlock];
   for (int i = 0; i < KernelBlock; i += 8) {
     const __m256d p[2][3] = {
         {_mm256_cvtps_pd(_mm_loadu_ps(x + i)), _mm256_cvtps_pd(_mm_loadu_ps(y + i)),
          _mm256_cvtps_pd(_mm_loadu_ps(z + i))},
         {_mm256_cvtps_pd(_mm_loadu_ps(x + i + 4)), _mm256_cvtps_pd(_mm_loadu_ps(y + i + 4)),
          _mm256_cvtps_pd(_mm_loadu_ps(z + i + 4))}};
+    for (int half = 0; half < 2; ++half)
+      for (int a = 0; a < 3; ++a) _mm256_store_pd(wide[a] + i + 4 * half, p[half][a]);
     _mm256_store_ps(k2 + i, Factor(p, c.C2x, c.C2y, c.C2z, c.Ep, c.GM2));
     _mm256_store_ps(k1 + i, Factor(p, c.C1x, c.C1y, c.C1z, c.Ep, c.GM1));
   }
@@ -84,9 +90,9 @@ KD_AVX2 void Avx2Block(const StepConstants& constants, float* x, float* y, float
     // -(double)k2 exactly: the sign flipped, as the reference negates.
     const __m256d nk2 = _mm256_xor_pd(_mm256_cvtps_pd(_mm_load_ps(k2 + i)), signBit);
     const __m256d kk1 = _mm256_cvtps_pd(_mm_load_ps(k1 + i));
-    Update(x + i, vx + i, nk2, kk1, c.C2x, c.C1x, c.H);
-    Update(y + i, vy + i, nk2, kk1, c.C2y, c.C1y, c.H);
-    Update(z + i, vz + i, nk2, kk1, c.C2z, c.C1z, c.H);
+    Update(x + i, vx + i, wide[0] + i, nk2, kk1, c.C2x, c.C1x, c.H);
+    Update(y + i, vy + i, wide[1] + i, nk2, kk1, c.C2y, c.C1y, c.H);
+    Update(z + i, vz + i, wide[2] + i, nk2, kk1, c.C2z, c.C1z, c.H);
   }
 }
 
