@@ -109,15 +109,17 @@ void ProjectPoint(float x, float y, float z, int16_t& column, int16_t& row) {
       sy = static_cast<float>(y * Observer / (Observer - z));
     }
   }
-  // Written as !(|v| <= limit) so that NaN and infinities land off the
-  // screen. The pixel offsets are tested too: a zoom of 0 or infinity (a
-  // parameter file may hold one) can make them NaN within the limits.
+  // A point is drawn only where |v| <= limit holds, which NaN never does, so
+  // NaN and infinities land off the screen. The pixel offsets are tested
+  // too: a zoom of 0 or infinity (a parameter file may hold one) can make
+  // them NaN within the limits. rint rounds halves to even like nearbyint
+  // but is inlined, and this runs for every particle at every step.
   const double dx = PixelsPerUnit * zoom * sx, dy = PixelsPerUnit * zoom * sy;
   column = std::fabs(sx) <= HalfWidth / zoom && std::fabs(dx) <= 320.5
-               ? static_cast<int16_t>(320 + std::nearbyint(dx))
+               ? static_cast<int16_t>(320 + std::rint(dx))
                : OffScreenColumn;
   row = std::fabs(sy) <= HalfHeight / zoom && std::fabs(dy) <= 240.5
-            ? static_cast<int16_t>(240 - std::nearbyint(dy))
+            ? static_cast<int16_t>(240 - std::rint(dy))
             : OffScreenRow;
   // Under the axes drawing in the top-left corner.
   if (column < 105 && row < 105 && (column - 52) * (column - 52) + (row - 52) * (row - 52) <= 52 * 52) {
