@@ -213,6 +213,7 @@ TEST(HeadlessBackend, FactoryErrors) {
   const Row rows[] = {
       {script.string(), "", "script line 3: unknown event 'kye Enter'"},
       {(folder.Path() / "none.txt").string(), "", "cannot read the script '" + (folder.Path() / "none.txt").string() + "'"},
+      {folder.Path().string(), "", "cannot read the script '" + folder.Path().string() + "'"},
       {"", "2000-01-01", "KOSMODYN_CLOCK is not YYYY-MM-DDTHH:MM:SS: '2000-01-01'"},
       {"", "", ""},
   };
@@ -231,6 +232,25 @@ TEST(HeadlessBackend, FactoryErrors) {
   }
   unsetenv("KOSMODYN_SCRIPT");
   unsetenv("KOSMODYN_CLOCK");
+}
+
+TEST(HeadlessBackend, RelativeDumpsGoBesideTheScript) {
+  TempFolder folder;
+  fs::create_directory(folder.Path() / "scripts");
+  std::ofstream(folder.Path() / "scripts" / "s.txt") << "dump-text out.txt\n";
+  const fs::path started = fs::current_path();
+  fs::current_path(folder.Path());
+  setenv("KOSMODYN_SCRIPT", "scripts/s.txt", 1);
+  std::string error;
+  Backend* backend = MakeHeadlessBackend(error);
+  unsetenv("KOSMODYN_SCRIPT");
+  fs::current_path("/");  // the program changes into its own folder
+  ASSERT_NE(backend, nullptr) << error;
+  UseBackend(backend);
+  KeyPressed();
+  UseBackend(nullptr);
+  fs::current_path(started);
+  EXPECT_TRUE(fs::exists(folder.Path() / "scripts" / "out.txt"));
 }
 
 TEST(HeadlessBackendDeathTest, AnExhaustedScriptEndsWithCode3) {

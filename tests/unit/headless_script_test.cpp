@@ -95,6 +95,9 @@ TEST(HeadlessScript, ErrorsNameTheLine) {
       {"key a\r\nidle\r\nIdle\r\n", "script line 3: unknown event 'Idle'"},
   };
   for (const Case& c : cases) EXPECT_EQ(Describe(ParseScript(c.Script)), std::string("error: ") + c.Expected);
+  // A NUL would cut the name short: another file than the one named.
+  EXPECT_EQ(Describe(ParseScript(std::string("dump-text a\0b", 13))),
+            std::string("error: script line 1: NUL in path 'dump-text a\0b'", 49));
 }
 
 TEST(HeadlessScript, EventsKeepTheirLineNumbers) {

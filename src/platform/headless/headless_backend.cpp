@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <utility>
 
 #include "platform/headless/dumps.h"
@@ -23,13 +22,22 @@ namespace {
 // 267 ms of virtual time, starting "on" at the clock's start.
 constexpr int64_t BlinkHalfPeriodMs = 267;
 
-bool ReadWholeFile(const char* path, std::string& text) {
+// Far more than any script needs; a device or a runaway file is refused
+// instead of filling the memory.
+constexpr size_t MaxScriptBytes = 64 << 20;
+
+std::string ReadScript(const char* path, std::string& error) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  text = std::move(bytes).str();
-  return !in.bad();
+  std::string text;
+  char chunk[65536];
+  while (in && text.size() <= MaxScriptBytes) {
+    in.read(chunk, sizeof chunk);
+    text.append(chunk, static_cast<size_t>(in.gcount()));
+  }
+  std::error_code ignored;
+  if (!in.is_open() || in.bad() || std::filesystem::is_directory(path, ignored)) error = std::string("cannot read the script '") + path + "'";
+  else if (text.size() > MaxScriptBytes) error = std::string("the script '") + path + "' is larger than 64 MB";
+  return text;
 }
 
 }  // namespace
@@ -100,11 +108,14 @@ void HeadlessBackend::ScriptExhausted(int stuckLine) {
 
 Backend* MakeHeadlessBackend(std::string& error) {
   std::string scriptText;
+  std::error_code ignored;
+  // Relative dump paths lead to the script's folder, wherever the program
+  // was started from and whatever folder it changes into.
+  std::filesystem::path dumpFolder = std::filesystem::current_path(ignored);
   if (const char* scriptPath = std::getenv("KOSMODYN_SCRIPT"); scriptPath != nullptr && *scriptPath != '\0') {
-    if (!ReadWholeFile(scriptPath, scriptText)) {
-      error = std::string("cannot read the script '") + scriptPath + "'";
-      return nullptr;
-    }
+    scriptText = ReadScript(scriptPath, error);
+    if (!error.empty()) return nullptr;
+    dumpFolder = std::filesystem::absolute(scriptPath, ignored).parent_path();
   }
   headless::ParsedScript script = headless::ParseScript(scriptText);
   if (!script.Error.empty()) {
@@ -118,8 +129,7 @@ Backend* MakeHeadlessBackend(std::string& error) {
     error = std::string("KOSMODYN_CLOCK is not YYYY-MM-DDTHH:MM:SS: '") + clockText + "'";
     return nullptr;
   }
-  std::error_code ignored;
-  return new HeadlessBackend(std::move(script.Events), clockStartMs, std::filesystem::current_path(ignored));
+  return new HeadlessBackend(std::move(script.Events), clockStartMs, std::move(dumpFolder));
 }
 
 }  // namespace kd

@@ -16,8 +16,7 @@ namespace kd {
 
 class HeadlessBackend final : public Backend, private headless::DeliveryTarget {
  public:
-  // dumpFolder: where relative dump paths lead (the folder the program was
-  // started from).
+  // dumpFolder: where relative dump paths lead (the script's folder).
   HeadlessBackend(std::vector<headless::ScriptEvent> events, int64_t clockStartMs,
                   std::filesystem::path dumpFolder);
 

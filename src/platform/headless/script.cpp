@@ -156,6 +156,8 @@ std::string_view LineReader::Read(std::string_view text) {
     std::string_view path = TrimTrailingBlanks(rest);
     while (!path.empty() && IsBlank(path.front())) path.remove_prefix(1);
     if (path.empty()) return "missing path";
+    // The file system would end the name at a NUL: another file than the one named.
+    if (path.find('\0') != std::string_view::npos) return "NUL in path";
     Add(kind).Path = std::string(path);
     return {};
   }

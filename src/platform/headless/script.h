@@ -45,6 +45,7 @@ struct ParsedScript {
 // Reads the whole script. The first line that is not understood stops it with
 // an error naming the line: "script line 7: unknown event 'kye Enter'".
 // Dump paths are kept as written; the backend resolves relative ones.
+// Lines may hold any bytes; a NUL inside a dump path makes the line malformed.
 ParsedScript ParseScript(std::string_view text);
 
 }  // namespace kd::headless
