@@ -90,6 +90,26 @@ TEST(Help, F1OnQuitOpensAtTheQuitSectionAndEscGivesTheMenuBack) {
   EXPECT_EQ(ScreenText(menu, 25, 1, 21), "\u255a\u2550F1-Help\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550");
 }
 
+TEST(Help, F1OpensTheSectionOfTheScreen) {
+  const auto help = TextLines("KOSMODYN.HEL");
+  const struct {
+    const char* Keys;  // from the main menu to the screen that asks for help
+    const char* Section;
+  } cases[] = {
+      {"key Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\n", "-Color pictures"},  // highlight only
+      {"key Down\nkey Enter\nidle\n", "-Model..."},
+      {"key Down\nkey Down\nkey Enter\nidle\nkey Down\nkey Enter\nidle\n", "-Initial values..."},  // a dialog
+      // Save waits for a key after saying that no parameter file exists yet.
+      {"key Down\nkey Down\nkey Down\nkey Down\nkey Enter\nidle\nkey Space\nidle\n", "-Save"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Section);
+    RunFolder folder;
+    folder.Run(ToMainMenu + c.Keys + "key F1\nidle\n" + Dump(folder, "help.txt"));
+    ExpectPage(folder.TextDump32("help.txt"), help, LineNumber(help, c.Section));
+  }
+}
+
 TEST(Help, HelpItemScrollsByKeysAndMouseAndKeepsItsPlace) {
   RunFolder folder;
   const auto help = TextLines("KOSMODYN.HEL");
