@@ -74,11 +74,14 @@ dump-screen $work/ref/6-clicked-initial-values.png
 key Esc
 idle
 dump-screen $work/ref/7-back-again.png
+click left $ITEM_COL $MODEL_ROW
+idle
+dump-screen $work/ref/8-clicked-model.png
 EOF
 KOSMODYN_PLATFORM=headless KOSMODYN_SCRIPT="$work/reference.script" \
   timeout 120 "$work/run/kosmodyn" >"$work/reference.out" 2>&1
 for n in 1-title 2-main-menu 3-down-down 4-model-menu 5-back-in-main-menu \
-         6-clicked-initial-values 7-back-again; do
+         6-clicked-initial-values 7-back-again 8-clicked-model; do
   [ -f "$work/ref/$n.png" ] || {
     cat "$work/reference.out"
     fail "the headless run left no $n.png"
@@ -96,17 +99,20 @@ window_id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kosmodyn$' 2
 timeout 10 xdotool windowfocus --sync "$window_id" || fail "the window did not take the focus"
 
 # The picture fills the largest 4:3 area of the window, centred (black bars).
-eval "$(xdotool getwindowgeometry --shell "$window_id")"
-win_w=$WIDTH win_h=$HEIGHT
-if [ $((win_w * 3)) -eq $((win_h * 4)) ]; then
-  view_w=$win_w view_h=$win_h
-elif [ $((win_w * 3)) -lt $((win_h * 4)) ]; then
-  view_w=$win_w view_h=$((win_w * 3 / 4))
-else
-  view_w=$((win_h * 4 / 3)) view_h=$win_h
-fi
-view_x=$(((win_w - view_w) / 2)) view_y=$(((win_h - view_h) / 2))
-echo "window ${win_w}x${win_h}, picture ${view_w}x${view_h}+${view_x}+${view_y}"
+measure_window() {
+  eval "$(xdotool getwindowgeometry --shell "$window_id")"
+  win_w=$WIDTH win_h=$HEIGHT
+  if [ $((win_w * 3)) -eq $((win_h * 4)) ]; then
+    view_w=$win_w view_h=$win_h
+  elif [ $((win_w * 3)) -lt $((win_h * 4)) ]; then
+    view_w=$win_w view_h=$((win_w * 3 / 4))
+  else
+    view_w=$((win_h * 4 / 3)) view_h=$win_h
+  fi
+  view_x=$(((win_w - view_w) / 2)) view_y=$(((win_h - view_h) / 2))
+  echo "window ${win_w}x${win_h}, picture ${view_w}x${view_h}+${view_x}+${view_y}"
+}
+measure_window
 
 # The window pixel at the middle of a text cell (the 400 text lines fill the picture).
 cell_x() { echo $((view_x + ($1 * 8 + 4) * view_w / 640)); }
@@ -179,6 +185,15 @@ xdotool mousemove --window "$window_id" "$(cell_x $ITEM_COL)" "$(cell_y $INITIAL
 expect_screen 6-clicked-initial-values
 keys Escape
 expect_screen 7-back-again
+
+# A wide window: black bars left and right, and a click still hits its cell.
+timeout 10 xdotool windowsize --sync "$window_id" 1000 500 || fail "the window could not be resized"
+sleep 0.5
+measure_window
+[ "$view_x" -gt 0 ] || fail "the window was not resized"
+xdotool mousemove --window "$window_id" "$(cell_x $ITEM_COL)" "$(cell_y $MODEL_ROW)" click 1
+expect_screen 8-clicked-model
+keys Escape
 
 # --- the waiting main menu sleeps ----------------------------------------------------------
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$program_pid/stat"; }
