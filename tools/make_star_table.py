@@ -58,10 +58,11 @@ def read_png(path):
 def places(rows, channels, colour):
     found = []
     for y, row in enumerate(rows):
-        if y < 77:
+        if y < 77 or y > 468:  # the time above, the scale bar below
             continue
         for x in range(42, 640):
-            if tuple(row[x * channels:x * channels + 3]) == colour:
+            under_axes = (x - 51) ** 2 + (y - 51) ** 2 <= 52 ** 2
+            if not under_axes and tuple(row[x * channels:x * channels + 3]) == colour:
                 found.append((x, y))
     return found
 

@@ -1,9 +1,15 @@
 #include "shell/notice.h"
 
+#include "tui/scramble.h"
+
 namespace kd {
 
-// Scrambled with the menu system's scheme (see Unscramble in tui/menu.h).
-const uint8_t ScrambledNotice[] = {'F', 'r', 'e', 'e', ' ', 'f', 'o', 'r', ' ', 't', 'e', 'a', 'c', 'h', 'i', 'n', 'g'};
-const int ScrambledNoticeLength = sizeof ScrambledNotice;
+namespace {
+// constexpr, so only the scrambled bytes are in the program image.
+constexpr auto Notice = Scramble("Free software for teaching astronomy");
+}  // namespace
+
+const uint8_t* const ScrambledNotice = Notice.data();
+const int ScrambledNoticeLength = static_cast<int>(Notice.size());
 
 }  // namespace kd

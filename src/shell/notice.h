@@ -6,7 +6,7 @@
 
 namespace kd {
 
-extern const uint8_t ScrambledNotice[];
+extern const uint8_t* const ScrambledNotice;
 extern const int ScrambledNoticeLength;
 
 }  // namespace kd
