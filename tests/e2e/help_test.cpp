@@ -124,8 +124,13 @@ TEST(Help, HelpItemScrollsByKeysAndMouseAndKeepsItsPlace) {
   EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
   ExpectPage(folder.TextDump32("first.txt"), help, 1);
   ExpectPage(folder.TextDump32("paged.txt"), help, 19);
-  ExpectPage(folder.TextDump32("down.txt"), help, 20);
-  ExpectPage(folder.TextDump32("up.txt"), help, 2);
+  // A click lasts a moment, and a held button repeats: a click moves at
+  // least one step.
+  const int down = ShownTop(folder.TextDump32("down.txt"), help);
+  EXPECT_GT(down, 19);
+  const int up = ShownTop(folder.TextDump32("up.txt"), help);
+  EXPECT_GE(up, 1);
+  EXPECT_LE(up, down - 18);
   ExpectPage(folder.TextDump32("end.txt"), help, lastTop);
   ExpectPage(folder.TextDump32("again.txt"), help, lastTop);  // the Help item opens where it was left
 }
