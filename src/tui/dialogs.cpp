@@ -122,8 +122,14 @@ std::string EditLine(int x, int y, CharSet allowed, int maxLength) {
 
     const int key = WaitForEntryKey(allowed);
     if (key < 0) {
-      if (LastMouseEvent.Buttons == 2) CancelFlag = true;
-      else if (PointerOnHelpLabel()) ContextHelpInField();
+      if (LastMouseEvent.Buttons == 2) {
+        CancelFlag = true;
+      } else if (PointerOnHelpLabel()) {
+        // The help viewer acts on a button still held, and its own quit
+        // label lies under this one: it opens only after the release.
+        WaitButtonRelease();
+        ContextHelpInField();
+      }
       continue;
     }
     switch (key) {
