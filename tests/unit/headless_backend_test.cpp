@@ -134,15 +134,14 @@ TEST(HeadlessBackend, AHeldButtonRepeatsUntilItsRelease) {
   }
   // Every repeat lets 1 ms pass: from the press at 20 ms to the release at 140 ms.
   EXPECT_EQ(held, 121u);
-  // Then the release, and the click: a press, 20 repeats, its release.
-  ASSERT_EQ(events.size(), held + 23);
+  // Then the release, and the click: a press and at once its release.
+  ASSERT_EQ(events.size(), held + 3);
   EXPECT_EQ(events[held].Kind, MouseReleased);
   EXPECT_EQ(events[held].Buttons, 0);
   EXPECT_EQ(events[held].Column, 7);
   EXPECT_EQ(events[held + 1].Kind, MousePressed);
   EXPECT_EQ(events[held + 1].Buttons, 2);
-  EXPECT_EQ(events[held + 2].Kind, MouseHeld);
-  EXPECT_EQ(events.back().Kind, MouseReleased);
+  EXPECT_EQ(events[held + 2].Kind, MouseReleased);
 }
 
 TEST(HeadlessBackend, KeysReachTheKeyboardBuffer) {

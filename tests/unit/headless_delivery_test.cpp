@@ -1,6 +1,7 @@
-// When the events of a headless script reach the program: the spacing on the
-// virtual clock, waits, idle marks, dumps and the end of the script, with a
-// small fake program that polls as the platform core does.
+// When the events of a headless script reach the program: the spacing in
+// polls that find nothing, waits on the virtual clock, idle marks, dumps and
+// the end of the script, with a small fake program that polls as the
+// platform core does.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -53,24 +54,25 @@ class FakeProgram final : public DeliveryTarget {
       mouse_.pop_front();
       return event;
     }
-    ++now_;
+    IdleMousePoll();
     return {};
+  }
+  void IdleMousePoll() {
+    delivery_.IdleMousePoll(now_);
+    ++now_;
   }
   bool KeyPressed() {
     delivery_.Poll(now_, changes_);
     return !keys_.empty();
   }
   uint8_t ReadKey() {
-    while (!KeyPressed() && !exhausted_) ++now_;
+    while (!KeyPressed() && !exhausted_) IdleMousePoll();
     if (keys_.empty()) return 0;
     const uint8_t key = keys_.front();
     keys_.pop_front();
     return key;
   }
-  void Delay(int ms) {
-    delivery_.Observe(now_);
-    now_ += ms;
-  }
+  void Delay(int ms) { now_ += ms; }
   void Draw() { ++changes_; }
   // Waits in mouse polls until the script is used up (or gives up).
   void WaitInMenu(int maxPolls = 100000) {
@@ -94,35 +96,30 @@ class FakeProgram final : public DeliveryTarget {
 
 using Log = std::vector<std::string>;
 
-TEST(HeadlessDelivery, KeysFollowEachOtherTwentyMillisecondsAfterConsumption) {
+TEST(HeadlessDelivery, KeysComeTwentyIdlePollsAfterTheLastWasRead) {
   FakeProgram program("key a\nkey F1\nkey b");
   EXPECT_EQ(program.ReadKey(), 'a');
-  program.Delay(100);  // busy: the next key waits for the next poll
+  program.Delay(100);  // busy: its time does not count
   EXPECT_EQ(program.ReadKey(), 0);
   EXPECT_EQ(program.ReadKey(), 59);
   EXPECT_EQ(program.ReadKey(), 'b');
-  EXPECT_EQ(program.Log(), (Log{"20 key 97", "120 ext 59", "140 key 98"}));
+  EXPECT_EQ(program.Log(), (Log{"20 key 97", "140 ext 59", "160 key 98"}));
 }
 
-TEST(HeadlessDelivery, AFlushDiscardsOnlyKeysAlreadyTyped) {
-  struct Case {
-    int BusyMs;
-    bool SecondKeyFlushed;
-  };
-  for (const Case c : {Case{5, false}, Case{30, true}}) {
-    FakeProgram program("key a\nkey b\nkey c");
-    EXPECT_EQ(program.ReadKey(), 'a');
-    program.Delay(c.BusyMs);
-    while (program.KeyPressed()) program.ReadKey();  // the flush polls only keys: no time passes
-    EXPECT_EQ(program.ReadKey(), c.SecondKeyFlushed ? 'c' : 'b') << "busy " << c.BusyMs << " ms";
-  }
+TEST(HeadlessDelivery, AFlushAfterWorkDiscardsNoKeyOfTheScript) {
+  FakeProgram program("key a\nkey b");
+  EXPECT_EQ(program.ReadKey(), 'a');
+  program.Delay(300);
+  while (program.KeyPressed()) program.ReadKey();  // the flush polls only keys
+  EXPECT_EQ(program.ReadKey(), 'b');
 }
 
 TEST(HeadlessDelivery, MouseEventsAreConsumedByAMousePoll) {
   FakeProgram program("click left 3 4\nmove 5 6\npress right 1 1\nmove 2 2\nrelease 2 2");
   program.WaitInMenu();
-  EXPECT_EQ(program.Log(), (Log{"20 mouse 1 1 3 4", "40 mouse 2 0 3 4", "60 mouse 4 0 5 6", "80 mouse 1 2 1 1",
-                                "100 mouse 4 2 2 2", "120 mouse 2 0 2 2", "1119 exhausted"}));
+  // A click's release follows at the next poll: no held button in between.
+  EXPECT_EQ(program.Log(), (Log{"20 mouse 1 1 3 4", "20 mouse 2 0 3 4", "40 mouse 4 0 5 6", "60 mouse 1 2 1 1",
+                                "80 mouse 4 2 2 2", "100 mouse 2 0 2 2", "1099 exhausted"}));
 }
 
 TEST(HeadlessDelivery, AWaitCountsFromWhereTheScriptReachesIt) {

@@ -22,7 +22,7 @@ std::string Describe(const ParsedScript& script) {
       case ScriptEvent::Break: out += "break"; break;
       case ScriptEvent::PrintScreen: out += "print"; break;
       case ScriptEvent::Press: out += "press " + std::to_string(e.Code) + cell; break;
-      case ScriptEvent::Release: out += "release" + cell; break;
+      case ScriptEvent::Release: out += (e.AtOnce ? "quick release" : "release") + cell; break;
       case ScriptEvent::Move: out += "move" + cell; break;
       case ScriptEvent::Wait: out += "wait " + std::to_string(e.Milliseconds); break;
       case ScriptEvent::Idle: out += "idle"; break;
@@ -57,8 +57,8 @@ TEST(HeadlessScript, Lines) {
       {"key Enter  \r", "key 13"},  // trailing blanks and CR
       {"type ab c", "key 97, key 98, key 32, key 99"},
       {"type  #é", "key 32, key 35, key 130"},
-      {"click left 0 0", "press 1 0 0, release 0 0"},
-      {"click right 79 24\npress both 10 5", "press 2 79 24, release 79 24, press 3 10 5"},
+      {"click left 0 0", "press 1 0 0, quick release 0 0"},
+      {"click right 79 24\npress both 10 5", "press 2 79 24, quick release 79 24, press 3 10 5"},
       {"release 3 4\nmove  7   8 ", "release 3 4, move 7 8"},
       {"wait 0\nwait 86400000\nidle", "wait 0, wait 86400000, idle"},
       {"dump-text a.txt\ndump-attrs /tmp/b\ndump-graphics g.png\ndump-screen  s .png ",

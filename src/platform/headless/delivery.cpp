@@ -17,7 +17,7 @@ void Delivery::Poll(int64_t elapsedMs, uint64_t displayChanges) {
   } else if (quietPolls_ < QuietPollsForIdle) {
     ++quietPolls_;
   }
-  CheckConsumed(elapsedMs);
+  CheckConsumed();
   while (pending_ == Pending::Nothing && !Finished() && TakeNext(elapsedMs)) {
   }
   const bool stuck = pending_ != Pending::Nothing && !Finished();
@@ -27,14 +27,18 @@ void Delivery::Poll(int64_t elapsedMs, uint64_t displayChanges) {
   }
 }
 
-void Delivery::Observe(int64_t elapsedMs) { CheckConsumed(elapsedMs); }
+void Delivery::IdleMousePoll(int64_t elapsedMs) {
+  // Only the polls after the last wait count, and only once the event before
+  // has been taken.
+  if (pending_ == Pending::Nothing && elapsedMs >= waitEndMs_ && idlePolls_ < EventSpacingPolls) ++idlePolls_;
+}
 
-void Delivery::CheckConsumed(int64_t elapsedMs) {
+void Delivery::CheckConsumed() {
   if (pending_ == Pending::Nothing) return;
   const bool waiting = pending_ == Pending::Key ? target_.KeyAvailable() : target_.MouseEventAvailable();
   if (waiting) return;
   pending_ = Pending::Nothing;
-  consumedMs_ = elapsedMs;
+  idlePolls_ = 0;
 }
 
 bool Delivery::TakeNext(int64_t elapsedMs) {
@@ -42,6 +46,7 @@ bool Delivery::TakeNext(int64_t elapsedMs) {
   if (event.What == ScriptEvent::Wait) {
     // The wait counts from the moment the script reaches it.
     waitEndMs_ = std::max(waitEndMs_, elapsedMs) + event.Milliseconds;
+    idlePolls_ = 0;
     ++next_;
     return true;
   }
@@ -56,15 +61,15 @@ bool Delivery::TakeNext(int64_t elapsedMs) {
     target_.Dump(event);
     return true;
   }
-  if (elapsedMs < std::max(consumedMs_, waitEndMs_) + EventSpacingMs) return false;
+  if (!event.AtOnce && (idlePolls_ < EventSpacingPolls || elapsedMs < waitEndMs_)) return false;
   ++next_;
-  Deliver(event, elapsedMs);
+  Deliver(event);
   // One input event at a time: the next waits until this one is consumed
   // (requests are consumed at once).
   return pending_ == Pending::Nothing;
 }
 
-void Delivery::Deliver(const ScriptEvent& event, int64_t elapsedMs) {
+void Delivery::Deliver(const ScriptEvent& event) {
   quietPolls_ = 0;
   pendingLine_ = event.Line;
   switch (event.What) {
@@ -95,7 +100,7 @@ void Delivery::Deliver(const ScriptEvent& event, int64_t elapsedMs) {
       // a poll; they count as consumed at once.
       if (event.What == ScriptEvent::Break) target_.RequestBreak();
       else target_.RequestPrintScreen();
-      consumedMs_ = elapsedMs;
+      idlePolls_ = 0;
       break;
   }
 }

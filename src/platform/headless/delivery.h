@@ -11,8 +11,11 @@
 
 namespace kd::headless {
 
-// Input events follow each other at least this far apart in virtual time.
-constexpr int64_t EventSpacingMs = 20;
+// Input events follow each other at least this far apart, counted in mouse
+// polls that found nothing (1 ms each): the program has to wait for the user
+// this long before the next key or click comes, so keys are never typed
+// while it is busy (and a flush of the keyboard after its work discards none).
+constexpr int EventSpacingPolls = 20;
 // Polls in a row without a change of the display after which the program is
 // taken to be waiting for the user (for `idle` and the end of the script).
 constexpr int QuietPollsForIdle = 1000;
@@ -43,27 +46,25 @@ class Delivery {
   // A poll for input (a key test or a mouse poll) at elapsedMs of virtual
   // time, with the display's change count at that moment.
   void Poll(int64_t elapsedMs, uint64_t displayChanges);
-  // Notes whether the program has taken the last event, without delivering
-  // anything: before a delay, so that a key read before it counts as
-  // consumed then and not only at the next poll.
-  void Observe(int64_t elapsedMs);
+  // A mouse poll found nothing new (at elapsedMs, before its millisecond).
+  void IdleMousePoll(int64_t elapsedMs);
 
   bool Finished() const { return next_ == events_.size(); }
 
  private:
   enum class Pending : uint8_t { Nothing, Key, Mouse };
 
-  void CheckConsumed(int64_t elapsedMs);
+  void CheckConsumed();
   // Handles the next event if it is due; false when it has to wait.
   bool TakeNext(int64_t elapsedMs);
-  void Deliver(const ScriptEvent& event, int64_t elapsedMs);
+  void Deliver(const ScriptEvent& event);
 
   std::vector<ScriptEvent> events_;
   DeliveryTarget& target_;
   size_t next_ = 0;
   int pendingLine_ = 0;
   Pending pending_ = Pending::Nothing;  // the delivered event not yet consumed
-  int64_t consumedMs_ = 0;              // when the last input event was consumed
+  int idlePolls_ = 0;                   // since the last input was consumed or a wait was reached
   int64_t waitEndMs_ = 0;               // when the script's last wait is over
   uint8_t buttonsHeld_ = 0;
   uint64_t lastChanges_ = 0;

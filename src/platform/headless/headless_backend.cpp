@@ -55,14 +55,16 @@ void HeadlessBackend::Poll(bool mousePoll) {
   delivery_.Poll(elapsedMs_, vga::Display.Changes);
   // A held button's repeat is nothing new either: time passes as at a poll
   // that finds nothing, so that a release can come while the program waits.
-  if (mousePoll && MouseRunning() && input::ButtonsHeld() != 0 && !input::MouseEventAvailable()) ++elapsedMs_;
+  if (mousePoll && MouseRunning() && input::ButtonsHeld() != 0 && !input::MouseEventAvailable()) IdleMousePoll();
 }
 
-void HeadlessBackend::IdleMousePoll() { ++elapsedMs_; }
+void HeadlessBackend::IdleMousePoll() {
+  delivery_.IdleMousePoll(elapsedMs_);
+  ++elapsedMs_;
+}
 
 // No real waiting: only the virtual clock moves on.
 void HeadlessBackend::Delay(int milliseconds) {
-  delivery_.Observe(elapsedMs_);
   if (milliseconds > 0) elapsedMs_ += milliseconds;
 }
 

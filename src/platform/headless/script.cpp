@@ -223,6 +223,7 @@ std::string_view LineReader::ReadMouse(std::string_view word, std::string_view v
   if (word == "click") {
     event.What = ScriptEvent::Release;
     event.Code = 0;
+    event.AtOnce = true;
     events_.push_back(event);
   }
   return {};

@@ -32,6 +32,9 @@ struct ScriptEvent {
   int64_t Milliseconds = 0;
   std::string Path;
   int Line = 0;  // 1-based line of the script
+  // The release of a click: it follows its press at the next poll, so that
+  // the program sees a quick click and no held button in between.
+  bool AtOnce = false;
 };
 
 inline bool IsInputEvent(ScriptEvent::Kind kind) { return kind <= ScriptEvent::Move; }
