@@ -88,9 +88,18 @@ for n in 1-title 2-main-menu 3-down-down 4-model-menu 5-back-in-main-menu \
   }
 done
 
+# --- without any display the program says so instead of showing nothing -------------
+unset KOSMODYN_PLATFORM KOSMODYN_SCRIPT
+no_display=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$work/run/kosmodyn" 2>&1)
+no_display_status=$?
+[ "$no_display_status" = 0 ] || fail "without a display the program ended with exit code $no_display_status"
+[[ $no_display == *"Graphic error: "*"no display available"* ]] ||
+  fail "without a display the program wrote: $no_display"
+echo "ok: no display"
+
 # --- the window ----------------------------------------------------------------------
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-x11}
-unset KOSMODYN_PLATFORM KOSMODYN_SCRIPT
+export KOSMODYN_PRINTER="$work/printer.txt"
 "$work/run/kosmodyn" >"$work/window.out" 2>&1 &
 program_pid=$!
 
@@ -204,6 +213,17 @@ after=$(cpu_ticks)
 cpu_percent=$(((after - before) * 100 / (5 * ticks_per_second)))
 echo "CPU use of the waiting main menu: ${cpu_percent}% of one core"
 [ "$cpu_percent" -lt "$MAX_CPU_PERCENT" ] || fail "the waiting main menu uses ${cpu_percent}% CPU"
+
+# --- Shift+F12 prints the text screen: 25 rows of 80 characters and CR LF ---------------
+keys shift+F12
+for _ in $(seq 1 100); do
+  [ "$(stat -c %s "$work/printer.txt" 2>/dev/null || echo 0)" -ge 2050 ] && break
+  sleep 0.1
+done
+printed=$(stat -c %s "$work/printer.txt" 2>/dev/null || echo 0)
+[ "$printed" = 2050 ] || fail "Shift+F12 printed $printed bytes, not 2050"
+grep -q "MAIN MENU" "$work/printer.txt" || fail "the print-out does not show the main menu"
+echo "ok: Shift+F12 prints the screen"
 
 # --- Ctrl+C breaks off as Ctrl+Break does --------------------------------------------------
 keys ctrl+c

@@ -157,17 +157,21 @@ void SdlBackend::Delay(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     return;
   }
-  // The window keeps answering meanwhile; keys typed now are queued.
-  const uint64_t deadline = SDL_GetTicks64() + static_cast<uint64_t>(milliseconds);
+  // The window keeps answering meanwhile; keys typed now are queued. A frame
+  // is shown when it falls due within the delay, never by stretching it.
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  const uint64_t deadline =
+      SDL_GetPerformanceCounter() + frequency * static_cast<uint64_t>(milliseconds) / 1000;
   input_.TakeBreakSeen();
   for (;;) {
     PumpEvents();
     // Ctrl+Break (or closing the window) ends the program: no need to wait on.
     if (input_.TakeBreakSeen()) return;
-    if (NeedsPresent()) PresentWhenDue();
-    const uint64_t now = SDL_GetTicks64();
+    if (NeedsPresent() && lastFrame_ + frameTicks_ <= deadline) PresentWhenDue();
+    const uint64_t now = SDL_GetPerformanceCounter();
     if (now >= deadline) return;
-    WaitForEvent(static_cast<int>(std::min<uint64_t>(deadline - now, IdleSleepMs)));
+    const uint64_t remainingMs = ((deadline - now) * 1000 + frequency - 1) / frequency;
+    WaitForEvent(static_cast<int>(std::min<uint64_t>(remainingMs, IdleSleepMs)));
   }
 }
 
