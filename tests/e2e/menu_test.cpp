@@ -44,6 +44,8 @@ TEST(Menu, MainScreen) {
   EXPECT_EQ(AttrAt(folder, "main-attrs.txt", 52, 9), Item);
 }
 
+// Each way to Quit; the dump taken before the final key shows that Esc and
+// the right button only moved the highlight there.
 TEST(Menu, QuitByKeysAndButtons) {
   const struct {
     const char* name;
@@ -62,15 +64,6 @@ TEST(Menu, QuitByKeysAndButtons) {
     EXPECT_NE(result.Stdout.find("Kosmodyn 1.34E"), std::string::npos) << c.name;
     const int expectedRow = std::string(c.name) == "Alt+F4" ? 10 : 21;
     EXPECT_EQ(HighlightedRow(folder, "a.txt", 32), expectedRow) << c.name;
-  }
-}
-
-TEST(Menu, EscAndTheRightButtonOnlyMoveToQuit) {
-  // Neither ends the program by itself: the menu waits for the next input.
-  for (const std::string script : {"key Esc\n", "click right 40 12\n"}) {
-    RunFolder folder;
-    const auto result = folder.Run(ToMainMenu + script);
-    EXPECT_EQ(result.ExitCode, 3) << script;
   }
 }
 
@@ -153,8 +146,10 @@ TEST(Menu, ClicksThatChooseNothing) {
 TEST(Menu, TopLeftCornerQuitsOnlyAfterACancel) {
   {
     RunFolder folder;
-    const auto result = folder.Run(ToMainMenu + "click left 0 0\n");
-    EXPECT_EQ(result.ExitCode, 3);  // nothing chosen: the menu waits on
+    // Nothing chosen: the menu waits on and can still be dumped.
+    const auto result = folder.Run(ToMainMenu + "click left 0 0\nidle\ndump-text still.txt\n" + QuitProgram);
+    EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
+    EXPECT_TRUE(folder.Exists("still.txt"));
   }
   {
     RunFolder folder;
