@@ -156,8 +156,8 @@ void OpenParametersDialog() {
     WriteSelection(count, Colors.NormalAttr);
     if (HandleListInput(count, outcome)) break;
   }
+  // WaitForInput has already waited for the click's release.
   WriteSelection(count, Colors.HighlightAttr);
-  WaitButtonRelease();
 
   SetTextCursor(true);
   WriteAt(4, 24, Blanks(40));
