@@ -76,7 +76,6 @@ bool SdlBackend::OpenDisplay(std::string& reason) {
   // Otherwise SDL backs the software renderer's window with a GL texture
   // (slow, and GL is what we avoid); direct X11 shared memory costs nothing.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     reason = SDL_GetError();
     Close();
