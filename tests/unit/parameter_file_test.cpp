@@ -2,14 +2,21 @@
 // command line and of the file list.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "files/command_line.h"
 #include "files/parameter_dialogs.h"
 #include "files/parameter_file.h"
+#include "pictures/parametering.h"
 #include "sim/parameters.h"
+#include "tui/dialogs.h"
+#include "view/projection.h"
 
 namespace kd {
 namespace {
@@ -148,6 +155,74 @@ TEST(ParameterFile, CommandLineNames) {
 TEST(ParameterFile, DisplayFormFillsTheNameToEightCharacters) {
   EXPECT_EQ(DisplayFormOfName("AB.SIM"), "AB      .SIM");
   EXPECT_EQ(DisplayFormOfName("ABCDEFGH.SIM"), "ABCDEFGH.SIM");
+}
+
+// A fresh current folder for the reading and writing path.
+class ParameterFileOnDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kd-parameter-file-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+    Parameters = DefaultParameters();
+    View.Zoom = 1.0f;
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(folder_);
+    Parameters = DefaultParameters();
+    View.Zoom = 1.0f;
+  }
+  static void WriteBytes(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  std::filesystem::path folder_, previous_;
+};
+
+TEST_F(ParameterFileOnDisk, ReadAppliesTheFileAndSwitchesOffSeriesAndSequences) {
+  const SimulationParameters saved = Unusual();
+  const ParameterFileRecord record = EncodeParameterFile(saved, 0.5f);
+  WriteBytes("low.sim", std::string(record.begin(), record.end()));
+  Parameters.GenerateSequence = true;
+  Parameters.DoParametering = true;
+  Parameters.ParameteringIndex = 19;  // Galaxy 1's outer radius
+  CancelFlag = true;
+  ASSERT_TRUE(ReadParameterFile("LOW.SIM"));  // the listed name finds the lower-case file
+  EXPECT_FALSE(CancelFlag);
+  EXPECT_EQ(EncodeParameterFile(Parameters, View.Zoom), record);
+  EXPECT_FALSE(Parameters.GenerateSequence);
+  EXPECT_FALSE(Parameters.DoParametering);
+  EXPECT_EQ(ParameteringValues[1], saved.Galaxy[1].OuterRadius);
+}
+
+TEST_F(ParameterFileOnDisk, RejectedFilesChangeNothing) {
+  const ParameterFileRecord good = EncodeParameterFile(Unusual(), 0.5f);
+  const std::string bytes(good.begin(), good.end());
+  WriteBytes("SHORT.SIM", bytes.substr(0, 149));
+  WriteBytes("LONG.SIM", bytes + '\0');
+  std::filesystem::create_directory("DIR.SIM");
+  const ParameterFileRecord before = EncodeParameterFile(Parameters, View.Zoom);
+  for (const char* name : {"SHORT.SIM", "LONG.SIM", "DIR.SIM", "MISSING.SIM"}) {
+    CancelFlag = false;
+    EXPECT_FALSE(ReadParameterFile(name)) << name;
+    EXPECT_TRUE(CancelFlag) << name;
+    EXPECT_EQ(EncodeParameterFile(Parameters, View.Zoom), before) << name;
+  }
+}
+
+TEST_F(ParameterFileOnDisk, WriteReplacesAFileAndFailsOnAFolder) {
+  WriteBytes("AB.SIM", std::string(300, 'x'));
+  Parameters = Unusual();
+  View.Zoom = 2.0f;
+  ASSERT_TRUE(WriteParameterFile("AB.SIM"));
+  std::ifstream in("AB.SIM", std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const ParameterFileRecord expected = EncodeParameterFile(Unusual(), 2.0f);
+  EXPECT_EQ(written, std::string(expected.begin(), expected.end()));
+  std::filesystem::create_directory("CD.SIM");
+  EXPECT_FALSE(WriteParameterFile("CD.SIM"));
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+// The parameter file on arbitrary input, both as a 150-byte record and as a
+// file of any length through the reading path: no crash, nothing beyond the
+// particle store reaching a run, no step or zoom that is not a number.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "files/parameter_file.h"
+#include "sim/parameters.h"
+#include "view/projection.h"
+
+namespace {
+
+// A private folder, so that resolving the file's name reads a tiny directory.
+const std::string& FuzzFile() {
+  static const std::string path = [] {
+    char pattern[] = "/tmp/kd-parameter-fuzz-XXXXXX";
+    if (!mkdtemp(pattern)) std::abort();
+    return std::string(pattern) + "/FUZZ.SIM";
+  }();
+  return path;
+}
+
+void CheckWhatARunGets() {
+  if (!std::isfinite(kd::Parameters.Step) || !std::isfinite(kd::View.Zoom)) std::abort();
+  if (!(kd::View.Zoom >= 0.002f && kd::View.Zoom <= 100.0f)) std::abort();
+  kd::PrepareRun();
+  for (int g = 1; g <= 2; ++g) {
+    const kd::GalaxyState& galaxy = kd::Run.Galaxy[g];
+    if (galaxy.ParticleCount < 0 || galaxy.ParticleCount > kd::MaxParticles) std::abort();
+    if (galaxy.Color > 15) std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  kd::Parameters = kd::DefaultParameters();
+  kd::View.Zoom = 1.0f;
+  if (size == kd::ParameterFileSize) {
+    kd::ParameterFileRecord record;
+    std::memcpy(record.data(), data, size);
+    float zoom = kd::View.Zoom;
+    if (kd::DecodeParameterFile(record, kd::Parameters, zoom)) kd::View.Zoom = zoom;
+    CheckWhatARunGets();
+  }
+
+  kd::Parameters = kd::DefaultParameters();
+  kd::View.Zoom = 1.0f;
+  std::FILE* file = std::fopen(FuzzFile().c_str(), "wb");
+  if (!file) std::abort();
+  if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
+  std::fclose(file);
+  const bool read = kd::ReadParameterFile(FuzzFile());
+  if (read && size != kd::ParameterFileSize) std::abort();
+  CheckWhatARunGets();
+  return 0;
+}
