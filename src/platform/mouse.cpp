@@ -60,6 +60,9 @@ MouseEvent PollMouse() {
       held.Buttons = input::ButtonsHeld();
       held.Column = static_cast<uint16_t>(vga::Display.PointerColumn);
       held.Row = static_cast<uint16_t>(vga::Display.PointerRow);
+      // A repeat is nothing new: the backend may sleep as at an empty poll,
+      // so that waiting for a release does not spin.
+      CurrentBackend().IdleMousePoll();
       return held;
     }
   }

@@ -51,11 +51,8 @@ HeadlessBackend::HeadlessBackend(std::vector<headless::ScriptEvent> events, int6
 
 bool HeadlessBackend::OpenDisplay(std::string& /*reason*/) { return true; }
 
-void HeadlessBackend::Poll(bool mousePoll) {
+void HeadlessBackend::Poll(bool /*mousePoll*/) {
   delivery_.Poll(elapsedMs_, vga::Display.Changes);
-  // A held button's repeat is nothing new either: time passes as at a poll
-  // that finds nothing, so that a release can come while the program waits.
-  if (mousePoll && MouseRunning() && input::ButtonsHeld() != 0 && !input::MouseEventAvailable()) IdleMousePoll();
 }
 
 void HeadlessBackend::IdleMousePoll() {
