@@ -1,0 +1,259 @@
+// The step loop and the pause with keys and clicks given at chosen steps: how
+// a run ends, pauses and goes on, what a key changes, the elapsed time, and
+// that stepping allocates nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/backend_choice.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/mouse.h"
+#include "shell/flags.h"
+#include "sim/construction.h"
+#include "sim/parameters.h"
+#include "sim/run_control.h"
+#include "view/projection.h"
+#include "view/run_screen.h"
+
+// Counts every allocation of the test program.
+namespace {
+std::atomic<long> Allocations{0};
+}
+void* operator new(std::size_t size) {
+  ++Allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace kd {
+namespace {
+
+// Input given at chosen steps. A key of a running step comes at the step's
+// key test, a key typed in a pause and every mouse event at a mouse poll, each
+// once the run has done that many steps and the previous event has been taken.
+// Counts the mouse polls of each step (a pause polls more than once).
+class StepInput final : public Backend {
+ public:
+  struct Event {
+    int Step;
+    int Key = -1;  // 0..255 a key, 256 + scan code an extended one, -1 a mouse event
+    bool InPause = false;
+    uint16_t MouseKind = 0;
+    uint8_t Buttons = 0;
+  };
+  static Event Key(int step, int key) { return {step, key}; }
+  static Event PausedKey(int step, int key) { return {step, key, true}; }
+  static Event Mouse(int step, uint16_t kind, uint8_t buttons) { return {step, -1, true, kind, buttons}; }
+
+  std::array<int, 128> MousePolls{};  // by steps done; no allocation while counting
+
+  void Schedule(std::vector<Event> events) {
+    events_ = std::move(events);
+    next_ = 0;
+    polls_ = 0;
+    MousePolls.fill(0);
+  }
+
+  bool IsHeadless() const override { return true; }
+  bool OpenDisplay(std::string&) override { return true; }
+  void Poll(bool mousePoll) override {
+    // A test that waits for input never given fails instead of hanging.
+    if (++polls_ > 1000000) {
+      ADD_FAILURE() << "the run waits for input that never comes";
+      polls_ = 0;
+      input::PushKey(KeyEsc);
+      return;
+    }
+    if (mousePoll) ++MousePolls[std::clamp<int>(kd::Run.StepCounter, 0, MousePolls.size() - 1)];
+    if (next_ >= events_.size() || events_[next_].Step > kd::Run.StepCounter) return;
+    if (input::KeyAvailable() || input::MouseEventAvailable() || events_[next_].InPause != mousePoll) return;
+    const Event& e = events_[next_++];
+    if (e.Key >= 256) input::PushExtendedKey(static_cast<uint8_t>(e.Key - 256));
+    else if (e.Key >= 0) input::PushKey(static_cast<uint8_t>(e.Key));
+    else input::PushMouse(e.MouseKind, e.Buttons, 40, 12);
+  }
+  void IdleMousePoll() override {}
+  void Delay(int) override {}
+  int64_t NowMilliseconds() override { return 0; }
+  void Flush() override {}
+  void Close() override {}
+  bool AllTaken() const { return next_ == events_.size() && !input::KeyAvailable() && !input::MouseEventAvailable(); }
+
+ private:
+  std::vector<Event> events_;
+  size_t next_ = 0;
+  long polls_ = 0;
+};
+
+// Lets go of any button a case left held, and of every queued event.
+void ClearInput() {
+  input::PushMouse(MouseReleased, 0, 0, 0);
+  input::ClearMouse();
+  input::ClearKeys();
+}
+
+float Positions[3][3 * MaxParticles], Velocities[3][3 * MaxParticles];
+int16_t Columns[3][MaxParticles], Rows[3][MaxParticles];
+
+class RunControl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseBackend(&input_);
+    MouseStart();
+    int driver = 0, mode = 0;
+    DetectGraph(driver, mode);
+    ASSERT_EQ(InitGraph(driver, mode, ""), 0);
+    for (int g = 1; g <= 2; ++g) {
+      AttachParticleStore(g, Positions[g], Velocities[g]);
+      AttachLastPlotted(g, Columns[g], Rows[g]);
+    }
+    Parameters = DefaultParameters();
+    Parameters.NumberOfSteps = 20;
+    AutoStart = false;
+    View.Zoom = 1.0f;
+  }
+  void TearDown() override {
+    CloseGraph();
+    MouseStop();
+    ClearInput();
+    UseBackend(nullptr);
+  }
+
+  // A fresh run of the parameter set with the given input.
+  void Integrate(std::vector<StepInput::Event> events) {
+    input_.Schedule(std::move(events));
+    PrepareRun();
+    BuildGalaxies();
+    IntegrateRun();
+  }
+
+  StepInput input_;
+};
+
+TEST_F(RunControl, RunsToTheLastStepWithoutInput) {
+  Integrate({});
+  EXPECT_EQ(kd::Run.StepCounter, 20);
+  EXPECT_FALSE(kd::Run.StopRequested);
+  EXPECT_EQ(input_.MousePolls[7], 1);  // one look at the mouse per step
+}
+
+TEST_F(RunControl, EnterEscAndTheRightButtonEndTheRunAfterTheirStep) {
+  const struct {
+    const char* what;
+    StepInput::Event event;
+  } cases[] = {
+      {"Enter", StepInput::Key(3, KeyEnter)},
+      {"Esc", StepInput::Key(3, KeyEsc)},
+      {"right button", StepInput::Mouse(3, MousePressed, 2)},
+  };
+  for (const auto& c : cases) {
+    Integrate({c.event});
+    EXPECT_EQ(kd::Run.StepCounter, 3) << c.what;
+    EXPECT_TRUE(kd::Run.StopRequested) << c.what;
+    ClearInput();
+  }
+}
+
+// Space, or the left button, pauses within the step; the key or click that
+// ends the pause lets the run go on to its last step.
+TEST_F(RunControl, SpaceAndTheLeftButtonPauseAndTheRunGoesOn) {
+  const struct {
+    const char* what;
+    std::vector<StepInput::Event> events;
+  } cases[] = {
+      {"Space, Esc", {StepInput::Key(4, KeySpace), StepInput::PausedKey(4, KeyEsc)}},
+      {"Space, Enter", {StepInput::Key(4, KeySpace), StepInput::PausedKey(4, KeyEnter)}},
+      {"Space, right click",
+       {StepInput::Key(4, KeySpace), StepInput::Mouse(4, MousePressed, 2), StepInput::Mouse(4, MouseReleased, 0)}},
+      // Released before the pause looks: the pause waits for the next click.
+      {"left click, left click",
+       {StepInput::Mouse(4, MousePressed, 1), StepInput::Mouse(4, MouseReleased, 0),
+        StepInput::Mouse(4, MousePressed, 1), StepInput::Mouse(4, MouseReleased, 0)}},
+  };
+  for (const auto& c : cases) {
+    Integrate(c.events);
+    EXPECT_TRUE(input_.AllTaken()) << c.what;
+    EXPECT_GE(input_.MousePolls[4], 2) << c.what;  // the pause polled
+    EXPECT_EQ(kd::Run.StepCounter, 20) << c.what;
+    EXPECT_FALSE(kd::Run.StopRequested) << c.what;
+  }
+}
+
+TEST_F(RunControl, AKeyClearsAutoStartAndAClickDoesNot) {
+  AutoStart = true;
+  Integrate({StepInput::Mouse(2, MousePressed, 2)});
+  EXPECT_TRUE(AutoStart);
+  ClearInput();
+  Integrate({StepInput::Key(2, 'x')});
+  EXPECT_FALSE(AutoStart);
+}
+
+// The default scene lies in the plane z = 0 and stays there unless a turn
+// about X (Up) tips it while the run goes on.
+TEST_F(RunControl, ATurnKeyTurnsTheSceneBetweenSteps) {
+  Integrate({});
+  EXPECT_EQ(kd::Run.Galaxy[2].PositionZ, 0.0f);
+  Integrate({StepInput::Key(1, 256 + ScanUp)});
+  EXPECT_NE(kd::Run.Galaxy[2].PositionZ, 0.0f);
+  EXPECT_NE(Particles[1].Z[0], 0.0f);
+  EXPECT_EQ(kd::Run.StepCounter, 20);
+}
+
+TEST_F(RunControl, ZoomKeysChangeTheZoomRunningAndPaused) {
+  Integrate({StepInput::Key(2, '+'), StepInput::Key(5, KeySpace), StepInput::PausedKey(5, '-'),
+             StepInput::PausedKey(5, '-'), StepInput::PausedKey(5, KeyEnter)});
+  EXPECT_TRUE(input_.AllTaken());
+  EXPECT_FLOAT_EQ(View.Zoom, 1.04f * 0.96f * 0.96f);
+  EXPECT_EQ(kd::Run.StepCounter, 20);
+}
+
+TEST_F(RunControl, AStepCountBelowOneStillEndsTheRun) {
+  Parameters.NumberOfSteps = 0;  // only a parameter file can hold it
+  Integrate({});
+  EXPECT_EQ(kd::Run.StepCounter, 1);
+}
+
+TEST_F(RunControl, StepsAllocateNothing) {
+  Parameters.NumberOfSteps = 10;
+  PrepareRun();
+  BuildGalaxies();
+  long before = Allocations;
+  IntegrateRun();
+  const long shortRun = Allocations - before;
+  Parameters.NumberOfSteps = 60;
+  PrepareRun();
+  BuildGalaxies();
+  before = Allocations;
+  IntegrateRun();
+  EXPECT_EQ(Allocations - before, shortRun);  // the same whatever the number of steps
+  EXPECT_EQ(kd::Run.StepCounter, 60);
+}
+
+TEST(ElapsedTime, MillionYearsAsAWholeNumber) {
+  const struct {
+    float step;
+    int steps;
+    const char* text;
+  } cases[] = {
+      {0.4f, 1968, "897"},  // 897.4
+      {0.4f, 1, "0"},
+      {0.4f, 2, "1"},       // 0.912
+      {2.0f, 30000, "68400"},
+      {0.01f, 10, "0"},
+      {1.0f, 3, "3"},  // 3.42
+  };
+  for (const auto& c : cases) EXPECT_EQ(ElapsedTimeText(c.step, c.steps), c.text) << c.step << " x " << c.steps;
+}
+
+}  // namespace
+}  // namespace kd
