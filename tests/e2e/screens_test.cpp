@@ -204,6 +204,33 @@ TEST(InitialValuesScreen, LargerRadiusLowersTheInnerRing) {
   }
 }
 
+// The ring counts are limited per galaxy by what the store holds: Galaxy 1
+// with 39 particles on its inner ring and radius 15 fills it on 40 rings.
+TEST(ModelScreen, RingLimitsOfEachGalaxy) {
+  RunFolder folder;
+  kd::SimulationParameters set = kd::DefaultParameters();
+  set.Distribution = kd::Rings;
+  set.Galaxy[1].NumberOfRings = 40;
+  set.Galaxy[1].ParticlesInnerRing = 39;
+  set.Galaxy[1].OuterRadius = 15.0f;
+  WriteParameters(folder, "FULL.SIM", set);
+  const auto result = folder.Run(ToMainMenu + MainItem(4) + "key Enter\nidle\n" + MainItem(2) + ModelItem(6) +
+                                 "dump-text rings1.txt\nkey Enter\nidle\ndump-text rings2.txt\nkey Esc\nidle\n" +
+                                 ModelItem(7) + "type 40\nkey Enter\nidle\ndump-text inner1.txt\n" +
+                                 "type 39\nkey Enter\nidle\ndump-text inner2.txt\n");
+  ASSERT_EQ(result.ExitCode, 3) << result.Stderr;
+  EXPECT_EQ(Cells(folder.TextDump32("rings1.txt"), 19, 35, 40), "5460");
+  EXPECT_EQ(e2e::ScreenText(folder.TextDump32("rings1.txt"), 24, 6, 15), "2 ... 40  ");
+  EXPECT_EQ(e2e::ScreenText(folder.TextDump32("rings2.txt"), 24, 6, 15), "2 ... 50  ");
+  EXPECT_EQ(Cells(folder.TextDump32("rings2.txt"), 24, 35, 40), "40");  // the accepted value stays in view
+  // 40 on the inner ring is refused for Galaxy 1: the field is asked again.
+  const auto inner1 = folder.TextDump32("inner1.txt");
+  EXPECT_EQ(Cells(inner1, 22, 6, 78), "Choose number of particles shown in inner ring:");
+  EXPECT_EQ(Cells(inner1, 24, 6, 15), "3 ... 39");
+  EXPECT_EQ(Cells(inner1, 24, 35, 40), "");
+  EXPECT_EQ(Cells(folder.TextDump32("inner2.txt"), 24, 6, 15), "3 ... 50");
+}
+
 TEST(InitialValuesScreen, GalaxyColours) {
   RunFolder folder;
   // Left on 13 twice gives 11; Galaxy 2: a click on the arrow cell under
