@@ -16,14 +16,25 @@
 
 namespace {
 
-// A private folder, so that resolving the file's name reads a tiny directory.
+// A private folder, so that resolving the file's name reads a tiny
+// directory; removed again when the fuzzer ends.
+std::string Folder;
+std::string File;
+
+void RemoveFolder() {
+  std::remove(File.c_str());
+  rmdir(Folder.c_str());
+}
+
 const std::string& FuzzFile() {
-  static const std::string path = [] {
+  if (File.empty()) {
     char pattern[] = "/tmp/kd-parameter-fuzz-XXXXXX";
     if (!mkdtemp(pattern)) std::abort();
-    return std::string(pattern) + "/FUZZ.SIM";
-  }();
-  return path;
+    Folder = pattern;
+    File = Folder + "/FUZZ.SIM";
+    std::atexit(RemoveFolder);
+  }
+  return File;
 }
 
 void CheckWhatARunGets() {
