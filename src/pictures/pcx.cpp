@@ -90,7 +90,9 @@ bool WriteAll(int fd, const uint8_t* bytes, int count) {
   return true;
 }
 
-void BlankNoticeArea() { Bar(500, 1, 616, 7); }
+// Down to row 8: the descender of the stamp's "y" reaches it, and the notice
+// must leave nothing behind (rows 8..11 never hold particles or text).
+void BlankNoticeArea() { Bar(500, 1, 616, 8); }
 
 void SavePcx(const std::string& fileName, bool tails, bool blackWhite, bool& picturesSavedOk) {
   const int32_t freeBytes = DiskFree();
