@@ -9,7 +9,7 @@ namespace {
 using e2e::RunFolder;
 
 // Passes the title screen and waits for the main menu.
-const std::string ToMainMenu = "key Space\nidle\n";
+const std::string ToMainMenu = "idle\nkey Space\nidle\n";  // a key typed during the fade-in is flushed
 
 TEST(Startup, QuitFromTheMainMenuSaysFarewell) {
   RunFolder folder;
