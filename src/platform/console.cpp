@@ -205,6 +205,8 @@ bool KeyPressed() {
   return input::KeyAvailable();
 }
 
+void DiscardTypedKeys() { input::ClearKeys(); }
+
 uint8_t ReadKey() {
   while (!input::KeyAvailable()) {
     CurrentBackend().Poll(false);

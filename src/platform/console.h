@@ -75,6 +75,9 @@ void MarkTextScreenChanged();  // after writing into the buffer directly
 // --- keyboard ---------------------------------------------------------------
 bool KeyPressed();   // never waits; this is a poll for input
 uint8_t ReadKey();   // waits; an extended key gives 0 and then its scan code
+// Throws away the keys already typed, without polling for new ones: what is
+// typed later reaches the next key test.
+void DiscardTypedKeys();
 
 // --- timing -----------------------------------------------------------------
 void Delay(int milliseconds);

@@ -165,9 +165,9 @@ void WaitAndSwallowInput() {
   if (ReadKey() == 0) (void)ReadKey();
 }
 
-void FlushKeyboard() {
-  while (KeyPressed()) (void)ReadKey();
-}
+// The keys already in the buffer: a key typed while the program works is
+// kept for its next key test, as on the PC, where the flush takes microseconds.
+void FlushKeyboard() { DiscardTypedKeys(); }
 
 void WriteAt(int x, int y, const std::string& text) {
   HidePointer();

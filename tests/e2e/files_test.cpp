@@ -183,10 +183,7 @@ TEST(CommandLine, ANameWithAShortExtensionGetsSim) {
   EXPECT_EQ(result.Stdout, "Error reading TEST.SI\n");
 }
 
-// Disabled for now: in headless runs the key reaches the program at the poll
-// of the mouse inside the step loop, and the flush that follows it discards
-// the key before the run sees it, so the run always ends the program.
-TEST(CommandLine, DISABLED_AKeyDuringTheRunLeadsToTheMenu) {
+TEST(CommandLine, AKeyDuringTheRunLeadsToTheMenu) {
   RunFolder folder;
   kd::SimulationParameters set = kd::DefaultParameters();
   set.NumberOfSteps = 2000;

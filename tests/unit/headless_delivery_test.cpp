@@ -48,7 +48,7 @@ class FakeProgram final : public DeliveryTarget {
 
   // The services of the core: a mouse poll that finds nothing lets 1 ms pass.
   MouseEvent PollMouse() {
-    delivery_.Poll(now_, changes_);
+    delivery_.Poll(now_, changes_, true);
     if (!mouse_.empty()) {
       const MouseEvent event = mouse_.front();
       mouse_.pop_front();
@@ -77,6 +77,13 @@ class FakeProgram final : public DeliveryTarget {
   // Waits in mouse polls until the script is used up (or gives up).
   void WaitInMenu(int maxPolls = 100000) {
     for (int i = 0; i < maxPolls && !exhausted_; ++i) PollMouse();
+  }
+  // Waits as the menus do: a mouse poll, then a key test, without reading.
+  void WaitForInput(int maxPolls = 100000) {
+    for (int i = 0; i < maxPolls && !exhausted_; ++i) {
+      PollMouse();
+      KeyPressed();
+    }
   }
 
   const std::vector<std::string>& Log() const { return log_; }
@@ -151,10 +158,10 @@ TEST(HeadlessDelivery, IdleHoldsTheScriptUntilDrawingHasStopped) {
     program.Delay(1);
   }
   EXPECT_EQ(program.Log(), (Log{"20 key 97"}));
-  program.WaitInMenu();
-  // Drawing stopped at 3019; the 1000th quiet poll comes at 4019. Key b was
-  // due long ago and follows at once.
-  EXPECT_EQ(program.Log(), (Log{"20 key 97", "4019 dump settled", "4019 key 98", "5019 exhausted"}));
+  program.WaitForInput();
+  // Drawing stopped at 3019; with a mouse poll and a key test a millisecond,
+  // the 1000th quiet poll comes at 3520. Key b was due long ago and follows at once.
+  EXPECT_EQ(program.Log(), (Log{"20 key 97", "3520 dump settled", "3520 key 98", "4020 exhausted"}));
 }
 
 TEST(HeadlessDelivery, TheEndOfTheScriptNeedsAQuietProgram) {
@@ -174,14 +181,20 @@ TEST(HeadlessDelivery, TheEndOfTheScriptNeedsAQuietProgram) {
 }
 
 TEST(HeadlessDelivery, AKeyThatIsNeverReadEndsTheScript) {
-  // The program polls only the mouse: the unread key holds back the rest.
+  // The program tests the keyboard but never reads: the unread key holds back the rest.
   FakeProgram stuck("\nkey a\nkey b");
-  stuck.WaitInMenu();
-  EXPECT_EQ(stuck.Log(), (Log{"20 key 97", "1020 stuck at line 2"}));
+  stuck.WaitForInput();
+  EXPECT_EQ(stuck.Log(), (Log{"20 key 97", "520 stuck at line 2"}));
 
   FakeProgram last("key a");
-  last.WaitInMenu();
-  EXPECT_EQ(last.Log(), (Log{"20 key 97", "1020 exhausted"}));
+  last.WaitForInput();
+  EXPECT_EQ(last.Log(), (Log{"20 key 97", "520 exhausted"}));
+
+  // Keys arrive only at key tests; a program that only polls the mouse never
+  // takes one, and the script ends instead of hanging.
+  FakeProgram mouseOnly("\nkey a\nkey b");
+  mouseOnly.WaitInMenu();
+  EXPECT_EQ(mouseOnly.Log(), (Log{"999 stuck at line 2"}));
 }
 
 }  // namespace

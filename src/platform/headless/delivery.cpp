@@ -10,7 +10,7 @@ namespace kd::headless {
 Delivery::Delivery(std::vector<ScriptEvent> events, DeliveryTarget& target)
     : events_(std::move(events)), target_(target) {}
 
-void Delivery::Poll(int64_t elapsedMs, uint64_t displayChanges) {
+void Delivery::Poll(int64_t elapsedMs, uint64_t displayChanges, bool mousePoll) {
   if (displayChanges != lastChanges_) {
     lastChanges_ = displayChanges;
     quietPolls_ = 0;
@@ -18,12 +18,17 @@ void Delivery::Poll(int64_t elapsedMs, uint64_t displayChanges) {
     ++quietPolls_;
   }
   CheckConsumed();
-  while (pending_ == Pending::Nothing && !Finished() && TakeNext(elapsedMs)) {
+  keyWaitsForKeyTest_ = false;
+  mousePollsWithoutKeyTest_ = mousePoll ? mousePollsWithoutKeyTest_ + 1 : 0;
+  while (pending_ == Pending::Nothing && !Finished() && TakeNext(elapsedMs, mousePoll)) {
   }
-  const bool stuck = pending_ != Pending::Nothing && !Finished();
+  // A due key waits for a key test; only a program that has stopped testing
+  // the keyboard is stuck on it.
+  const bool keyStuck = keyWaitsForKeyTest_ && mousePollsWithoutKeyTest_ >= QuietPollsForIdle;
+  const bool stuck = (pending_ != Pending::Nothing || keyStuck) && !Finished();
   if ((Finished() || stuck) && quietPolls_ >= QuietPollsForIdle && !exhausted_) {
     exhausted_ = true;
-    target_.ScriptExhausted(stuck ? pendingLine_ : 0);
+    target_.ScriptExhausted(stuck ? (keyStuck ? events_[next_].Line : pendingLine_) : 0);
   }
 }
 
@@ -41,7 +46,7 @@ void Delivery::CheckConsumed() {
   idlePolls_ = 0;
 }
 
-bool Delivery::TakeNext(int64_t elapsedMs) {
+bool Delivery::TakeNext(int64_t elapsedMs, bool mousePoll) {
   const ScriptEvent& event = events_[next_];
   if (event.What == ScriptEvent::Wait) {
     // The wait counts from the moment the script reaches it.
@@ -62,6 +67,11 @@ bool Delivery::TakeNext(int64_t elapsedMs) {
     return true;
   }
   if (!event.AtOnce && (idlePolls_ < EventSpacingPolls || elapsedMs < waitEndMs_)) return false;
+  const bool key = event.What == ScriptEvent::Key || event.What == ScriptEvent::ExtendedKey;
+  if (key && mousePoll) {
+    keyWaitsForKeyTest_ = true;
+    return false;
+  }
   ++next_;
   Deliver(event);
   // One input event at a time: the next waits until this one is consumed

@@ -44,8 +44,11 @@ class Delivery {
   Delivery(std::vector<ScriptEvent> events, DeliveryTarget& target);
 
   // A poll for input (a key test or a mouse poll) at elapsedMs of virtual
-  // time, with the display's change count at that moment.
-  void Poll(int64_t elapsedMs, uint64_t displayChanges);
+  // time, with the display's change count at that moment. Keys arrive only
+  // at key tests: a key that came at a mouse poll would be lost to a flush of
+  // the keyboard right after it, which a real keyboard never does to a key
+  // typed while the program works.
+  void Poll(int64_t elapsedMs, uint64_t displayChanges, bool mousePoll = false);
   // A mouse poll found nothing new (at elapsedMs, before its millisecond).
   void IdleMousePoll(int64_t elapsedMs);
 
@@ -56,7 +59,7 @@ class Delivery {
 
   void CheckConsumed();
   // Handles the next event if it is due; false when it has to wait.
-  bool TakeNext(int64_t elapsedMs);
+  bool TakeNext(int64_t elapsedMs, bool mousePoll);
   void Deliver(const ScriptEvent& event);
 
   std::vector<ScriptEvent> events_;
@@ -70,6 +73,8 @@ class Delivery {
   uint64_t lastChanges_ = 0;
   int quietPolls_ = 0;
   bool exhausted_ = false;
+  bool keyWaitsForKeyTest_ = false;  // a due key, but the program only polls the mouse
+  int mousePollsWithoutKeyTest_ = 0;
 };
 
 }  // namespace kd::headless

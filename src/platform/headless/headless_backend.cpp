@@ -51,8 +51,8 @@ HeadlessBackend::HeadlessBackend(std::vector<headless::ScriptEvent> events, int6
 
 bool HeadlessBackend::OpenDisplay(std::string& /*reason*/) { return true; }
 
-void HeadlessBackend::Poll(bool /*mousePoll*/) {
-  delivery_.Poll(elapsedMs_, vga::Display.Changes);
+void HeadlessBackend::Poll(bool mousePoll) {
+  delivery_.Poll(elapsedMs_, vga::Display.Changes, mousePoll);
 }
 
 void HeadlessBackend::IdleMousePoll() {

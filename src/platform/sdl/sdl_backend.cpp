@@ -132,10 +132,14 @@ void SdlBackend::Close() {
   if (SDL_WasInit(0) != 0) SDL_Quit();
 }
 
-void SdlBackend::Poll(bool /*mousePoll*/) {
+// The frame comes first, so that a key typed while waiting for it reaches this
+// very poll. A mouse poll leaves the keys queued: in a run the keyboard is
+// flushed right after the mouse poll, and a key taken there would be lost,
+// which on the PC only happens to a key typed within those microseconds.
+void SdlBackend::Poll(bool mousePoll) {
   if (window_ == nullptr) return;
-  PumpEvents();
   if (NeedsPresent()) PresentWhenDue();
+  PumpEvents(!mousePoll);
 }
 
 void SdlBackend::IdleMousePoll() {
@@ -190,9 +194,16 @@ void SdlBackend::Flush() {
   Present();
 }
 
-void SdlBackend::PumpEvents() {
+void SdlBackend::PumpEvents(bool withKeys) {
   SDL_Event event;
-  while (SDL_PollEvent(&event)) HandleEvent(event);
+  if (withKeys) {
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+    return;
+  }
+  SDL_PumpEvents();
+  // Everything but the keyboard's events (SDL_KEYDOWN up to the mouse's).
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_KEYDOWN - 1) > 0) HandleEvent(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_LASTEVENT) > 0) HandleEvent(event);
 }
 
 void SdlBackend::HandleEvent(const SDL_Event& event) {
@@ -210,11 +221,14 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
 
 void SdlBackend::WaitForEvent(int timeoutMs) {
   if (SomethingBlinks(vga::Display)) timeoutMs = std::min(timeoutMs, MillisecondsToNextBlink());
-  SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, std::max(timeoutMs, 1))) {
-    HandleEvent(event);
-    PumpEvents();
+  timeoutMs = std::max(timeoutMs, 1);
+  // With only keyboard events waiting the wait would return at once: sleep.
+  if (SDL_HasEvents(SDL_KEYDOWN, SDL_MOUSEMOTION - 1)) {
+    SDL_Delay(static_cast<Uint32>(std::min(timeoutMs, 5)));
+  } else {
+    SDL_WaitEventTimeout(nullptr, timeoutMs);
   }
+  PumpEvents(false);
 }
 
 bool SdlBackend::NeedsPresent() const {

@@ -32,10 +32,13 @@ class SdlBackend final : public Backend {
 
  private:
   bool OpenWindow(std::string& reason);
-  void PumpEvents();
+  // Takes the waiting events; without keys, the keyboard's events stay
+  // queued for the next key test (see Poll).
+  void PumpEvents(bool withKeys = true);
   void HandleEvent(const SDL_Event& event);
   // Sleeps until an event arrives or timeoutMs have passed, but not past the
   // next change of the blink phase when something on the screen blinks.
+  // Keyboard events are left for the next key test.
   void WaitForEvent(int timeoutMs);
   bool NeedsPresent() const;
   void PresentWhenDue();
