@@ -1,6 +1,6 @@
 // A run end to end: Start with the defaults to the final pause and back to the
-// menu, the run screen it leaves, Esc and a right click that end a run, Space
-// that pauses it, and a turn in the pause.
+// menu, the run screen it leaves, Esc, Enter and a right click that end a run,
+// Space and the held left button that pause it, and a turn in the pause.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -119,16 +119,9 @@ TEST(Run, StartWithTheDefaultsRunsToTheEndAndPauses) {
   EXPECT_EQ(e2e::ScreenText(menu, 9, 33, 37), "Start");
 }
 
-// The headless backend delivers a key typed during a run at the keyboard
-// flush that ends a step, so the run never sees it (the window loses most such
-// keys the same way: the frame wait comes before the flush). The two tests of
-// keys during a run wait for input delivery to reach the step's key test.
-constexpr const char* KeysDuringARunAreFlushed = "keys typed during a run reach only the flush of the step";
-
 // Esc or Enter in the middle of the run: the run ends after that step with no
 // final pause, so the menu returns without another key.
 TEST(Run, EscAndEnterEndTheRunWithoutThePause) {
-  GTEST_SKIP() << KeysDuringARunAreFlushed;
   const uint8_t* fullTime = DrawTexts({{{275, 1}, "897"}});
   for (const char* end : {"key Esc", "key Enter"}) {
     RunFolder folder;
@@ -143,7 +136,6 @@ TEST(Run, EscAndEnterEndTheRunWithoutThePause) {
 }
 
 TEST(Run, SpacePausesTheRunAndSpaceLetsItGoOn) {
-  GTEST_SKIP() << KeysDuringARunAreFlushed;
   RunFolder folder;
   const auto result = folder.Run(ToMainMenu + Start + "wait 500\nkey Space\nidle\ndump-graphics paused.png\n" +
                                  "key Space\nidle\ndump-graphics end.png\nkey Space\nidle\n" + QuitFromMainMenu);
