@@ -54,7 +54,8 @@ int RenderText(const vga::DisplayState& display, bool blinkOn, uint32_t* out) {
 
 int RenderDisplay(const vga::DisplayState& display, bool blinkOn, uint32_t* out) {
   if (display.GraphicsShown) {
-    std::copy(display.Rgb, display.Rgb + 640 * 480, out);
+    const uint32_t* rgb = &display == &vga::Display ? vga::CurrentRgb() : display.Rgb;
+    std::copy(rgb, rgb + 640 * 480, out);
     return 480;
   }
   return RenderText(display, blinkOn, out);

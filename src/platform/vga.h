@@ -19,6 +19,7 @@ struct DisplayState {
   int PointerColumn = 0, PointerRow = 0;   // 0-based cell of the mouse pointer
   bool PointerVisible = false;             // the pointer cell is drawn
   uint64_t Changes = 0;  // grows with every change that the display would show
+  bool RgbStale = false;  // the palette changed since Rgb was last rebuilt
 };
 
 extern DisplayState Display;
@@ -28,7 +29,10 @@ extern const uint32_t TextPalette[16];
 // The standard graphics palette in 0..63 units.
 extern const uint8_t StandardPalette[16][3];
 
-void SetGraphicsPalette(const uint8_t table[16][3]);  // refreshes PaletteRgb and Rgb
+// Refreshes PaletteRgb; Rgb is rebuilt when it is next shown (a fade loads
+// the palette a hundred times without a frame in between when headless).
+void SetGraphicsPalette(const uint8_t table[16][3]);
+const uint32_t* CurrentRgb();  // Display.Rgb, rebuilt first if the palette changed
 
 // A palette register (0..63 per component) as 0x00RRGGBB.
 uint32_t PaletteEntryRgb(const uint8_t entry[3]);

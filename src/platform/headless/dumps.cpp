@@ -42,7 +42,7 @@ std::string AttributeDump(const vga::DisplayState& display) {
 }
 
 bool WriteGraphicsDump(const vga::DisplayState& display, const std::string& path) {
-  return WritePng(path, display.Rgb, 640, 480);
+  return WritePng(path, &display == &vga::Display ? vga::CurrentRgb() : display.Rgb, 640, 480);
 }
 
 bool WriteFileBytes(const std::string& path, std::string_view bytes) {
