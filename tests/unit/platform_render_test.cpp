@@ -103,7 +103,7 @@ TEST(PaletteTest, SixBitLevelsBecomeEightBitColoursOfEveryPixel) {
   table[3][2] = 1;
   vga::SetGraphicsPalette(table);
   EXPECT_EQ(vga::Display.PaletteRgb[3], 0xFF5504u);  // 255, 85, 4 (v * 255 / 63 rounded)
-  EXPECT_EQ(vga::Display.Rgb[5], 0xFF5504u);
+  EXPECT_EQ(vga::CurrentRgb()[5], 0xFF5504u);  // the picture shown uses the new palette
   vga::SetGraphicsPalette(vga::StandardPalette);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(vga::Display.PaletteRgb[i], vga::TextPalette[i]) << i;
 }
