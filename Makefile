@@ -57,7 +57,7 @@ test-asan:
 test-fuzz:
 	CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DKD_FUZZ=ON -DKD_SANITIZE=ON -DKD_WINDOW=OFF >/dev/null
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(patsubst fuzz/%.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
 	@for f in fuzz/*_fuzz.cpp; do \
 	  name=$$(basename $$f .cpp); corpus=$$(mktemp -d); \
 	  cp -r fuzz/corpus/$$name/. $$corpus/ 2>/dev/null || true; \
