@@ -8,13 +8,20 @@
 
 namespace kd {
 
-inline void PlotPixel(int x, int y, uint8_t colour) {
-  if (static_cast<unsigned>(x) >= 640u || static_cast<unsigned>(y) >= 480u) return;
+// Writes the pixel without counting the change: for loops that count once
+// for many pixels (a counter in memory costs as much as the write itself).
+// False when the place lies off the screen.
+inline bool PlotPixelUncounted(int x, int y, uint8_t colour) {
+  if (static_cast<unsigned>(x) >= 640u || static_cast<unsigned>(y) >= 480u) return false;
   const int at = y * 640 + x;
   const uint8_t index = colour & 15;
   vga::Display.Pixels[at] = index;
   vga::Display.Rgb[at] = vga::Display.PaletteRgb[index];
-  ++vga::Display.Changes;
+  return true;
+}
+
+inline void PlotPixel(int x, int y, uint8_t colour) {
+  if (PlotPixelUncounted(x, y, colour)) ++vga::Display.Changes;
 }
 
 }  // namespace kd

@@ -119,7 +119,7 @@ void StepGalaxy(int galaxy, StepFunction step, const StepConstants& c) {
   for (int first = 0; first < count; first += PlotBlock) {
     const int n = std::min(PlotBlock, count - first);
     step(c, p.X + first, p.Y + first, p.Z + first, p.VX + first, p.VY + first, p.VZ + first, n);
-    for (int k = first + 1; k <= first + n; ++k) PlotParticle(galaxy, k);
+    PlotParticles(galaxy, first + 1, n);
   }
 }
 

@@ -95,37 +95,13 @@ void ApplyShownPlane(uint8_t shownPlane) {
   }
 }
 
-void ProjectPoint(float x, float y, float z, int16_t& column, int16_t& row) {
-  constexpr double Observer = 133.5, HalfWidth = 53.4, HalfHeight = 38.0, PixelsPerUnit = 6.0;
+Projection CurrentProjection() {
   const double zoom = View.Zoom;
-  float sx = x, sy = y;
-  if (View.Perspective) {
-    if (z >= Observer) {
-      // At or behind the observer: beyond both limits below.
-      sx = static_cast<float>(54.0 / zoom);
-      sy = static_cast<float>(39.0 / zoom);
-    } else {
-      sx = static_cast<float>(x * Observer / (Observer - z));
-      sy = static_cast<float>(y * Observer / (Observer - z));
-    }
-  }
-  // A point is drawn only where |v| <= limit holds, which NaN never does, so
-  // NaN and infinities land off the screen. The pixel offsets are tested
-  // too: a zoom of 0 or infinity (a parameter file may hold one) can make
-  // them NaN within the limits. rint rounds halves to even like nearbyint
-  // but is inlined, and this runs for every particle at every step.
-  const double dx = PixelsPerUnit * zoom * sx, dy = PixelsPerUnit * zoom * sy;
-  column = std::fabs(sx) <= HalfWidth / zoom && std::fabs(dx) <= 320.5
-               ? static_cast<int16_t>(320 + std::rint(dx))
-               : OffScreenColumn;
-  row = std::fabs(sy) <= HalfHeight / zoom && std::fabs(dy) <= 240.5
-            ? static_cast<int16_t>(240 - std::rint(dy))
-            : OffScreenRow;
-  // Under the axes drawing in the top-left corner.
-  if (column < 105 && row < 105 && (column - 52) * (column - 52) + (row - 52) * (row - 52) <= 52 * 52) {
-    column = OffScreenColumn;
-    row = OffScreenRow;
-  }
+  return Projection{zoom, 53.4 / zoom, 38.0 / zoom, View.Perspective};
+}
+
+void ProjectPoint(float x, float y, float z, int16_t& column, int16_t& row) {
+  Project(CurrentProjection(), x, y, z, column, row);
 }
 
 void ZoomIn() {

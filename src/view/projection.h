@@ -2,6 +2,7 @@
 // projection of a point to a pixel of the simulation screen.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace kd {
@@ -31,5 +32,44 @@ void ZoomOut();
 void ShiftView(ShiftDirection direction);
 void CentreView();
 void ProjectPoint(float x, float y, float z, int16_t& column, int16_t& row);
+
+// The projection with its per-view quantities worked out once, for loops
+// over many particles; ProjectPoint is the same for one point.
+struct Projection {
+  double Zoom;
+  double LimitX, LimitY;  // 53.4 / Zoom and 38 / Zoom
+  bool Perspective;
+};
+Projection CurrentProjection();
+
+inline void Project(const Projection& view, float x, float y, float z, int16_t& column, int16_t& row) {
+  constexpr double Observer = 133.5, PixelsPerUnit = 6.0;
+  float sx = x, sy = y;
+  if (view.Perspective) {
+    if (z >= Observer) {
+      // At or behind the observer: beyond both limits below.
+      sx = static_cast<float>(54.0 / view.Zoom);
+      sy = static_cast<float>(39.0 / view.Zoom);
+    } else {
+      sx = static_cast<float>(x * Observer / (Observer - z));
+      sy = static_cast<float>(y * Observer / (Observer - z));
+    }
+  }
+  // A point is drawn only where |v| <= limit holds, which NaN never does, so
+  // NaN and infinities land off the screen. The pixel offsets are tested
+  // too: a zoom of 0 or infinity (a parameter file may hold one) can make
+  // them NaN within the limits. rint rounds halves to even like nearbyint
+  // but is inlined.
+  const double dx = PixelsPerUnit * view.Zoom * sx, dy = PixelsPerUnit * view.Zoom * sy;
+  column = std::fabs(sx) <= view.LimitX && std::fabs(dx) <= 320.5 ? static_cast<int16_t>(320 + std::rint(dx))
+                                                                   : OffScreenColumn;
+  row = std::fabs(sy) <= view.LimitY && std::fabs(dy) <= 240.5 ? static_cast<int16_t>(240 - std::rint(dy))
+                                                               : OffScreenRow;
+  // Under the axes drawing in the top-left corner.
+  if (column < 105 && row < 105 && (column - 52) * (column - 52) + (row - 52) * (row - 52) <= 52 * 52) {
+    column = OffScreenColumn;
+    row = OffScreenRow;
+  }
+}
 
 }  // namespace kd

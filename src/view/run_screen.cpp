@@ -69,23 +69,30 @@ void DrawAxes() {
   }
 }
 
-void PlotParticle(int galaxy, int k) {
+void PlotParticles(int galaxy, int first, int count) {
+  const Projection view = CurrentProjection();
   const ParticleSet& p = Particles[galaxy];
-  const int i = k - 1;
-  int16_t column, row;
-  ProjectPoint(p.X[i], p.Y[i], p.Z[i], column, row);
-  if (Run.DisplayOfParticles == Points) {
-    PlottedPlaces& last = LastPlotted[galaxy];
-    PlotPixel(last.Column[i], last.Row[i], Black);
-    last.Column[i] = column;
-    last.Row[i] = row;
+  PlottedPlaces& last = LastPlotted[galaxy];
+  const bool points = Run.DisplayOfParticles == Points;
+  const uint8_t colour = Run.Galaxy[galaxy].Color;
+  for (int i = first - 1; i < first - 1 + count; ++i) {
+    int16_t column, row;
+    Project(view, p.X[i], p.Y[i], p.Z[i], column, row);
+    // Erasing the place that is drawn again at once changes nothing.
+    if (points && (last.Column[i] != column || last.Row[i] != row)) {
+      PlotPixelUncounted(last.Column[i], last.Row[i], Black);
+      last.Column[i] = column;
+      last.Row[i] = row;
+    }
+    PlotPixelUncounted(column, row, colour);
   }
-  PlotPixel(column, row, Run.Galaxy[galaxy].Color);
+  ++vga::Display.Changes;
 }
 
+void PlotParticle(int galaxy, int k) { PlotParticles(galaxy, k, 1); }
+
 void PlotAllParticles() {
-  for (int g : {2, 1})
-    for (int k = 1; k <= Run.Galaxy[g].ParticleCount; ++k) PlotParticle(g, k);
+  for (int g : {2, 1}) PlotParticles(g, 1, Run.Galaxy[g].ParticleCount);
 }
 
 void RedrawView() {

@@ -20,6 +20,8 @@ void ResetLastPlotted();  // every place to OffScreenPlace
 void DrawRunScreen();
 void DrawAxes();
 void PlotParticle(int galaxy, int k);
+// PlotParticle for particles first .. first + count - 1, in that order.
+void PlotParticles(int galaxy, int first, int count);
 void PlotAllParticles();
 void RedrawView();
 void ShowScaleValue();
