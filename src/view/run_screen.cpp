@@ -78,8 +78,9 @@ void PlotParticles(int galaxy, int first, int count) {
   for (int i = first - 1; i < first - 1 + count; ++i) {
     int16_t column, row;
     Project(view, p.X[i], p.Y[i], p.Z[i], column, row);
-    // Erasing the place that is drawn again at once changes nothing.
-    if (points && (last.Column[i] != column || last.Row[i] != row)) {
+    // Always erased, also a place drawn again at once: a branch that skips it
+    // mispredicts more than the write costs.
+    if (points) {
       PlotPixelUncounted(last.Column[i], last.Row[i], Black);
       last.Column[i] = column;
       last.Row[i] = row;
