@@ -159,8 +159,11 @@ void PrepareRun() {
   Run.DoParametering = p.DoParametering;
   Run.ParameteringCount = p.ParameteringCount;
   Run.ParameteringFilename = p.ParameteringFilename;
-  Run.EpsilonParticle = p.EpsilonParticle;
-  Run.EpsilonGalaxy = p.EpsilonGalaxy;
+  // A softening length below the screens' minimum (a parameter file may hold
+  // 0) would let a particle on a core, or two cores on each other, divide by
+  // zero: the run softens by at least 0.001 kpc.
+  for (float* epsilon : {&Run.EpsilonParticle, &Run.EpsilonGalaxy})
+    if (!(std::fabs(*epsilon) >= 0.001f)) *epsilon = 0.001f;
 
   GalaxyState& g1 = Run.Galaxy[1];
   GalaxyState& g2 = Run.Galaxy[2];

@@ -126,6 +126,18 @@ TEST_F(PrepareRunTest, MassOfZeroGivesFiniteRatios) {
   EXPECT_EQ(kd::Run.Galaxy[2].MassRatio, 0.0f);
 }
 
+TEST_F(PrepareRunTest, SofteningOfZeroFromAFileStillSoftens) {
+  Parameters.EpsilonParticle = 0.0f;
+  Parameters.EpsilonGalaxy = -0.0004f;
+  PrepareRun();
+  EXPECT_EQ(kd::Run.EpsilonParticle, 0.001f);
+  EXPECT_EQ(kd::Run.EpsilonGalaxy, 0.001f);
+  EXPECT_EQ(Parameters.EpsilonParticle, 0.0f);  // the parameter set keeps what the file said
+  Parameters.EpsilonParticle = -0.5f;           // squared in the force: a negative length softens as well
+  PrepareRun();
+  EXPECT_EQ(kd::Run.EpsilonParticle, -0.5f);
+}
+
 TEST(ParameterIndexTest, LimitsFollowTheStoredOrder) {
   struct Row {
     int Index;
