@@ -51,11 +51,11 @@ RETRO_G2 = merged(PROGRADE_G2, angles=(180, 0, 0))
 
 # A slow, bound pair of nearly equal galaxies, one disc inclined: they fall
 # together again and again and their discs are torn and mixed.
-MERGER_G1 = merged(DEFAULT_G1, mass=0.3, v=(0.05, 0, 0), p=(-15, -3, 0), radius=10, angles=(0, 0, 0),
+MERGER_G1 = merged(DEFAULT_G1, mass=0.3, v=(0.05, -0.02, 0), p=(-18, -10, 0), radius=10, angles=(0, 0, 0),
                    color=13, random=1200)
-MERGER_G2 = merged(DEFAULT_G2, mass=0.27, v=(-0.05, 0, 0), p=(15, 3, 0), radius=10, angles=(45, 0, 0),
+MERGER_G2 = merged(DEFAULT_G2, mass=0.27, v=(-0.05, 0.02, 0), p=(18, 10, 0), radius=10, angles=(45, 0, 0),
                    color=10, random=1200)
-MERGER_MODEL = merged(DEFAULT_MODEL, eps_g=1.0, steps=3000, zoom=1.2)
+MERGER_MODEL = merged(DEFAULT_MODEL, eps_g=0.3, steps=3000, zoom=1.0)
 
 EXAMPLES = {
     "DEFAULT.SIM": (DEFAULT_G1, DEFAULT_G2, DEFAULT_MODEL),
