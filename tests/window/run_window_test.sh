@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# A run in the real window: a parameter file named on the command line runs
+# at once; a key during the run keeps the program for its final pause, where
+# a turn and a zoom redraw the picture; Enter leads to the menu. Every
+# picture must equal the headless dump of the same input. Rings make the
+# galaxies without random numbers, so both runs compute the same bits.
+#
+# Usage: bash run_window_test.sh RUN_DIR BUILD_DIR   (inside xvfb-run or on a desktop)
+set -u
+
+RUN_DIR=${1:?run folder}
+BUILD_DIR=${2:?build folder}
+STEP_TIMEOUT=40  # the title's fade and 300 steps at 60 a second come first
+
+source "$(dirname "$0")/window_lib.sh"
+
+# The defaults on rings, 300 steps.
+python3 - "$work/run/RINGS.SIM" "$work/run/DEFAULT.SIM" <<'PY' || fail "cannot write RINGS.SIM"
+import struct, sys
+record = bytearray(open(sys.argv[2], "rb").read())
+struct.pack_into("<h", record, 122, 300)                # steps
+flags = struct.unpack_from("<h", record, 138)[0] & ~2   # rings, not random
+struct.pack_into("<h", record, 138, flags)
+open(sys.argv[1], "wb").write(record)
+PY
+
+POINTER_COL=70 POINTER_ROW=20
+cat >"$work/reference.script" <<SCRIPT
+wait 100
+key x
+idle
+dump-screen $work/ref/1-final-pause.png
+key Up
+idle
+dump-screen $work/ref/2-turned.png
+key +
+idle
+dump-screen $work/ref/3-zoomed.png
+key Enter
+idle
+move $POINTER_COL $POINTER_ROW
+idle
+dump-screen $work/ref/4-menu.png
+SCRIPT
+(cd "$work/run" && KOSMODYN_PLATFORM=headless KOSMODYN_SCRIPT="$work/reference.script" \
+  timeout 120 ./kosmodyn RINGS >"$work/reference.out" 2>&1)
+for n in 1-final-pause 2-turned 3-zoomed 4-menu; do
+  [ -f "$work/ref/$n.png" ] || { cat "$work/reference.out"; fail "the headless run left no $n.png"; }
+done
+
+# The name is found beside the program, wherever the test runs.
+start_window RINGS
+# Any key during the run keeps the program after it (the title's fades take
+# 6.4 s, the run 0.9 s and then 5 s).
+sleep 9
+keys x
+expect_screen 1-final-pause
+keys Up
+expect_screen 2-turned
+keys plus
+expect_screen 3-zoomed
+keys Return
+expect_screen 4-menu move-pointer
+keys Up Return
+for _ in $(seq 1 100); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$program_pid" 2>/dev/null && fail "Quit did not end the program"
+program_pid=""
+echo "PASS"

@@ -1,0 +1,121 @@
+# What the window tests share: a work folder with a copy of the run folder,
+# the window's picture area, shots brought back to the screen's own pixels,
+# and the wait for a picture that must equal a headless dump.
+# Sourced by the tests; expects RUN_DIR, BUILD_DIR and STEP_TIMEOUT.
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kosmodyn-window.XXXXXX")
+failures="$BUILD_DIR/window-test-failures"
+program_pid=""
+
+cleanup() {
+  if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then
+    kill "$program_pid" 2>/dev/null
+    sleep 0.5
+    kill -9 "$program_pid" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  if [ -f "$work/window.out" ]; then
+    echo "--- program output ---"
+    cat "$work/window.out"
+  fi
+  exit 1
+}
+
+for tool in xdotool import convert compare identify timeout; do
+  command -v "$tool" >/dev/null || fail "$tool is missing"
+done
+[ -n "${DISPLAY:-}" ] || fail "no DISPLAY (run it inside xvfb-run)"
+[ -x "$RUN_DIR/kosmodyn" ] || fail "no program in $RUN_DIR"
+
+mkdir -p "$work/run" "$work/ref" "$work/shots"
+cp -a "$RUN_DIR"/. "$work/run/" || fail "cannot copy $RUN_DIR"
+
+
+# Starts the program in the window with the given arguments and waits for it.
+start_window() {
+  export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-x11}
+  "$work/run/kosmodyn" "$@" >"$work/window.out" 2>&1 &
+  program_pid=$!
+  window_id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kosmodyn$' 2>/dev/null | head -n 1)
+  [ -n "$window_id" ] || fail "the window did not appear within 20 s"
+  timeout 10 xdotool windowfocus --sync "$window_id" || fail "the window did not take the focus"
+  measure_window
+}
+
+# The picture fills the largest 4:3 area of the window, centred (black bars).
+measure_window() {
+  eval "$(xdotool getwindowgeometry --shell "$window_id")"
+  win_w=$WIDTH win_h=$HEIGHT
+  if [ $((win_w * 3)) -eq $((win_h * 4)) ]; then
+    view_w=$win_w view_h=$win_h
+  elif [ $((win_w * 3)) -lt $((win_h * 4)) ]; then
+    view_w=$win_w view_h=$((win_w * 3 / 4))
+  else
+    view_w=$((win_h * 4 / 3)) view_h=$win_h
+  fi
+  view_x=$(((win_w - view_w) / 2)) view_y=$(((win_h - view_h) / 2))
+  echo "window ${win_w}x${win_h}, picture ${view_w}x${view_h}+${view_x}+${view_y}"
+}
+
+# The window pixel at the middle of a text cell (the 400 text lines fill the picture).
+cell_x() { echo $((view_x + ($1 * 8 + 4) * view_w / 640)); }
+cell_y() { echo $((view_y + ($1 * 16 + 8) * view_h / 400)); }
+
+move_to_cell() {
+  # Two moves inside the cell, so that the window sees a motion even when the
+  # X pointer is already there.
+  xdotool mousemove --window "$window_id" "$(cell_x "$1")" "$(($(cell_y "$2") - 1))"
+  xdotool mousemove --window "$window_id" "$(cell_x "$1")" "$(cell_y "$2")"
+}
+
+# Shot of the window, brought back to the screen's own pixels.
+shoot() {
+  local out=$1 height=$2
+  import -window "$window_id" "$work/shots/raw.png" 2>/dev/null || return 1
+  convert "$work/shots/raw.png" -crop "${view_w}x${view_h}+${view_x}+${view_y}" +repage \
+    -filter point -resize "640x${height}!" "$out" 2>/dev/null
+}
+
+# Waits until the window shows the reference picture; on time-out reports
+# how many pixels differ and where (in text cells), and keeps the pictures.
+expect_screen() {
+  local name=$1 ref="$work/ref/$1.png" height differing
+  height=$(identify -format '%h' "$ref")
+  local deadline=$((SECONDS + STEP_TIMEOUT))
+  while [ $SECONDS -lt $deadline ]; do
+    if [ -n "${2:-}" ]; then move_to_cell $POINTER_COL $POINTER_ROW; fi
+    if shoot "$work/shots/$name.png" "$height" &&
+       differing=$(compare -metric AE "$work/shots/$name.png" "$ref" null: 2>&1) &&
+       [ "$differing" = 0 ]; then
+      echo "ok: $name"
+      return 0
+    fi
+    sleep 0.25
+  done
+  mkdir -p "$failures"
+  cp "$work/shots/$name.png" "$failures/$name-window.png" 2>/dev/null
+  cp "$ref" "$failures/$name-headless.png"
+  local box
+  box=$(convert "$work/shots/$name.png" "$ref" -compose difference -composite \
+          -threshold 0 -format '%@' info: 2>/dev/null)
+  local region=""
+  if [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
+    local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
+    local cell_h=$((height == 400 ? 16 : 1))
+    if [ "$height" = 400 ]; then
+      region="cells (0-based) columns $((x / 8))..$(((x + w - 1) / 8)), rows $((y / cell_h))..$(((y + h - 1) / cell_h))"
+    else
+      region="pixels ${w}x${h}+${x}+${y}"
+    fi
+  fi
+  fail "$name: the window differs from the headless dump in ${differing:-?} pixels ${region:+($region)}; pictures in $failures"
+}
+
+# Keys go to the window that has the focus.
+keys() { xdotool key --delay 80 "$@"; }
+
