@@ -60,14 +60,8 @@ void ClampEnteredValue(int index, int k) {
 }
 
 void ShowParameteringScreen() {
-  HelpContext = ParameteringHelp;
-  SetTextCursor(true);
-  WriteAt(6, 4, "Please wait...");
-  SetTextCursor(false);
-  PrepareRun();
-  WriteAt(6, 4, "PARAMETERING    ");
-  WriteAt(33, 4, "GALAXY 1 ");
-  WriteAt(57, 4, "GALAXY 2 ");
+  PrepareInformationScreen(ParameteringHelp);
+  WriteInformationHeadings("PARAMETERING    ", 33, 57);
   DrawGalaxyColumn(1);
 
   SetWindow(33, 18, 73, 22);

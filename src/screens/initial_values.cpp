@@ -113,15 +113,23 @@ void DrawGalaxyColumn(int g) {
   for (int i = 8; i <= 10; ++i) WriteLine(Value(b + i, WorkingValue(Run, b + i)) + " Degree");
 }
 
-void DrawInitialValuesScreen() {
-  HelpContext = 3;
+void PrepareInformationScreen(uint8_t helpContext) {
+  HelpContext = helpContext;
   SetTextCursor(true);
   WriteAt(6, 4, "Please wait...");
   SetTextCursor(false);
   PrepareRun();
-  WriteAt(6, 4, "INITIAL VALUES");
-  WriteAt(33, 4, "GALAXY 1 ");
-  WriteAt(57, 4, "GALAXY 2 ");
+}
+
+void WriteInformationHeadings(const char* heading, int galaxy1Column, int galaxy2Column) {
+  WriteAt(6, 4, heading);
+  WriteAt(galaxy1Column, 4, "GALAXY 1 ");
+  WriteAt(galaxy2Column, 4, "GALAXY 2 ");
+}
+
+void DrawInitialValuesScreen() {
+  PrepareInformationScreen(3);
+  WriteInformationHeadings("INITIAL VALUES", ColumnOf(1), ColumnOf(2));
   for (int g = 1; g <= 2; ++g) {
     DrawGalaxyColumn(g);
     SetTextAttr(Run.Galaxy[g].Color);

@@ -9,6 +9,12 @@ namespace kd {
 extern int8_t ChosenColor;
 extern uint8_t StartColor;
 
+// The start of the information screens beside the settings menus: the help
+// context, "Please wait..." while the run state is prepared, and then the
+// heading over that notice with the titles of the two galaxy columns.
+void PrepareInformationScreen(uint8_t helpContext);
+void WriteInformationHeadings(const char* heading, int galaxy1Column, int galaxy2Column);
+
 void DrawInitialValuesScreen();
 void DrawGalaxyColumn(int g);
 void InitialValuesDialog();

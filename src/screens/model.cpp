@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/mouse.h"
 #include "screens/config.h"
+#include "screens/initial_values.h"
 #include "sim/construction.h"
 #include "sim/parameters.h"
 #include "tui/dialogs.h"
@@ -115,16 +116,9 @@ std::string DurationLine(long double seconds, int numberOfSteps, float step) {
 }
 
 void DrawModelScreen() {
-  HelpContext = 2;
-  SetTextCursor(true);
-  WriteAt(6, 4, "Please wait...");
-  SetTextCursor(false);
-  PrepareRun();
+  PrepareInformationScreen(2);
   ComputeRingLimits();
-
-  WriteAt(6, 4, "MODEL          ");
-  WriteAt(35, 4, "GALAXY 1 ");
-  WriteAt(52, 4, "GALAXY 2 ");
+  WriteInformationHeadings("MODEL          ", 35, 52);
 
   const GalaxyState& g1 = Run.Galaxy[1];
   const GalaxyState& g2 = Run.Galaxy[2];
