@@ -257,9 +257,22 @@ void SdlBackend::Present() {
   presentedChanges_ = vga::Display.Changes;
   presentedBlinkOn_ = blinkOn;
   redrawWanted_ = false;
-  const int height = RenderDisplay(vga::Display, blinkOn, pixels_.get());
+  // Rendered straight into the texture where its rows lie as ours do: one
+  // copy of the screen a frame instead of two.
+  const int rowBytes = PictureWidth * static_cast<int>(sizeof(uint32_t));
+  void* texturePixels = nullptr;
+  int pitch = 0;
+  int height = 0;
+  if (SDL_LockTexture(texture_, nullptr, &texturePixels, &pitch) == 0) {
+    if (pitch == rowBytes) height = RenderDisplay(vga::Display, blinkOn, static_cast<uint32_t*>(texturePixels));
+    SDL_UnlockTexture(texture_);
+  }
+  if (height == 0) {
+    height = RenderDisplay(vga::Display, blinkOn, pixels_.get());
+    const SDL_Rect rows{0, 0, PictureWidth, height};
+    SDL_UpdateTexture(texture_, &rows, pixels_.get(), rowBytes);
+  }
   const SDL_Rect source{0, 0, PictureWidth, height};
-  SDL_UpdateTexture(texture_, &source, pixels_.get(), PictureWidth * static_cast<int>(sizeof(uint32_t)));
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   // The text screen's 400 lines fill the same 4:3 picture as the graphics screen's 480.
