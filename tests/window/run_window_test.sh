@@ -10,15 +10,15 @@ set -u
 
 RUN_DIR=${1:?run folder}
 BUILD_DIR=${2:?build folder}
-STEP_TIMEOUT=40  # the title's fade and 300 steps at 60 a second come first
+STEP_TIMEOUT=40  # the title's fade and 600 steps at 60 a second come first
 
 source "$(dirname "$0")/window_lib.sh"
 
-# The defaults on rings, 300 steps.
+# The defaults on rings, 600 steps.
 python3 - "$work/run/RINGS.SIM" "$work/run/DEFAULT.SIM" <<'PY' || fail "cannot write RINGS.SIM"
 import struct, sys
 record = bytearray(open(sys.argv[2], "rb").read())
-struct.pack_into("<h", record, 122, 300)                # steps
+struct.pack_into("<h", record, 122, 600)                # steps
 flags = struct.unpack_from("<h", record, 138)[0] & ~2   # rings, not random
 struct.pack_into("<h", record, 138, flags)
 open(sys.argv[1], "wb").write(record)
@@ -51,8 +51,8 @@ done
 # The name is found beside the program, wherever the test runs.
 start_window RINGS
 # Any key during the run keeps the program after it (the title's fades take
-# 6.4 s, the run 0.9 s and then 5 s).
-sleep 9
+# 6.4 s, the run 0.9 s and then 10 s).
+sleep 10
 keys x
 expect_screen 1-final-pause
 keys Up
