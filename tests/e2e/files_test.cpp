@@ -10,6 +10,8 @@
 
 namespace {
 
+using e2e::AttributeAt;
+using e2e::Cells;
 using e2e::RunFolder;
 
 const std::string ToMainMenu = "idle\nkey Space\nidle\n";
@@ -21,19 +23,6 @@ std::string MainItem(int i) { return Click(34, 7 + i); }
 std::string SubItem(int i) { return Click(7, 4 + i); }  // model and initial values
 const std::string Open = MainItem(4);
 const std::string Save = MainItem(5);
-
-std::string Trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-std::string Cells(const std::vector<std::u32string>& screen, int row, int from, int to) {
-  return Trimmed(e2e::ScreenText(screen, row, from, to));
-}
-
-int AttributeAt(const std::vector<std::string>& attrs, int column, int row) {
-  return std::stoi(attrs.at(row - 1).substr(2 * (column - 1), 2), nullptr, 16);
-}
 
 std::string Record(const kd::SimulationParameters& set) {
   const kd::ParameterFileRecord record = kd::EncodeParameterFile(set, 1.0f);

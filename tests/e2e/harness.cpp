@@ -157,6 +157,16 @@ std::string ScreenText(const std::vector<std::u32string>& screen, int row, int f
   return ToUtf8(line.substr(from - 1, to - from + 1));
 }
 
+std::string Cells(const std::vector<std::u32string>& screen, int row, int from, int to) {
+  std::string text = ScreenText(screen, row, from, to);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+int AttributeAt(const std::vector<std::string>& attrs, int column, int row) {
+  return std::stoi(attrs.at(row - 1).substr(2 * (column - 1), 2), nullptr, 16);
+}
+
 std::string SourceFile(const std::string& relativePath) { return Slurp(fs::path(KD_SOURCE_DIR) / relativePath); }
 
 }  // namespace e2e

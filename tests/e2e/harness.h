@@ -51,5 +51,9 @@ std::u32string FromUtf8(const std::string& text);
 std::string ToUtf8(const std::u32string& text);
 // The text of a screen row (1-based) between columns from..to (1-based, inclusive).
 std::string ScreenText(const std::vector<std::u32string>& screen, int row, int from, int to);
+// The same without trailing blanks.
+std::string Cells(const std::vector<std::u32string>& screen, int row, int from, int to);
+// The attribute of a cell (1-based column and row) of a dump-attrs file.
+int AttributeAt(const std::vector<std::string>& attrs, int column, int row);
 
 }  // namespace e2e

@@ -10,6 +10,8 @@
 
 namespace {
 
+using e2e::AttributeAt;
+using e2e::Cells;
 using e2e::RunFolder;
 
 // The title waits for a key; the main menu follows.
@@ -25,20 +27,6 @@ std::string ColourItem(int i) { return Item(6, 8, i); }
 const std::string ToModel = ToMainMenu + MainItem(2);
 const std::string ToInitialValues = ToMainMenu + MainItem(3);
 const std::string ToColourMenu = ToMainMenu + MainItem(6);
-
-std::string Trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-std::string Cells(const std::vector<std::u32string>& screen, int row, int from, int to) {
-  return Trimmed(e2e::ScreenText(screen, row, from, to));
-}
-
-// Two hex digits per cell of a dump-attrs file, 1-based column and row.
-int AttributeAt(const std::vector<std::string>& attrs, int column, int row) {
-  return std::stoi(attrs.at(row - 1).substr(2 * (column - 1), 2), nullptr, 16);
-}
 
 void WriteParameters(const RunFolder& folder, const std::string& name, const kd::SimulationParameters& set) {
   const kd::ParameterFileRecord record = kd::EncodeParameterFile(set, 1.0f);
