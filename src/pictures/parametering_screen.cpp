@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pictures/parametering.h"
+#include "pictures/sequence.h"
 #include "platform/console.h"
 #include "platform/mouse.h"
 #include "screens/config.h"
@@ -141,11 +142,7 @@ void ChooseParameteringFilename() {
   WriteAt(6, 23, "names picturefiles with a up to 7 character string that ends");
   WriteAt(6, 24, "with a serial number." + std::string(38, ' '));
   WriteAt(54, 24, "_.PCX");
-  SetTextAttr(Colors.HighlightAttr);
-  const std::string name = EditLine(47, 24, FileNameChars(), 7);
-  WaitButtonRelease();
-  if (!name.empty()) Parameters.ParameteringFilename = name;
-  SetTextAttr(Colors.NormalAttr);
+  EnterPicturePrefix(47, 24, 7, Parameters.ParameteringFilename);
 }
 
 void ChooseDoParametering() {

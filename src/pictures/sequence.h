@@ -26,4 +26,9 @@ void ChooseSequenceFilename();
 void ChooseGenerateSequence();
 void ChoosePictureColors();
 
+// The entry of a picture-name prefix at (x, y) in the highlight: a name of
+// up to maxLength file-name characters replaces the prefix; an empty entry
+// (also after Esc) keeps it.
+void EnterPicturePrefix(int x, int y, int maxLength, std::string& prefix);
+
 }  // namespace kd

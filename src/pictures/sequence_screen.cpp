@@ -80,10 +80,14 @@ void ChooseSequenceFilename() {
   WriteAt(6, 21, "you choose and ends with serial numbers.");
   WriteAt(6, 23, "(Quit with Esc)");
   WriteAt(33, 23, "___.PCX");
+  EnterPicturePrefix(28, 23, 5, Parameters.SequenceFilename);
+}
+
+void EnterPicturePrefix(int x, int y, int maxLength, std::string& prefix) {
   SetTextAttr(Colors.HighlightAttr);
-  const std::string name = EditLine(28, 23, FileNameChars(), 5);
+  const std::string name = EditLine(x, y, FileNameChars(), maxLength);
   WaitButtonRelease();
-  if (!name.empty()) Parameters.SequenceFilename = name;
+  if (!name.empty()) prefix = name;
   SetTextAttr(Colors.NormalAttr);
 }
 
