@@ -2,6 +2,9 @@
 // leaves, and writing it back.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include "current_folder.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -67,15 +70,10 @@ class ConfigurationFile : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetToBuiltIn();
-    previous_ = fs::current_path();
-    folder_ = fs::temp_directory_path() / ("kd_config_" + std::to_string(getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    fs::current_path(folder_);
+    folder_.emplace();
   }
   void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
+    folder_.reset();
     ResetToBuiltIn();
   }
   static void WriteFile(const std::vector<uint8_t>& bytes) {
@@ -88,7 +86,7 @@ class ConfigurationFile : public ::testing::Test {
   }
 
  private:
-  fs::path previous_, folder_;
+  std::optional<test::CurrentFolder> folder_;
 };
 
 TEST_F(ConfigurationFile, MissingFileLeavesTheBuiltInValues) {

@@ -2,6 +2,9 @@
 // command line and of the file list.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include "current_folder.h"
+
 #include <unistd.h>
 
 #include <cmath>
@@ -161,24 +164,19 @@ TEST(ParameterFile, DisplayFormFillsTheNameToEightCharacters) {
 class ParameterFileOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kd-parameter-file-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
+    folder_.emplace();
     Parameters = DefaultParameters();
     View.Zoom = 1.0f;
   }
   void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
+    folder_.reset();
     Parameters = DefaultParameters();
     View.Zoom = 1.0f;
   }
   static void WriteBytes(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
   }
-  std::filesystem::path folder_, previous_;
+  std::optional<test::CurrentFolder> folder_;
 };
 
 TEST_F(ParameterFileOnDisk, ReadAppliesTheFileAndSwitchesOffSeriesAndSequences) {

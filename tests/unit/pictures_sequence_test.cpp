@@ -2,6 +2,9 @@
 // variant chosen by the setting, and the single picture named by the clock.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include "current_folder.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -36,19 +39,14 @@ class PictureSaving : public ::testing::Test {
     DetectGraph(driver, mode);
     ASSERT_EQ(InitGraph(driver, mode, ""), 0);
     SetFillStyle(SolidFill, 0);
-    char folder[] = "/tmp/kd_sequence_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    dir_ = folder;
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
+    folder_.emplace();
     Parameters = DefaultParameters();
     kd::Run.PicturesSavedOk = true;
     kd::Run.DisplayOfParticles = Points;
   }
   void TearDown() override {
     CloseGraph();
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
+    folder_.reset();
     unsetenv("KOSMODYN_FREE_BYTES");
   }
 
@@ -66,7 +64,7 @@ class PictureSaving : public ::testing::Test {
     return in ? header[65] : 0;
   }
 
-  fs::path dir_, previous_;
+  std::optional<test::CurrentFolder> folder_;
 };
 
 TEST_F(PictureSaving, SequenceOfThreeOverTenSteps) {

@@ -2,6 +2,9 @@
 // their overrides, the printer file, the clock, the hooks, random numbers and
 // the graphics check's message.
 #include <gtest/gtest.h>
+
+#include <optional>
+#include "current_folder.h"
 #include <unistd.h>
 
 #include <cstdint>
@@ -26,20 +29,11 @@ namespace fs = std::filesystem;
 // A fresh folder, made current for the test.
 class FolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    folder_ = fs::temp_directory_path() / ("kd_system_" + std::to_string(getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    fs::current_path(folder_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-  }
+  void SetUp() override { folder_.emplace(); }
+  void TearDown() override { folder_.reset(); }
   static void Touch(const std::string& name) { std::ofstream(name) << "x"; }
 
-  fs::path previous_, folder_;
+  std::optional<test::CurrentFolder> folder_;
 };
 
 std::set<std::string> FindAll(const std::string& mask, uint8_t attributes, int& firstResult, int& lastResult) {
