@@ -2,17 +2,16 @@
 // leaves, and writing it back.
 #include <gtest/gtest.h>
 
-#include <optional>
-#include "current_folder.h"
-
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "current_folder.h"
 #include "screens/config.h"
 
 namespace kd {

@@ -2,9 +2,6 @@
 // command line and of the file list.
 #include <gtest/gtest.h>
 
-#include <optional>
-#include "current_folder.h"
-
 #include <unistd.h>
 
 #include <cmath>
@@ -12,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 
+#include "current_folder.h"
 #include "files/command_line.h"
 #include "files/parameter_dialogs.h"
 #include "files/parameter_file.h"

@@ -2,16 +2,15 @@
 // variant chosen by the setting, and the single picture named by the clock.
 #include <gtest/gtest.h>
 
-#include <optional>
-#include "current_folder.h"
-
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
+#include "current_folder.h"
 #include "pictures/pcx.h"
 #include "pictures/sequence.h"
 #include "platform/graphics.h"

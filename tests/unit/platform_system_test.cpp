@@ -2,18 +2,17 @@
 // their overrides, the printer file, the clock, the hooks, random numbers and
 // the graphics check's message.
 #include <gtest/gtest.h>
-
-#include <optional>
-#include "current_folder.h"
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 
+#include "current_folder.h"
 #include "platform/backend.h"
 #include "platform/backend_choice.h"
 #include "platform/console.h"
