@@ -135,18 +135,30 @@ TEST(Run, EscAndEnterEndTheRunWithoutThePause) {
   }
 }
 
-TEST(Run, SpacePausesTheRunAndSpaceLetsItGoOn) {
-  RunFolder folder;
-  const auto result = folder.Run(ToMainMenu + Start + "wait 500\nkey Space\nidle\ndump-graphics paused.png\n" +
-                                 "key Space\nidle\ndump-graphics end.png\nkey Space\nidle\n" + QuitFromMainMenu);
-  EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
+// Space, or holding the left button, pauses the run in its middle; Space,
+// or letting the button go, lets it go on to its last step and the final pause.
+TEST(Run, APauseInTheMiddleOfTheRunGoesOnAfterwards) {
+  const struct {
+    const char* what;
+    const char* pause;
+    const char* resume;
+  } cases[] = {
+      {"Space", "key Space\n", "key Space\n"},
+      {"the held left button", "press left 40 12\n", "release 40 12\n"},
+  };
   const uint8_t* fullTime = DrawTexts({{{275, 1}, "897"}});
-  const Picture paused = ReadDump(folder.Path("paused.png").string());
-  const Picture end = ReadDump(folder.Path("end.png").string());
-  ASSERT_EQ(paused.Colours.size(), 640u * 480u);
-  ASSERT_EQ(end.Colours.size(), 640u * 480u);
-  EXPECT_FALSE(SameInBox(paused, fullTime, TimeBox)) << "paused in the middle of the run";
-  EXPECT_TRUE(SameInBox(end, fullTime, TimeBox)) << "then on to the last step";
+  for (const auto& c : cases) {
+    RunFolder folder;
+    const auto result = folder.Run(ToMainMenu + Start + "wait 500\n" + c.pause + "idle\ndump-graphics paused.png\n" +
+                                   c.resume + "idle\ndump-graphics end.png\nkey Enter\nidle\n" + QuitFromMainMenu);
+    EXPECT_EQ(result.ExitCode, 0) << c.what << ": " << result.Stderr;
+    const Picture paused = ReadDump(folder.Path("paused.png").string());
+    const Picture end = ReadDump(folder.Path("end.png").string());
+    ASSERT_EQ(paused.Colours.size(), 640u * 480u) << c.what;
+    ASSERT_EQ(end.Colours.size(), 640u * 480u) << c.what;
+    EXPECT_FALSE(SameInBox(paused, fullTime, TimeBox)) << c.what << ": paused in the middle of the run";
+    EXPECT_TRUE(SameInBox(end, fullTime, TimeBox)) << c.what << ": then on to the last step";
+  }
 }
 
 // A right click in the middle of the run ends it with no final pause.
@@ -159,23 +171,6 @@ TEST(Run, ARightClickEndsTheRunWithoutThePause) {
   const Picture last = ReadDump(folder.Path("last.png").string());
   ASSERT_EQ(last.Colours.size(), 640u * 480u);
   EXPECT_FALSE(SameInBox(last, DrawTexts({{{275, 1}, "897"}}), TimeBox)) << "the run went to its last step";
-}
-
-// Holding the left button pauses the run until it is let go; then the run
-// goes on to its last step and the final pause.
-TEST(Run, HoldingTheLeftButtonPausesTheRun) {
-  RunFolder folder;
-  const auto result = folder.Run(ToMainMenu + Start + "wait 500\npress left 40 12\nidle\n" +
-                                 "dump-graphics held.png\nrelease 40 12\nidle\ndump-graphics end.png\n" +
-                                 "key Enter\nidle\n" + QuitFromMainMenu);
-  EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
-  const uint8_t* fullTime = DrawTexts({{{275, 1}, "897"}});
-  const Picture held = ReadDump(folder.Path("held.png").string());
-  const Picture end = ReadDump(folder.Path("end.png").string());
-  ASSERT_EQ(held.Colours.size(), 640u * 480u);
-  ASSERT_EQ(end.Colours.size(), 640u * 480u);
-  EXPECT_FALSE(SameInBox(held, fullTime, TimeBox)) << "paused in the middle of the run";
-  EXPECT_TRUE(SameInBox(end, fullTime, TimeBox)) << "then on to the last step";
 }
 
 // In the final pause a turn redraws at once: the axes and the particles at
