@@ -9,12 +9,12 @@
 #include "platform/graphics.h"
 #include "platform/render.h"
 #include "platform/vga.h"
-#include "sim/construction.h"
-#include "sim/parameters.h"
-#include "sim/run_control.h"
-#include "sim/step_kernel.h"
-#include "view/projection.h"
-#include "view/run_screen.h"
+#include "engine/construction.h"
+#include "engine/parameters.h"
+#include "app/run/run_control.h"
+#include "engine/step_kernel.h"
+#include "engine/view.h"
+#include "engine/run_screen.h"
 
 namespace {
 

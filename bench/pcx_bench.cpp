@@ -13,7 +13,7 @@
 #include <new>
 #include <string>
 
-#include "pictures/pcx.h"
+#include "app/pictures/pcx.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "files/command_line.h"
+#include "app/files/command_line.h"
 #include "platform/system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

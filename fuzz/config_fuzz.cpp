@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "screens/config.h"
+#include "app/screens/config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kd::Colors = kd::ColorScheme{};

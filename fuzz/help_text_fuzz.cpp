@@ -6,7 +6,7 @@
 #include <memory>
 #include <span>
 
-#include "files/help_text.h"
+#include "ui/help_text.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "files/parameter_file.h"
-#include "sim/parameters.h"
-#include "view/projection.h"
+#include "app/files/parameter_file.h"
+#include "engine/parameters.h"
+#include "engine/view.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tui/dialogs.h"
+#include "ui/dialogs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The editor holds at most 255 characters; the entries at most 10.

@@ -1,7 +1,7 @@
 // Kosmodyn: registers the window backend and hands the command line to the
 // program shell.
 #include "platform/backend.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 namespace kd {
 Backend* MakeSdlBackend();

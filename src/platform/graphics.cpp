@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/fonts/fonts.h"
+#include "raster/fonts/fonts.h"
 #include "platform/pixels.h"
 #include "platform/vga.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/fonts/fonts.h"
+#include "raster/fonts/fonts.h"
 
 namespace kd {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "files/parameter_file.h"
+#include "app/files/parameter_file.h"
 #include "harness.h"
-#include "sim/parameters.h"
+#include "engine/parameters.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The performance index measured from the length of the standard run.
 #include <gtest/gtest.h>
 
-#include "calib/calibration.h"
-#include "pictures/parametering.h"
-#include "sim/parameters.h"
+#include "app/calibration.h"
+#include "app/pictures/parametering.h"
+#include "engine/parameters.h"
 
 namespace kd {
 namespace {

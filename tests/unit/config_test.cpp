@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "current_folder.h"
-#include "screens/config.h"
+#include "app/screens/config.h"
 
 namespace kd {
 namespace {

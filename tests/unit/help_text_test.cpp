@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "files/help_text.h"
+#include "ui/help_text.h"
 
 namespace kd {
 namespace {

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "files/help_text.h"
-#include "files/help_viewer.h"
+#include "ui/help_text.h"
+#include "ui/help_viewer.h"
 
 namespace kd {
 namespace {

@@ -12,13 +12,13 @@
 #include <optional>
 
 #include "current_folder.h"
-#include "files/command_line.h"
-#include "files/parameter_dialogs.h"
-#include "files/parameter_file.h"
-#include "pictures/parametering.h"
-#include "sim/parameters.h"
-#include "tui/dialogs.h"
-#include "view/projection.h"
+#include "app/files/command_line.h"
+#include "app/files/parameter_dialogs.h"
+#include "app/files/parameter_file.h"
+#include "app/pictures/parametering.h"
+#include "engine/parameters.h"
+#include "ui/dialogs.h"
+#include "engine/view.h"
 
 namespace kd {
 namespace {

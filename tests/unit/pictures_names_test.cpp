@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "pictures/sequence.h"
+#include "app/pictures/sequence.h"
 
 namespace kd {
 namespace {

@@ -2,7 +2,7 @@
 // into the range of the newly chosen parameter.
 #include <gtest/gtest.h>
 
-#include "pictures/parametering.h"
+#include "app/pictures/parametering.h"
 
 namespace kd {
 namespace {

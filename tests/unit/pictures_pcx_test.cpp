@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "pictures/pcx.h"
+#include "app/pictures/pcx.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "current_folder.h"
-#include "pictures/pcx.h"
-#include "pictures/sequence.h"
+#include "app/pictures/pcx.h"
+#include "app/pictures/sequence.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
-#include "sim/parameters.h"
+#include "engine/parameters.h"
 
 namespace kd {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/fonts/fonts.h"
+#include "raster/fonts/fonts.h"
 #include "platform/render.h"
 #include "platform/vga.h"
 

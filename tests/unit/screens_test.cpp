@@ -2,9 +2,9 @@
 // the colour menu splits and packs it.
 #include <gtest/gtest.h>
 
-#include "screens/color_menu.h"
-#include "screens/config.h"
-#include "screens/model.h"
+#include "app/screens/color_menu.h"
+#include "app/screens/config.h"
+#include "app/screens/model.h"
 
 namespace kd {
 namespace {

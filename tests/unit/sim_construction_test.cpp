@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/system.h"
-#include "sim/construction.h"
-#include "sim/parameters.h"
+#include "engine/construction.h"
+#include "engine/parameters.h"
 
 namespace kd {
 namespace {

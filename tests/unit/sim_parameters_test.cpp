@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "screens/config.h"
-#include "sim/parameters.h"
-#include "view/projection.h"
+#include "app/screens/config.h"
+#include "engine/parameters.h"
+#include "engine/view.h"
 
 namespace kd {
 namespace {

@@ -16,12 +16,12 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/mouse.h"
-#include "shell/flags.h"
-#include "sim/construction.h"
-#include "sim/parameters.h"
-#include "sim/run_control.h"
-#include "view/projection.h"
-#include "view/run_screen.h"
+#include "app/flags.h"
+#include "engine/construction.h"
+#include "engine/parameters.h"
+#include "app/run/run_control.h"
+#include "engine/view.h"
+#include "engine/run_screen.h"
 
 // Counts every allocation of the test program.
 namespace {

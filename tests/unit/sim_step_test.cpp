@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/parameters.h"
-#include "sim/step_kernel.h"
+#include "engine/parameters.h"
+#include "engine/step_kernel.h"
 
 namespace kd {
 namespace {

@@ -9,8 +9,8 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/vga.h"
-#include "shell/flags.h"
-#include "shell/title.h"
+#include "app/flags.h"
+#include "app/title.h"
 
 namespace kd {
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "screens/config.h"
-#include "tui/dialogs.h"
-#include "tui/screen.h"
+#include "app/screens/config.h"
+#include "ui/dialogs.h"
+#include "ui/screen.h"
 #include "tui_test_input.h"
 
 namespace kd {

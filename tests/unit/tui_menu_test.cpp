@@ -8,12 +8,12 @@
 #include "platform/console.h"
 #include "platform/input.h"
 #include "platform/mouse.h"
-#include "screens/config.h"
-#include "shell/flags.h"
-#include "sim/parameters.h"
-#include "tui/dialogs.h"
-#include "tui/menu.h"
-#include "tui/screen.h"
+#include "app/screens/config.h"
+#include "app/flags.h"
+#include "engine/parameters.h"
+#include "ui/dialogs.h"
+#include "ui/menu.h"
+#include "ui/screen.h"
 #include "tui_test_input.h"
 
 namespace kd {

@@ -7,8 +7,8 @@
 #include "platform/console.h"
 #include "platform/input.h"
 #include "platform/mouse.h"
-#include "screens/config.h"
-#include "tui/screen.h"
+#include "app/screens/config.h"
+#include "ui/screen.h"
 
 namespace kd {
 namespace {

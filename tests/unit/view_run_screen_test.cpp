@@ -3,10 +3,10 @@
 #include <string>
 
 #include "platform/graphics.h"
-#include "sim/construction.h"
-#include "sim/parameters.h"
-#include "view/projection.h"
-#include "view/run_screen.h"
+#include "engine/construction.h"
+#include "engine/parameters.h"
+#include "engine/view.h"
+#include "engine/run_screen.h"
 
 namespace kd {
 namespace {

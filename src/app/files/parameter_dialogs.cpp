@@ -1,0 +1,230 @@
+#include "app/files/parameter_dialogs.h"
+
+#include <algorithm>
+
+#include "ui/help_viewer.h"
+#include "app/files/parameter_file.h"
+#include "platform/console.h"
+#include "platform/system.h"
+#include "app/screens/config.h"
+#include "ui/dialogs.h"
+#include "ui/menu.h"
+#include "ui/screen.h"
+
+namespace kd {
+
+std::string SimFileList[SimFileListSize + 1];
+ListPosition ListSelection;
+
+namespace {
+
+constexpr int ListColumns = 5;
+constexpr int CellWidth = 15;
+
+std::string Blanks(int n) { return std::string(n, ' '); }
+
+int RowsOf(int count) { return (count + ListColumns - 1) / ListColumns; }
+
+int EntryIndex(const ListPosition& p) { return (p.Row - 1) * ListColumns + p.Column; }
+
+// The file an entry names: the entry without its filling blanks.
+std::string FileOfEntry(const std::string& entry) {
+  std::string name;
+  for (char c : entry)
+    if (c != ' ') name.push_back(c);
+  return name;
+}
+
+void WriteEntries(int count, int firstRow) {
+  for (int k = 1; k <= count; ++k)
+    WriteAt(4 + CellWidth * ((k - 1) % ListColumns), firstRow + RowsOf(k), SimFileList[k]);
+}
+
+void WriteSelection(int count, uint8_t attribute) {
+  if (EntryIndex(ListSelection) > count) return;
+  SetTextAttr(attribute);
+  WriteAt(3 + CellWidth * (ListSelection.Column - 1), 8 + ListSelection.Row,
+          " " + SimFileList[EntryIndex(ListSelection)] + " ");
+  SetTextAttr(Colors.NormalAttr);
+}
+
+void SelectLast(int count) {
+  ListSelection.Row = RowsOf(count);
+  ListSelection.Column = count % ListColumns == 0 ? ListColumns : count % ListColumns;
+}
+
+void WaitForAcknowledgement() {
+  WaitAndSwallowInput();
+  WaitButtonRelease();
+}
+
+enum class ListOutcome { Left, Chosen };
+
+// One key or click of the Open list; true when the dialog is finished.
+bool HandleListInput(int count, ListOutcome& outcome) {
+  ListPosition& p = ListSelection;
+  if (KeyPressed()) {
+    const uint8_t key = ReadKey();
+    if (key == KeyEsc) {
+      outcome = ListOutcome::Left;
+      return true;
+    }
+    if (key == KeyEnter) {
+      outcome = ListOutcome::Chosen;
+      return true;
+    }
+    if (key != 0) return false;
+    switch (ReadKey()) {
+      case ScanUp: p.Row = std::max(1, p.Row - 1); break;
+      case ScanDown: if (EntryIndex(p) + ListColumns <= count) ++p.Row; break;
+      case ScanLeft: p.Column = std::max(1, p.Column - 1); break;
+      case ScanRight: if (p.Column < ListColumns && EntryIndex(p) + 1 <= count) ++p.Column; break;
+      case ScanHome: p = ListPosition{}; break;
+      case ScanEnd: SelectLast(count); break;
+      case ScanPgUp: p.Row = 1; break;
+      case ScanPgDn: p.Row = (count - p.Column) / ListColumns + 1; break;
+      case ScanF1: ShowContextHelpHere(); break;
+      default: break;
+    }
+    return false;
+  }
+  if (LastMouseEvent.Buttons == 2) {
+    outcome = ListOutcome::Left;
+    return true;
+  }
+  // A left click: on an entry's cell it opens that entry at once.
+  const int column = LastMouseEvent.Column + 1, row = LastMouseEvent.Row + 1;
+  const int listRow = row - 8, offset = column - 3;
+  if (listRow >= 1 && listRow <= RowsOf(count) && offset >= 0 && offset % CellWidth < 14) {
+    const ListPosition hit{offset / CellWidth + 1, listRow};
+    if (hit.Column <= ListColumns && EntryIndex(hit) <= count) {
+      p = hit;
+      outcome = ListOutcome::Chosen;
+      return true;
+    }
+  }
+  if (MouseInRect(2, 9, 24, 24)) ShowContextHelpHere();
+  return false;
+}
+
+}  // namespace
+
+std::string DisplayFormOfName(const std::string& name) {
+  if (name.size() >= 12 || name.size() < 4) return name;
+  return name.substr(0, name.size() - 4) + Blanks(static_cast<int>(12 - name.size())) + name.substr(name.size() - 4);
+}
+
+int BuildSimFileList(int& count) {
+  count = 0;
+  SearchRecord record;
+  int result = FindFirst("*.SIM", AnyFile, record);
+  const int first = result;
+  while (result == 0 && count < SimFileListSize) {
+    SimFileList[++count] = DisplayFormOfName(record.Name);
+    result = FindNext(record);
+  }
+  FindClose(record);
+  return first;
+}
+
+void OpenParametersDialog() {
+  HelpContext = 4;
+  ClearWorkArea();
+  WriteAt(4, 5, "OPEN PARAMETERS");
+  WriteAt(4, 24, "Please wait...");
+
+  int count = 0;
+  const int result = BuildSimFileList(count);
+  if (result != 0) {
+    const bool none = result == DosFileNotFound || result == DosNoMoreFiles;
+    WriteAt(4, 24, none ? "No simulation parameters are saved!" : "Error in accessing drive!");
+    WaitForAcknowledgement();
+    return;
+  }
+
+  SetTextCursor(false);
+  WriteEntries(count, 8);
+  WriteAt(4, 7, "Choose simulation (Quit with Esc):");
+  WriteAt(4, 24, Blanks(14));
+  // A selection remembered from a longer list moves to the last entry.
+  if (EntryIndex(ListSelection) > count) SelectLast(count);
+
+  ListOutcome outcome = ListOutcome::Left;
+  while (true) {
+    WriteSelection(count, Colors.HighlightAttr);
+    WaitForInput();
+    WriteSelection(count, Colors.NormalAttr);
+    if (HandleListInput(count, outcome)) break;
+  }
+  // WaitForInput has already waited for the click's release.
+  WriteSelection(count, Colors.HighlightAttr);
+
+  SetTextCursor(true);
+  WriteAt(4, 24, Blanks(40));
+  WriteAt(4, 24, "Please wait...");
+  if (outcome != ListOutcome::Chosen) return;
+  const std::string& entry = SimFileList[EntryIndex(ListSelection)];
+  if (!ReadParameterFile(FileOfEntry(entry))) {
+    WriteAt(4, 24, "Error reading " + entry);
+    WaitForAcknowledgement();
+  }
+}
+
+void SaveParametersDialog() {
+  HelpContext = 5;
+  ClearWorkArea();
+  WriteAt(4, 5, "SAVE PARAMETERS");
+  WriteAt(2, 6, "  Type name of file, parameters have to be saved in.");
+  WriteAt(2, 7, "  (Quit with Esc)");
+  WriteAt(2, 8, "  Filename:              .SIM");
+  WriteAt(4, 24, "Please wait...");
+
+  int count = 0;
+  const int result = BuildSimFileList(count);
+  if (result == DosFileNotFound || result == DosNoMoreFiles) {
+    WriteAt(4, 24, "No simulation parameters found!");
+    WaitForAcknowledgement();
+    count = 0;
+  } else if (result != 0) {
+    WriteAt(4, 24, "Error in accessing drive!");
+    WaitForAcknowledgement();
+    WriteAt(4, 24, Blanks(34));
+    return;
+  } else {
+    WriteEntries(count, 9);
+    WriteAt(4, 24, Blanks(15));
+  }
+
+  SetTextAttr(Colors.HighlightAttr);
+  const std::string name = EditLine(19, 8, FileNameChars(), 8);
+  SetTextAttr(Colors.NormalAttr);
+  if (CancelFlag || name.empty()) return;
+
+  WriteAt(4, 24, Blanks(48));
+  const std::string filled = name + Blanks(8 - static_cast<int>(name.size()));
+  const bool exists = std::find(SimFileList + 1, SimFileList + 1 + count, filled + ".SIM") != SimFileList + 1 + count;
+  uint8_t overwrite = 1;
+  if (exists) {
+    WriteAt(4, 23, "File " + filled + ".SIM already exists!   Overwrite?");
+    DoneFlag = false;
+    CancelFlag = false;
+    SetTextCursor(false);
+    while (!DoneFlag) {
+      DrawChoice("  yes   ", "   no   ", overwrite);
+      ChoiceInput(overwrite, 8, 8);
+    }
+    SetTextAttr(Colors.NormalAttr);
+  }
+  WriteAt(4, 23, Blanks(60));
+  WriteAt(4, 24, Blanks(60));
+  SetTextCursor(true);
+  if (exists && (CancelFlag || overwrite != 1)) return;
+
+  WriteAt(4, 24, "Please wait...");
+  if (!WriteParameterFile(name + ".SIM")) {
+    WriteAt(4, 24, "Error in writing " + name + ".SIM!");
+    WaitForAcknowledgement();
+  }
+}
+
+}  // namespace kd

@@ -1,0 +1,165 @@
+#include "app/screens/color_menu.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/console.h"
+#include "app/screens/config.h"
+#include "app/screens/initial_values.h"
+#include "ui/dialogs.h"
+#include "ui/menu.h"
+#include "ui/screen.h"
+
+namespace kd {
+
+ColorChoice Choice;
+
+namespace {
+
+uint8_t Attribute(uint8_t background, uint8_t text) { return static_cast<uint8_t>((background << 4) | text); }
+
+void WriteIn(uint8_t attribute, const std::string& text) {
+  SetTextAttr(attribute);
+  WriteText(text);
+}
+
+struct ColourDialog {
+  int MenuCode;
+  const char* Prompt;
+  uint8_t ColorChoice::*Field;
+  int Last;
+  bool (*Accepted)(const ColorChoice&, uint8_t);
+};
+
+const ColourDialog ColourDialogs[] = {
+    {62, "Choose color of background:", &ColorChoice::Background, 7,
+     [](const ColorChoice& c, uint8_t v) { return v != c.TextColor && v != c.HeadingColor; }},
+    {63, "Choose color of text and frame:", &ColorChoice::TextColor, 15,
+     [](const ColorChoice& c, uint8_t v) { return v != c.Background; }},
+    {64, "Choose color of background of the highlighted item:", &ColorChoice::HighlightBackground, 7,
+     [](const ColorChoice& c, uint8_t v) { return v != c.HighlightText; }},
+    {65, "Choose color of text of the item:", &ColorChoice::HighlightText, 15,
+     [](const ColorChoice& c, uint8_t v) { return v != c.HighlightBackground && v != c.TextColor; }},
+    {66, "Choose color of background of the item:", &ColorChoice::ItemBackground, 7,
+     [](const ColorChoice& c, uint8_t v) { return v != c.TextColor; }},
+    {67, "Choose color of heading:", &ColorChoice::HeadingColor, 15,
+     [](const ColorChoice& c, uint8_t v) { return v != c.Background; }},
+};
+
+// Background, text, highlight background, highlight text, heading, item background.
+const ColorChoice Presets[] = {
+    {7, 0, 0, 15, 0, 7},  // LCD - monochrome
+    {0, 8, 0, 2, 5, 0},   // Night colors
+    {7, 0, 0, 14, 5, 7},  // Default colors
+};
+
+void RunColourDialog(const ColourDialog& dialog) {
+  SetTextCursor(false);
+  SetTextAttr(Colors.NormalAttr);
+  WriteAt(6, 20, dialog.Prompt);
+  uint8_t& field = Choice.*dialog.Field;
+  ChosenColor = static_cast<int8_t>(field);
+  DrawColorPalette(0, dialog.Last, 22);
+  StartColor = static_cast<uint8_t>(ChosenColor);
+  DrawColorSample();
+  do {
+    DoneFlag = false;
+    CancelFlag = false;
+    ColorInput(0, dialog.Last, 22);
+    DrawColorPalette(0, dialog.Last, 22);
+    field = CancelFlag ? StartColor : static_cast<uint8_t>(ChosenColor);
+    DrawColorSample();
+  } while (!(DoneFlag && dialog.Accepted(Choice, field)));
+  SetTextAttr(Colors.NormalAttr);
+  SetTextCursor(true);
+}
+
+void SaveChanges() {
+  SetWindow(1, 1, TextColumns, TextRows);
+  WriteAt(3, 24, std::string(48, ' '));
+  WriteAt(3, 24, "Please wait...");
+  std::FILE* test = std::fopen(ConfigurationFileName, "wb");
+  const ColorScheme before = Colors;
+  bool saved = false;
+  if (test) {
+    std::fclose(test);
+    PackColorScheme();
+    saved = SaveConfiguration();
+  }
+  if (!saved) {
+    // A file that cannot be created keeps the old colours; one that fails
+    // while being written keeps the new ones in force, as the calibration does.
+    if (!test) Colors = before;
+    WriteAt(3, 24, std::string(48, ' '));
+    SetTextCursor(true);
+    WriteAt(3, 24, "Error in writing KOSMODYN.KNF!");
+    WaitForInput();
+    FlushKeyboard();
+  }
+  DrawMainFrame();
+}
+
+}  // namespace
+
+void UnpackColorScheme() {
+  Choice.Background = Colors.NormalAttr >> 4;
+  Choice.TextColor = Colors.NormalAttr & 0x0F;
+  Choice.HighlightBackground = Colors.HighlightAttr >> 4;
+  Choice.HighlightText = Colors.HighlightAttr & 0x0F;
+  Choice.HeadingColor = Colors.HeadingAttr & 0x0F;
+  Choice.ItemBackground = Colors.ItemAttr >> 4;
+}
+
+void PackColorScheme() {
+  Colors.NormalAttr = Attribute(Choice.Background, Choice.TextColor);
+  Colors.HeadingAttr = Attribute(Choice.Background, Choice.HeadingColor);
+  Colors.ItemAttr = Attribute(Choice.ItemBackground, Choice.TextColor);
+  Colors.HighlightAttr = Attribute(Choice.HighlightBackground, Choice.HighlightText);
+}
+
+void DrawColorMenuScreen() {
+  HelpContext = 6;
+  ClearWorkArea();
+  WriteAt(6, 5, " CHANGE COLORS MENU");
+  const char* const example = "EXAMPLE";
+  for (int i = 0; i < 7; ++i) WriteAt(70, 8 + i, std::string(1, example[i]));
+  DrawColorSample();
+}
+
+void DrawColorSample() {
+  const uint8_t n = Attribute(Choice.Background, Choice.TextColor);
+  const uint8_t h = Attribute(Choice.Background, Choice.HeadingColor);
+  const uint8_t i = Attribute(Choice.ItemBackground, Choice.TextColor);
+  const uint8_t s = Attribute(Choice.HighlightBackground, Choice.HighlightText);
+  const uint8_t restore = TextAttr();
+  const std::string rule(19, '\xCD'), empty(19, ' ');
+  HidePointer();
+  SetWindow(45, 5, 67, 20);
+  auto line = [](int row) { GotoXY(1, row); };
+  line(1), WriteIn(n, "\xC9" + rule + "\xBB");
+  line(2), WriteIn(n, "\xBA"), WriteIn(h, "   Kosmodyn 1.34E  "), WriteIn(n, "\xBA");
+  line(3), WriteIn(n, "\xCC" + rule + "\xB9");
+  const char* const items[] = {"  Start       ", "  Init values ", "  Open        ", "  Quit        "};
+  for (int k = 0; k < 4; ++k) {
+    line(4 + 2 * k), WriteIn(n, "\xBA" + empty + "\xBA");
+    line(5 + 2 * k), WriteIn(n, "\xBA   "), WriteIn(k == 1 ? s : i, items[k]), WriteIn(n, "  \xBA");
+  }
+  line(12), WriteIn(n, "\xBA" + empty + "\xBA");
+  line(13), WriteIn(n, "\xC8" + rule + "\xBC");
+  SetWindow(1, 1, TextColumns, TextRows);
+  SetTextAttr(restore);
+  ShowPointer();
+}
+
+void ChangeColors(int menuCode) {
+  for (const ColourDialog& dialog : ColourDialogs)
+    if (dialog.MenuCode == menuCode) return RunColourDialog(dialog);
+  if (menuCode >= 68 && menuCode <= 70) {
+    Choice = Presets[menuCode - 68];
+    DrawColorSample();
+  } else if (menuCode == 71) {
+    SaveChanges();
+  }
+}
+
+}  // namespace kd

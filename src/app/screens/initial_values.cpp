@@ -1,0 +1,236 @@
+#include "app/screens/initial_values.h"
+
+#include <cmath>
+#include <string>
+
+#include "ui/help_viewer.h"
+#include "platform/console.h"
+#include "platform/mouse.h"
+#include "app/screens/config.h"
+#include "engine/construction.h"
+#include "engine/parameters.h"
+#include "ui/dialogs.h"
+#include "ui/menu.h"
+#include "ui/screen.h"
+
+namespace kd {
+
+int8_t ChosenColor = 1;
+uint8_t StartColor = 1;
+
+namespace {
+
+const std::string ArrowMark = "\xC4\x1A ";
+constexpr float MassUnitInSuns = 3.746e11f;
+constexpr double VelocityUnitKms = 857.8;
+
+int ColumnOf(int g) { return 33 + (g - 1) * 24; }
+
+std::string Value(int index, double value) { return FormatReal(value, 0, ParameterLimits(index).Decimals); }
+
+std::string MassRatioText(float ratio) {
+  const int decimals = ratio > 10 ? 1 : ratio > 0.01f ? 2 : 4;
+  return FormatReal(ratio, 0, decimals);
+}
+
+void WriteLine(const std::string& text) {
+  WriteText(text);
+  WriteLineEnd();
+}
+
+const char* const PairPrompts[] = {
+    "Change mass of galaxies:",
+    "Change initial velocity in x-direction:",
+    "Change initial velocity in y-direction:",
+    "Change initial velocity in z-direction:",
+    "Change initial position in x-direction:",
+    "Change initial position in y-direction:",
+    "Change initial position in z-direction:",
+    "Change outer radius:",
+};
+
+struct AnglePrompt {
+  const char* First;
+  const char* Second;
+  const char* Third;
+};
+const AnglePrompt AnglePrompts[] = {
+    {"Choose angle, which galaxy revolves around X-axis directed out of",
+     "XY-plane, before galaxy will move to initial position.", "(positive rotation is: Y \x1A -Z \x1A -Y):"},
+    {"Choose angle, which galaxy revolves around Y-axis directed out of",
+     "XY-plane, before galaxy will move to initial position.", "(positive rotation is: X \x1A Z \x1A -X):"},
+    {"Choose angle, which galaxy revolves around Z-axis directed out of",
+     "XZ-plane, before galaxy will move to initial position.", "(positive rotation is: -X \x1A Y \x1A X):"},
+};
+
+// After a new outer radius the inner-ring counts must still fit the store.
+void LimitInnerRings() {
+  ComputeRingLimits();
+  for (int g = 2; g >= 1; --g)
+    if (Run.Galaxy[g].ParticlesInnerRing > Run.Galaxy[g].MaxInnerRing)
+      Parameters.Galaxy[g].ParticlesInnerRing = Run.Galaxy[g].MaxInnerRing;
+}
+
+void ChooseGalaxyColours() {
+  GotoXY(6, 22);
+  SetTextCursor(false);
+  WriteAt(6, 22, "Choose colors of galaxies:");
+  CancelFlag = false;
+  for (int g = 1; g <= 2 && !CancelFlag; ++g) {
+    DoneFlag = false;
+    ChosenColor = static_cast<int8_t>(Run.Galaxy[g].Color);
+    StartColor = Run.Galaxy[g].Color;
+    do {
+      DrawColorPalette(1, 15, 23);
+      DrawColorMarker(g);
+      ColorInput(1, 15, 23);
+      Run.Galaxy[g].Color = static_cast<uint8_t>(ChosenColor);
+    } while (!DoneFlag);
+    DrawColorMarker(g);
+  }
+  if (!CancelFlag) {
+    Parameters.Galaxy[1].Color = Run.Galaxy[1].Color;
+    Parameters.Galaxy[2].Color = Run.Galaxy[2].Color;
+  }
+  SetTextAttr(Colors.NormalAttr);
+  SetTextCursor(true);
+}
+
+}  // namespace
+
+void DrawGalaxyColumn(int g) {
+  const int b = g == 1 ? 12 : 1;
+  const MenuLevel& level = MenuLevels[CurrentLevel];
+  SetWindow(ColumnOf(g), level.BaseRow + 2 * level.Spacing, ColumnOf(g) + 22, 22);
+  const float mass = WorkingValue(Run, b);
+  const double exponent = std::log(static_cast<double>(MassUnitInSuns) * mass) / std::log(10.0);
+  WriteLine(Value(b, mass) + ArrowMark + "10^" + FormatReal(exponent, 0, 0) + " MSun");
+  for (int i = 1; i <= 3; ++i) {
+    const float velocity = WorkingValue(Run, b + i);
+    WriteLine(Value(b + i, velocity) + ArrowMark + FormatReal(VelocityUnitKms * velocity, 0, 0) + " km/s");
+  }
+  for (int i = 4; i <= 7; ++i) WriteLine(Value(b + i, WorkingValue(Run, b + i)) + " kpc");
+  for (int i = 8; i <= 10; ++i) WriteLine(Value(b + i, WorkingValue(Run, b + i)) + " Degree");
+}
+
+void PrepareInformationScreen(uint8_t helpContext) {
+  HelpContext = helpContext;
+  SetTextCursor(true);
+  WriteAt(6, 4, "Please wait...");
+  SetTextCursor(false);
+  PrepareRun();
+}
+
+void WriteInformationHeadings(const char* heading, int galaxy1Column, int galaxy2Column) {
+  WriteAt(6, 4, heading);
+  WriteAt(galaxy1Column, 4, "GALAXY 1 ");
+  WriteAt(galaxy2Column, 4, "GALAXY 2 ");
+}
+
+void DrawInitialValuesScreen() {
+  PrepareInformationScreen(3);
+  WriteInformationHeadings("INITIAL VALUES", ColumnOf(1), ColumnOf(2));
+  for (int g = 1; g <= 2; ++g) {
+    DrawGalaxyColumn(g);
+    SetTextAttr(Run.Galaxy[g].Color);
+    WriteLine(" \xF9 ");
+    SetTextAttr(Colors.NormalAttr);
+    WriteLine(MassRatioText(Run.Galaxy[g].MassRatio));
+  }
+  SetWindow(1, 1, TextColumns, TextRows);
+}
+
+void EnterGalaxyPair(int k) {
+  const ParameterInfo& limits = ParameterLimits(k);
+  WriteAt(6, 24, Value(k, limits.Minimum) + " ... " + Value(k, limits.Maximum));
+  EnterReal(limits.Minimum, limits.Maximum, WorkingValue(Run, k), ColumnOf(1), 24);
+  if (CancelFlag) return;
+  WriteText(Value(k, WorkingValue(Run, k)));
+  const ParameterInfo& other = ParameterLimits(k - 11);
+  EnterReal(other.Minimum, other.Maximum, WorkingValue(Run, k - 11), ColumnOf(2), 24);
+  if (CancelFlag) return;
+  ParameterValue(Parameters, k) = WorkingValue(Run, k);
+  ParameterValue(Parameters, k - 11) = WorkingValue(Run, k - 11);
+}
+
+void InitialValuesDialog() {
+  SetWindow(1, 1, TextColumns, TextRows);
+  DoneFlag = false;
+  GotoXY(6, 22);
+  const int item = CurrentItem;
+  if (item >= 2 && item <= 9) {
+    WriteAt(6, 22, PairPrompts[item - 2]);
+    EnterGalaxyPair(item + 10);
+    if (item == 9) LimitInnerRings();  // also after a cancel: the limits follow the entered radii
+  } else if (item >= 10 && item <= 12) {
+    const AnglePrompt& prompt = AnglePrompts[item - 10];
+    WriteAt(6, 21, prompt.First);
+    WriteAt(6, 22, prompt.Second);
+    WriteAt(6, 23, prompt.Third);
+    EnterGalaxyPair(item + 10);
+  } else if (item == 13) {
+    ChooseGalaxyColours();
+  }
+}
+
+void DrawColorMarker(int g) {
+  const uint8_t restore = TextAttr();
+  SetTextAttr(static_cast<uint8_t>(ChosenColor));
+  WriteAt(ColumnOf(g), 21, " \xF9 ");
+  SetTextAttr(restore);
+}
+
+void DrawColorPalette(int first, int last, int row) {
+  HidePointer();
+  const uint8_t restore = TextAttr();
+  for (int c = first; c <= last; ++c) {
+    const int j = c - first + 1;
+    SetTextAttr(static_cast<uint8_t>((Colors.NormalAttr & 0xF0) | c));
+    GotoXY(4 * j + 2, row);
+    WriteText("\xDB\xDB\xDB");
+    SetTextAttr(Colors.NormalAttr);
+    GotoXY(4 * j + 3, row + 1);
+    WriteChar(c == ChosenColor ? 24 : ' ');
+  }
+  SetTextAttr(restore);
+  ShowPointer();
+}
+
+void ColorInput(int first, int last, int row) {
+  WaitForInput();
+  if (KeyPressed()) {
+    const uint8_t key = ReadKey();
+    if (key == KeyEnter) {
+      DoneFlag = true;
+    } else if (key == KeyEsc) {
+      DoneFlag = true;
+      CancelFlag = true;
+    } else if (key == 0) {
+      switch (ReadKey()) {
+        case ScanRight: case ScanDown: ChosenColor = static_cast<int8_t>(ChosenColor >= last ? first : ChosenColor + 1); break;
+        case ScanUp: case ScanLeft: ChosenColor = static_cast<int8_t>(ChosenColor <= first ? last : ChosenColor - 1); break;
+        case ScanHome: case ScanPgUp: ChosenColor = static_cast<int8_t>(first); break;
+        case ScanEnd: case ScanPgDn: ChosenColor = static_cast<int8_t>(last); break;
+        case ScanF1: ShowContextHelpHere(); break;
+        default: break;
+      }
+    }
+    return;
+  }
+  if (LastMouseEvent.Buttons == 2) {
+    DoneFlag = true;
+    CancelFlag = true;
+    return;
+  }
+  for (int c = first; c <= last; ++c) {
+    const int j = c - first + 1;
+    if (MouseInRect(4 * j + 1, 4 * j + 3, row - 1, row)) {
+      ChosenColor = static_cast<int8_t>(first + (LastMouseEvent.Column - 5) / 4);
+      DoneFlag = true;
+      return;
+    }
+  }
+  if (MouseInRect(2, 9, 24, 24)) ShowContextHelpHere();
+}
+
+}  // namespace kd

@@ -1,0 +1,258 @@
+#include "app/screens/model.h"
+
+#include <cmath>
+
+#include "ui/help_viewer.h"
+#include "app/pictures/sequence.h"
+#include "platform/console.h"
+#include "platform/mouse.h"
+#include "app/screens/config.h"
+#include "app/screens/initial_values.h"
+#include "engine/construction.h"
+#include "engine/parameters.h"
+#include "ui/dialogs.h"
+#include "ui/menu.h"
+#include "ui/screen.h"
+
+namespace kd {
+
+namespace {
+
+const std::string ArrowMark = "\xC4\x1A ";
+std::string Line(int n) { return std::string(n, '\xC4'); }
+
+std::string Counted(int value, bool applies) {
+  const std::string text = FormatInt(value);
+  return applies ? text : "(" + text + ")";
+}
+
+void WritePair(int row, const std::string& galaxy1, const std::string& galaxy2) {
+  WriteAt(35, row, galaxy1);
+  WriteAt(52, row, galaxy2);
+}
+
+void WriteBracket(bool random) {
+  if (random) {
+    WriteAt(35, 14, "random" + Line(4));
+    WriteAt(45, 14, Line(11));
+    WriteAt(56, 14, Line(5) + "\xD9");
+    WriteAt(58, 13, "\x1B" + Line(2) + "\xBF");
+  } else {
+    WriteAt(35, 14, "concentric rings" + Line(5));
+    WriteAt(56, 14, Line(5) + "\xD9");
+    WriteAt(58, 11, "\x1B" + Line(2) + "\xBF");
+    WriteAt(58, 12, "\x1B" + Line(2) + "\xB4");
+    WriteAt(61, 13, "\xB3");
+  }
+}
+
+const char* const PlaneNames[] = {"XY", "YZ", "ZX"};
+
+// The pair entries of the counts: Galaxy 1 at column 35, then Galaxy 2 at 52;
+// both are stored only when neither entry was cancelled.
+void EnterCountPair(const char* prompt, int16_t lower, int16_t upper1, int16_t upper2, bool repeatRange,
+                    int16_t GalaxyState::*working, int16_t GalaxyParameters::*stored) {
+  WriteAt(6, 22, prompt);
+  WriteAt(6, 24, FormatInt(lower) + " ... " + FormatInt(upper1));
+  EnterInteger(lower, upper1, Run.Galaxy[1].*working, 35, 24);
+  if (CancelFlag) return;
+  WriteInt(Run.Galaxy[1].*working);
+  if (repeatRange) WriteAt(6, 24, FormatInt(lower) + " ... " + FormatInt(upper2) + "  ");
+  EnterInteger(lower, upper2, Run.Galaxy[2].*working, 52, 24);
+  if (CancelFlag) return;
+  Parameters.Galaxy[1].*stored = Run.Galaxy[1].*working;
+  Parameters.Galaxy[2].*stored = Run.Galaxy[2].*working;
+}
+
+void ChooseSetting(const char* prompt, const char* left, const char* right, uint8_t& setting, uint8_t leftValue,
+                   uint8_t rightValue) {
+  SetTextCursor(false);
+  WriteAt(6, 22, prompt);
+  uint8_t value = setting == leftValue ? 1 : 0;
+  RunChoice(left, right, value);
+  if (!CancelFlag) setting = value ? leftValue : rightValue;
+}
+
+void ChooseShownPlane() {
+  SetTextCursor(false);
+  WriteAt(6, 22, "Choose initial plane of simulation: ");
+  DoneFlag = false;
+  Run.ShownPlane = Parameters.ShownPlane;
+  while (!DoneFlag) {
+    DrawPlanes();
+    PlaneInput();
+  }
+  Parameters.ShownPlane = Run.ShownPlane;
+  SetTextAttr(Colors.NormalAttr);
+  SetTextCursor(true);
+}
+
+}  // namespace
+
+std::string DurationLine(long double seconds, int numberOfSteps, float step) {
+  long double t = seconds;
+  std::string text;
+  if (t >= 86400) {
+    const long long days = static_cast<long long>(t / 86400);
+    t -= days * 86400.0L;
+    text = std::to_string(days) + (days > 1 ? "Days, " : "Day, ") + std::to_string(static_cast<long long>(t / 3600)) + "H ";
+  } else if (t >= 3600) {
+    const long long hours = static_cast<long long>(t / 3600);
+    t -= hours * 3600.0L;
+    text = std::to_string(hours) + "H, " + std::to_string(static_cast<long long>(t / 60)) + "m ";
+  } else {
+    const long long minutes = t > 0 ? static_cast<long long>(t / 60) : 0;
+    const long long secs = static_cast<long long>(t - minutes * 60.0L);
+    if (minutes > 0) text = std::to_string(minutes) + "m, ";
+    text += std::to_string(secs) + "s ";
+  }
+  const float stepTime = static_cast<float>(1.14 * step);
+  const float years = static_cast<float>(numberOfSteps * static_cast<double>(stepTime));
+  text += ArrowMark;
+  if (years > 999) text += FormatReal(years / 1000.0, 0, 0) + " billion";
+  else if (years >= 1) text += FormatReal(years, 0, 0) + " million";
+  else text += FormatReal(years * 1000.0, 0, 0) + " thousand";
+  return text + " years";
+}
+
+void DrawModelScreen() {
+  PrepareInformationScreen(2);
+  ComputeRingLimits();
+  WriteInformationHeadings("MODEL          ", 35, 52);
+
+  const GalaxyState& g1 = Run.Galaxy[1];
+  const GalaxyState& g2 = Run.Galaxy[2];
+  const bool random = Run.Distribution == Random;
+  WriteAt(35, 7, FormatReal(Run.Step, 0, 3) + " " + ArrowMark + FormatReal(1.14 * Run.Step * 1000, 0, 0) +
+                     " thousand years");
+  WriteAt(35, 8, FormatInt(Run.NumberOfSteps));
+  WriteAt(35, 9, FormatReal(Run.EpsilonParticle, 0, 3));
+  WriteAt(35, 10, FormatReal(Run.EpsilonGalaxy, 0, 3));
+  WritePair(11, Counted(g1.NumberOfRings, !random), Counted(g2.NumberOfRings, !random));
+  WritePair(12, Counted(g1.ParticlesInnerRing, !random), Counted(g2.ParticlesInnerRing, !random));
+  WritePair(13, Counted(g1.ParticlesRandom, random), Counted(g2.ParticlesRandom, random));
+  WriteBracket(random);
+  WriteAt(35, 15, std::string(PlaneNames[Run.ShownPlane % 3]) + "-plane");
+  WriteAt(35, 16, FormatInt(Run.AngleOfRotation) + " Degree");
+  WriteAt(35, 17, Run.DisplayOfParticles == Tails ? "tails" : "points");
+  WriteAt(35, 18, Run.DistanceOfObserver == Great ? "great" : "small");
+  WritePair(19, FormatInt(g1.ParticleCount), FormatInt(g2.ParticleCount));
+  WriteAt(35, 20, DurationLine(Run.ExpectedDuration, Run.NumberOfSteps, Run.Step));
+  SetWindow(1, 1, TextColumns, TextRows);
+}
+
+void ModelSettingsDialog() {
+  DoneFlag = false;
+  GotoXY(6, 22);
+  switch (CurrentItem) {
+    case 2:
+      WriteAt(6, 22, "Choose step of calculation:");
+      WriteAt(6, 24, FormatReal(0.01, 0, 2) + " ... " + FormatReal(2.0, 0, 1));
+      EnterReal(0.01f, 2.0f, Parameters.Step, 35, 24);
+      break;
+    case 3:
+      WriteAt(6, 22, "Choose number of steps (number of frames to calculate):");
+      WriteAt(6, 24, "10 ... 30000");
+      EnterInteger(10, 30000, Parameters.NumberOfSteps, 35, 24);
+      if (WorkingPictureCount > Parameters.NumberOfSteps) WorkingPictureCount = Parameters.NumberOfSteps;
+      break;
+    case 4:
+    case 5: {
+      const int index = CurrentItem == 4 ? 23 : 24;
+      const ParameterInfo& limits = ParameterLimits(index);
+      WriteAt(6, 22, CurrentItem == 4 ? "Choose epsilon which influences particles movement:"
+                                      : "Choose epsilon which influences galaxies movement:");
+      WriteAt(6, 24, FormatReal(limits.Minimum, 0, 3) + " ... " + FormatReal(limits.Maximum, 0, 0));
+      EnterReal(limits.Minimum, limits.Maximum, ParameterValue(Parameters, index), 35, 24);
+      break;
+    }
+    case 6:
+      EnterCountPair("Choose number of rings in the galaxies:", 2, Run.Galaxy[1].MaxRings, Run.Galaxy[2].MaxRings,
+                     true, &GalaxyState::NumberOfRings, &GalaxyParameters::NumberOfRings);
+      break;
+    case 7:
+      EnterCountPair("Choose number of particles shown in inner ring:", 3, Run.Galaxy[1].MaxInnerRing,
+                     Run.Galaxy[2].MaxInnerRing, true, &GalaxyState::ParticlesInnerRing,
+                     &GalaxyParameters::ParticlesInnerRing);
+      break;
+    case 8:
+      EnterCountPair("Choose number of particles in random distribution:", 9, 5460, 5460, false,
+                     &GalaxyState::ParticlesRandom, &GalaxyParameters::ParticlesRandom);
+      break;
+    case 9:
+      ChooseSetting("Choose distribution of particles:", "      random       ", " concentric rings  ",
+                    Parameters.Distribution, Random, Rings);
+      break;
+    case 10:
+      ChooseShownPlane();
+      break;
+    case 11:
+      WriteAt(6, 22, "Type in angle, around which the representation, driven by");
+      WriteAt(6, 23, "arrow keys, revolves:");
+      WriteAt(6, 24, "1 ... 180");
+      EnterInteger(1, 180, Parameters.AngleOfRotation, 35, 24);
+      break;
+    case 12:
+      ChooseSetting("Type in, if simulation should be carried out with points or tails:", "  tails   ", "  points  ",
+                    Parameters.DisplayOfParticles, Tails, Points);
+      break;
+    case 13:
+      ChooseSetting("Choose distance of observer:", "   great  ", "   small  ", Parameters.DistanceOfObserver, Great,
+                    Small);
+      break;
+    default:
+      break;
+  }
+}
+
+void DrawPlanes() {
+  HidePointer();
+  const int columns[] = {15, 35, 55};
+  for (int plane = 0; plane < 3; ++plane) {
+    SetTextAttr(plane == Run.ShownPlane ? Colors.HighlightAttr : Colors.NormalAttr);
+    GotoXY(columns[plane], 24);
+    WriteText(std::string(" ") + PlaneNames[plane] + "-plane ");
+  }
+  SetTextAttr(Colors.NormalAttr);
+  ShowPointer();
+}
+
+void PlaneInput() {
+  WaitForInput();
+  uint8_t& plane = Run.ShownPlane;
+  if (KeyPressed()) {
+    const uint8_t key = ReadKey();
+    if (key == KeyEnter) {
+      DoneFlag = true;
+    } else if (key == KeyEsc) {
+      DoneFlag = true;
+      plane = Parameters.ShownPlane;
+    } else if (key == 0) {
+      switch (ReadKey()) {
+        case ScanRight: case ScanDown: plane = static_cast<uint8_t>((plane + 1) % 3); break;
+        case ScanUp: case ScanLeft: plane = static_cast<uint8_t>((plane + 2) % 3); break;
+        case ScanHome: case ScanPgUp: plane = XY; break;
+        case ScanEnd: case ScanPgDn: plane = ZX; break;
+        case ScanF1: ShowContextHelpHere(); break;
+        default: break;
+      }
+    }
+    return;
+  }
+  HidePointer();
+  if (LastMouseEvent.Buttons == 2) {
+    DoneFlag = true;
+    plane = Parameters.ShownPlane;
+  } else {
+    for (int p = 0; p < 3; ++p) {
+      if (MouseInRect(14 + 20 * p, 23 + 20 * p, 23, 23)) {
+        plane = static_cast<uint8_t>(p);
+        DoneFlag = true;
+      }
+    }
+    if (MouseInRect(2, 9, 24, 24)) ShowContextHelpHere();
+  }
+  ShowPointer();
+}
+
+}  // namespace kd

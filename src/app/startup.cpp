@@ -1,0 +1,146 @@
+#include "app/startup.h"
+
+#include <string>
+
+#include "app/files/command_line.h"
+#include "ui/help_text.h"
+#include "app/pictures/parametering.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/mouse.h"
+#include "platform/system.h"
+#include "app/screens/config.h"
+#include "app/flags.h"
+#include "app/hooks.h"
+#include "app/notice.h"
+#include "app/title.h"
+#include "app/work_memory.h"
+#include "engine/parameters.h"
+#include "ui/menu.h"
+#include "ui/screen.h"
+
+namespace kd {
+
+bool AutoStart = false;
+bool QuitRequested = false;
+bool TextScreenActive = false;
+
+namespace {
+
+uint8_t StartupAttribute = 0x07;
+bool ShutDownDone = false;
+
+// The graphics check of start-up: can the graphics screen be opened at all?
+void CheckGraphics() {
+  int driver = 0, mode = 0;
+  DetectGraph(driver, mode);
+  const int result = InitGraph(driver, mode, "");
+  if (result != 0) {
+    PlainWriteLine("Graphic error: " + GraphErrorMsg(result));
+    RestoreHooks();
+    ExitProgram(0);
+  }
+  CloseGraph();
+}
+
+// The directory part of the path by which the program was started.
+std::string StartDirectory() {
+  const std::string path = ParamStr(0);
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+}  // namespace
+
+int ProgramMain(int argc, char** argv) {
+  if (!PlatformInit(argc, argv)) return 2;
+
+  // The font first, then the driver; start-up goes on either way.
+  if (!RegisterTriplexFont()) PlainWriteLine("Font error");
+  if (!RegisterVgaDriver()) PlainWriteLine("Graphics error");
+
+  StartupAttribute = TextAttr();
+  InstallHooks(&BreakHandler, &PrintScreenHandler);
+  TextScreenActive = false;
+
+  LoadCommandLineParameters();
+
+  const std::string folder = StartDirectory();
+  if (!folder.empty()) ChangeDirectory(folder);
+  // The original also checked its own executable for alterations here; a
+  // package manager does that for us today.
+
+  ReserveWorkMemory();
+  NoticeText = Unscramble(ScrambledNotice, ScrambledNoticeLength);
+
+  CheckGraphics();
+  LoadHelpText(HelpFileName, HelpTexts[0]);
+  LoadHelpText(IntroductionFileName, HelpTexts[1]);
+  LoadConfiguration();
+
+  TitleScreen();
+  SetTextCursor(false);
+
+  Run.Gravity = 2.0f;
+  SeriesDefined = false;
+  Parameters.ShownPlane = XY;
+  PrepareRun();
+
+  HelpContext = 1;
+  (void)VideoMode();  // a colour text screen: the buffer is the colour one
+  MouseStart();
+  HidePointer();
+  ShowPointer();
+  DrawMainFrame();
+  FlushKeyboard();
+
+  TextScreenActive = true;
+  MainLoop();
+  EndProgram();
+}
+
+void MainLoop() {
+  while (!QuitRequested) {
+    SetTextCursor(false);
+    if (AutoStart) {
+      CurrentLevel = 1;
+      CurrentItem = 1;
+    } else {
+      RunMenu();
+    }
+    SetTextCursor(true);
+    DispatchMenuCode(MenuCode());
+  }
+}
+
+void ShutDown() {
+  QuitRequested = true;
+  RestoreHooks();
+  ReleaseWorkMemory();
+  SetTextAttr(StartupAttribute);
+  MouseStop();
+  SetWindow(1, 1, TextColumns, TextRows);
+  ClearWindow();
+  ShutDownDone = true;
+}
+
+void EndProgram() {
+  if (!ShutDownDone) ShutDown();
+  static const char* const Credits[] = {
+      "Kosmodyn 1.34E - Simulating Interacting Galaxies",
+      "Thank you for watching galaxies meet.",
+      "Rebuilt for today's machines by the Kosmodyn team.",
+  };
+  GotoXY(10, 3);
+  for (int row = 0; row < 3; ++row) {
+    GotoXY(10, 4 + row);
+    PlainWriteLine(Credits[row]);
+  }
+  PlainWriteLine("");
+  PlainWriteLine("");
+  Delay(2042);
+  ExitProgram(0);
+}
+
+}  // namespace kd

@@ -1,0 +1,175 @@
+// The particle step: its reference definition, the plain and the portable
+// kernel, the choice of kernel for this processor, and the step of the cores.
+//
+// Reference definition of one particle step. Every named quantity is a float;
+// within a formula the sums and products are doubles, rounded once to float
+// where the quantity is stored. p - C is formed in double inside each formula.
+//
+//   dx2 = (double)x - C2x  (likewise y, z; and dx1.. with C1)
+//   d2sq = (float)(dx2*dx2 + dy2*dy2 + dz2*dz2 + Ep)      summed in this order
+//   r2   = (float)sqrt((double)d2sq)
+//   r2c  = (float)((double)r2 * r2 * r2)
+//   k2   = (float)(GM2 / (double)r2c)                     (likewise d1sq, r1, r1c, k1)
+//   ax   = (float)(-(double)k2 * dx2 - (double)k1 * dx1)  per component
+//   vx   = (float)(vx + (double)ax * H)
+//   x    = (float)(x + (double)vx * H)                    with the new vx
+//
+// Why the fast kernels may take float shortcuts without changing a bit:
+// - sqrt and division are correctly rounded, and a double has 53 >= 2*24 + 2
+//   bits, so rounding the exact result first to double and then to float
+//   gives the same float as rounding it once: (float)sqrt((double)f) ==
+//   sqrtf(f) and (float)((double)a / b) == a / b for floats f, a, b.
+// - The product of two floats is exact in double, so a fused multiply-add is
+//   allowed where such a product is added (ax*H + vx, vx*H + x) and nowhere
+//   else: dx2*dx2 and k2*dx2 are products of doubles and are rounded.
+// - The cube and the distances stay in double: (double)r2*r2 is exact but
+//   its product with r2 is rounded twice, and no float form gives those bits.
+#include "engine/step_kernel.h"
+
+#include <cmath>
+
+#include "engine/step_kernel_blocks.h"
+
+namespace kd {
+
+RunConstants MakeRunConstants(const RunState& run) {
+  RunConstants k;
+  k.GM2 = static_cast<float>(static_cast<double>(run.Gravity) * run.Galaxy[2].Mass);
+  k.GM1 = static_cast<float>(static_cast<double>(run.Gravity) * run.Galaxy[1].Mass);
+  k.Ep = static_cast<float>(static_cast<double>(run.EpsilonParticle) * run.EpsilonParticle);
+  k.Eg = static_cast<float>(static_cast<double>(run.EpsilonGalaxy) * run.EpsilonGalaxy);
+  k.H = run.Step;
+  return k;
+}
+
+StepConstants MakeStepConstants(const RunConstants& k, const GalaxyState& core2, const GalaxyState& core1) {
+  return {k.GM2, k.GM1, k.Ep, k.H,
+          core2.PositionX, core2.PositionY, core2.PositionZ,
+          core1.PositionX, core1.PositionY, core1.PositionZ};
+}
+
+namespace {
+
+// The reference definition above, literally, for one particle.
+inline void StepOneParticle(const StepConstants& c, float& x, float& y, float& z, float& vx, float& vy,
+                            float& vz) {
+  const double dx2 = static_cast<double>(x) - c.C2x;
+  const double dy2 = static_cast<double>(y) - c.C2y;
+  const double dz2 = static_cast<double>(z) - c.C2z;
+  const double dx1 = static_cast<double>(x) - c.C1x;
+  const double dy1 = static_cast<double>(y) - c.C1y;
+  const double dz1 = static_cast<double>(z) - c.C1z;
+  const float d2sq = static_cast<float>(dx2 * dx2 + dy2 * dy2 + dz2 * dz2 + c.Ep);
+  const float d1sq = static_cast<float>(dx1 * dx1 + dy1 * dy1 + dz1 * dz1 + c.Ep);
+  const float r2 = static_cast<float>(std::sqrt(static_cast<double>(d2sq)));
+  const float r1 = static_cast<float>(std::sqrt(static_cast<double>(d1sq)));
+  const float r2c = static_cast<float>(static_cast<double>(r2) * r2 * r2);
+  const float r1c = static_cast<float>(static_cast<double>(r1) * r1 * r1);
+  const float k2 = static_cast<float>(static_cast<double>(c.GM2) / r2c);
+  const float k1 = static_cast<float>(static_cast<double>(c.GM1) / r1c);
+  const float ax = static_cast<float>(-static_cast<double>(k2) * dx2 - static_cast<double>(k1) * dx1);
+  const float ay = static_cast<float>(-static_cast<double>(k2) * dy2 - static_cast<double>(k1) * dy1);
+  const float az = static_cast<float>(-static_cast<double>(k2) * dz2 - static_cast<double>(k1) * dz1);
+  vx = static_cast<float>(vx + static_cast<double>(ax) * c.H);
+  vy = static_cast<float>(vy + static_cast<double>(ay) * c.H);
+  vz = static_cast<float>(vz + static_cast<double>(az) * c.H);
+  x = static_cast<float>(x + static_cast<double>(vx) * c.H);
+  y = static_cast<float>(y + static_cast<double>(vy) * c.H);
+  z = static_cast<float>(z + static_cast<double>(vz) * c.H);
+}
+
+// One block of the portable kernel: the factors k2, k1 of the whole block,
+// then the update. The trip counts are constants, so the compiler vectorises
+// both loops at any optimisation level that vectorises at all.
+void PortableBlock(const StepConstants& c, float* __restrict x, float* __restrict y, float* __restrict z,
+                   float* __restrict vx, float* __restrict vy, float* __restrict vz) {
+  const double c2x = c.C2x, c2y = c.C2y, c2z = c.C2z;
+  const double c1x = c.C1x, c1y = c.C1y, c1z = c.C1z;
+  const double ep = c.Ep, h = c.H;
+  const float gm2 = c.GM2, gm1 = c.GM1;
+  float k2[KernelBlock], k1[KernelBlock];
+  for (int i = 0; i < KernelBlock; ++i) {
+    const double dx2 = x[i] - c2x, dy2 = y[i] - c2y, dz2 = z[i] - c2z;
+    const double dx1 = x[i] - c1x, dy1 = y[i] - c1y, dz1 = z[i] - c1z;
+    const float r2 = std::sqrt(static_cast<float>(dx2 * dx2 + dy2 * dy2 + dz2 * dz2 + ep));
+    const float r1 = std::sqrt(static_cast<float>(dx1 * dx1 + dy1 * dy1 + dz1 * dz1 + ep));
+    k2[i] = gm2 / static_cast<float>(static_cast<double>(r2) * r2 * r2);
+    k1[i] = gm1 / static_cast<float>(static_cast<double>(r1) * r1 * r1);
+  }
+  for (int i = 0; i < KernelBlock; ++i) {
+    const double nk2 = -static_cast<double>(k2[i]), kk1 = k1[i];
+    const double px = x[i], py = y[i], pz = z[i];
+    const float ax = static_cast<float>(nk2 * (px - c2x) - kk1 * (px - c1x));
+    const float ay = static_cast<float>(nk2 * (py - c2y) - kk1 * (py - c1y));
+    const float az = static_cast<float>(nk2 * (pz - c2z) - kk1 * (pz - c1z));
+    const float wx = static_cast<float>(vx[i] + static_cast<double>(ax) * h);
+    const float wy = static_cast<float>(vy[i] + static_cast<double>(ay) * h);
+    const float wz = static_cast<float>(vz[i] + static_cast<double>(az) * h);
+    vx[i] = wx;
+    vy[i] = wy;
+    vz[i] = wz;
+    x[i] = static_cast<float>(px + static_cast<double>(wx) * h);
+    y[i] = static_cast<float>(py + static_cast<double>(wy) * h);
+    z[i] = static_cast<float>(pz + static_cast<double>(wz) * h);
+  }
+}
+
+// The three-component step of a core under the other core's pull; `other`
+// is read as it stands when this core moves.
+inline void AdvanceCoreComponent(float q, float other, float h, float& position, float& velocity,
+                                 float& acceleration) {
+  acceleration = static_cast<float>(-static_cast<double>(q) * (static_cast<double>(position) - other));
+  velocity = static_cast<float>(velocity + static_cast<double>(acceleration) * h);
+  position = static_cast<float>(position + static_cast<double>(velocity) * h);
+}
+
+}  // namespace
+
+void PlainParticleStep(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy, float* vz,
+                       int count) {
+  for (int i = 0; i < count; ++i) StepOneParticle(c, x[i], y[i], z[i], vx[i], vy[i], vz[i]);
+}
+
+void PortableParticleStep(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy,
+                          float* vz, int count) {
+  StepInBlocks(PortableBlock, c, x, y, z, vx, vy, vz, count);
+}
+
+std::span<const StepKernel> AvailableStepKernels() {
+  static const StepKernel all[] = {
+      {"plain", PlainParticleStep},
+      {"portable", PortableParticleStep},
+#ifdef KD_HAVE_AVX2_KERNEL
+      {"avx2", Avx2ParticleStep},
+#endif
+  };
+  static const size_t available = [] {
+    size_t n = 2;
+#ifdef KD_HAVE_AVX2_KERNEL
+    if (ProcessorHasAvx2()) n = 3;
+#endif
+    return n;
+  }();
+  return {all, available};
+}
+
+StepFunction FastParticleStep() { return AvailableStepKernels().back().Function; }
+
+void StepCores(const RunConstants& k, GalaxyState& core2, GalaxyState& core1) {
+  const double dx = static_cast<double>(core2.PositionX) - core1.PositionX;
+  const double dy = static_cast<double>(core2.PositionY) - core1.PositionY;
+  const double dz = static_cast<double>(core2.PositionZ) - core1.PositionZ;
+  const float dsq = static_cast<float>(dx * dx + dy * dy + dz * dz + k.Eg);
+  const float r = static_cast<float>(std::sqrt(static_cast<double>(dsq)));
+  const float rc = static_cast<float>(static_cast<double>(r) * r * r);
+  const float q2 = static_cast<float>(static_cast<double>(k.GM2) / rc);
+  const float q1 = static_cast<float>(static_cast<double>(k.GM1) / rc);
+  AdvanceCoreComponent(q1, core1.PositionX, k.H, core2.PositionX, core2.VelocityX, core2.AccelerationX);
+  AdvanceCoreComponent(q1, core1.PositionY, k.H, core2.PositionY, core2.VelocityY, core2.AccelerationY);
+  AdvanceCoreComponent(q1, core1.PositionZ, k.H, core2.PositionZ, core2.VelocityZ, core2.AccelerationZ);
+  AdvanceCoreComponent(q2, core2.PositionX, k.H, core1.PositionX, core1.VelocityX, core1.AccelerationX);
+  AdvanceCoreComponent(q2, core2.PositionY, k.H, core1.PositionY, core1.VelocityY, core1.AccelerationY);
+  AdvanceCoreComponent(q2, core2.PositionZ, k.H, core1.PositionZ, core1.VelocityZ, core1.AccelerationZ);
+}
+
+}  // namespace kd

@@ -1,0 +1,58 @@
+// One integration step of the test particles of a galaxy under both cores,
+// in the float32 rounding of every named quantity, and the step of the two
+// cores. Chosen at run time: an AVX2 kernel where the processor has it, a
+// portable one otherwise; all give the same bits as the plain reference.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "engine/parameters.h"
+
+namespace kd {
+
+struct StepConstants {
+  float GM2, GM1;  // Gravity x Mass of Galaxy 2 and 1
+  float Ep;        // EpsilonParticle squared
+  float H;         // the time step
+  float C2x, C2y, C2z;  // core positions at the start of the step
+  float C1x, C1y, C1z;
+};
+
+// The constants of a whole run, computed once when the step loop starts.
+struct RunConstants {
+  float GM2, GM1;  // Gravity x Mass
+  float Ep, Eg;    // EpsilonParticle squared, EpsilonGalaxy squared
+  float H;         // Step
+};
+RunConstants MakeRunConstants(const RunState& run);
+// The particle constants of one step: the run's, with the cores where they
+// stand at the start of the step.
+StepConstants MakeStepConstants(const RunConstants& k, const GalaxyState& core2, const GalaxyState& core1);
+
+// Advances `count` particles of the arrays in place (callers pass the arrays
+// already offset to the first particle of a block).
+using StepFunction = void (*)(const StepConstants& c, float* x, float* y, float* z,
+                              float* vx, float* vy, float* vz, int count);
+
+StepFunction FastParticleStep();   // the best kernel for this processor
+void PlainParticleStep(const StepConstants& c, float* x, float* y, float* z,
+                       float* vx, float* vy, float* vz, int count);  // one particle at a time
+// Structures of arrays in blocks that the compiler vectorises for any target.
+void PortableParticleStep(const StepConstants& c, float* x, float* y, float* z,
+                          float* vx, float* vy, float* vz, int count);
+
+struct StepKernel {
+  const char* Name;
+  StepFunction Function;
+};
+// Every kernel that this processor can run, the plain reference first and
+// the fastest last.
+std::span<const StepKernel> AvailableStepKernels();
+
+// Moves both cores one step: Galaxy 2's core first, then Galaxy 1's with the
+// position of Galaxy 2's core just advanced (the distance is the one from the
+// start of the step). Stores each core's acceleration.
+void StepCores(const RunConstants& k, GalaxyState& core2, GalaxyState& core1);
+
+}  // namespace kd

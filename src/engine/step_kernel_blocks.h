@@ -1,0 +1,42 @@
+// What the particle kernels share: the block size of their phases, the
+// driver that runs a fixed-size block function over any count, and the AVX2
+// kernel's entry where the target has one. Only the kernel files use it.
+#pragma once
+
+#include <algorithm>
+
+#include "engine/step_kernel.h"
+
+namespace kd {
+
+// Particles per block: each phase (factors, then update) runs over a whole
+// block before the next begins, so the square roots and divisions of many
+// particles are in flight together, and the scratch stays in the L1 cache.
+constexpr int KernelBlock = 64;
+
+// Runs blockStep, which handles exactly KernelBlock particles, over `count`
+// particles: whole blocks in place, the rest through a zero-padded copy on the
+// stack (a zero particle is harmless: its results are thrown away).
+template <typename BlockStep>
+inline void StepInBlocks(BlockStep blockStep, const StepConstants& c, float* x, float* y, float* z,
+                         float* vx, float* vy, float* vz, int count) {
+  int first = 0;
+  for (; first + KernelBlock <= count; first += KernelBlock)
+    blockStep(c, x + first, y + first, z + first, vx + first, vy + first, vz + first);
+  const int rest = count - first;
+  if (rest <= 0) return;
+  alignas(32) float tail[6][KernelBlock] = {};
+  float* const arrays[6] = {x, y, z, vx, vy, vz};
+  for (int a = 0; a < 6; ++a) std::copy_n(arrays[a] + first, rest, tail[a]);
+  blockStep(c, tail[0], tail[1], tail[2], tail[3], tail[4], tail[5]);
+  for (int a = 0; a < 6; ++a) std::copy_n(tail[a], rest, arrays[a] + first);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define KD_HAVE_AVX2_KERNEL 1
+bool ProcessorHasAvx2();
+void Avx2ParticleStep(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy,
+                      float* vz, int count);
+#endif
+
+}  // namespace kd
