@@ -8,11 +8,14 @@
 
 #include "platform/graphics.h"
 #include "platform/render.h"
+#include "platform/system.h"
 #include "platform/vga.h"
 #include "engine/construction.h"
 #include "engine/parameters.h"
 #include "app/run/run_control.h"
+#include "app/session.h"
 #include "engine/step_kernel.h"
+#include "engine/stepping.h"
 #include "engine/view.h"
 #include "engine/run_screen.h"
 
@@ -20,39 +23,32 @@ namespace {
 
 using namespace kd;
 
-float Positions[3][3 * MaxParticles], Velocities[3][3 * MaxParticles];
-int16_t Columns[3][MaxParticles], Rows[3][MaxParticles];
-
 // The defaults with the largest random discs, built and drawn as a run starts.
 RunConstants StartLargestRun(uint8_t display) {
   int driver = 0, mode = 0;
   DetectGraph(driver, mode);
   InitGraph(driver, mode, "");
-  for (int g = 1; g <= 2; ++g) {
-    AttachParticleStore(g, Positions[g], Velocities[g]);
-    AttachLastPlotted(g, Columns[g], Rows[g]);
-  }
-  Parameters = DefaultParameters();
-  Parameters.Galaxy[1].ParticlesRandom = MaxParticles;
-  Parameters.Galaxy[2].ParticlesRandom = MaxParticles;
-  Parameters.DisplayOfParticles = display;
+  session.Parameters = DefaultParameters();
+  session.Parameters.Galaxy[1].ParticlesRandom = MaxParticles;
+  session.Parameters.Galaxy[2].ParticlesRandom = MaxParticles;
+  session.Parameters.DisplayOfParticles = display;
   PrepareRun();
-  BuildGalaxies();
-  ApplyShownPlane(Run.ShownPlane);
-  ResetLastPlotted();
-  DrawRunScreen();
-  Run.StepCounter = 0;
-  return MakeRunConstants(Run);
+  BuildGalaxies(session.Sim, RandomReal);
+  ApplyShownPlane(session.Sim, session.Sim.Run.ShownPlane);
+  ResetLastPlotted(session.Sim);
+  DrawRunScreen(GraphicsFrame(), session.Sim.View);
+  session.Sim.Run.StepCounter = 0;
+  return MakeRunConstants(session.Sim.Run);
 }
 
 void BM_Frame(benchmark::State& state) {
-  const RunConstants k = StartLargestRun(static_cast<uint8_t>(state.range(0)));
-  const StepFunction step = FastParticleStep();
+  StartLargestRun(static_cast<uint8_t>(state.range(0)));
+  const raster::IndexedFrame frame = GraphicsFrame();
   std::vector<uint32_t> window(640 * 480);
   for (auto _ : state) {
-    StepAndPlot(k, step);
-    ++Run.StepCounter;
-    ShowElapsedTime(ElapsedTimeText(Run.Step, Run.StepCounter));
+    StepAndPlot(session.Sim, frame);
+    ShowElapsedTime(frame, ElapsedTimeText(session.Sim.Run.Step, session.Sim.Run.StepCounter));
+    MarkGraphicsChanged();
     RenderDisplay(vga::Display, true, window.data());
     benchmark::DoNotOptimize(window.data());
   }
@@ -64,13 +60,13 @@ void BM_StepWithoutDrawing(benchmark::State& state) {
   const RunConstants k = StartLargestRun(Points);
   const StepFunction step = FastParticleStep();
   for (auto _ : state) {
-    const StepConstants c = MakeStepConstants(k, Run.Galaxy[2], Run.Galaxy[1]);
+    const StepConstants c = MakeStepConstants(k, session.Sim.Run.Galaxy[2], session.Sim.Run.Galaxy[1]);
     for (int g : {2, 1}) {
-      const ParticleSet& p = Particles[g];
-      step(c, p.X, p.Y, p.Z, p.VX, p.VY, p.VZ, Run.Galaxy[g].ParticleCount);
+      const ParticleSet& p = session.Sim.Particles[g];
+      step(c, p.X, p.Y, p.Z, p.VX, p.VY, p.VZ, session.Sim.Run.Galaxy[g].ParticleCount);
     }
-    StepCores(k, Run.Galaxy[2], Run.Galaxy[1]);
-    benchmark::DoNotOptimize(Particles[1].X);
+    StepCores(k, session.Sim.Run.Galaxy[2], session.Sim.Run.Galaxy[1]);
+    benchmark::DoNotOptimize(session.Sim.Particles[1].X);
   }
   CloseGraph();
 }
@@ -81,7 +77,7 @@ BENCHMARK(BM_StepWithoutDrawing)->Unit(benchmark::kMicrosecond)->Repetitions(5)-
 void BM_PlotAllParticles(benchmark::State& state) {
   StartLargestRun(Points);
   for (auto _ : state) {
-    PlotAllParticles();
+    PlotAllParticles(session.Sim, GraphicsFrame());
     benchmark::ClobberMemory();
   }
   CloseGraph();

@@ -5,11 +5,12 @@
 #include <span>
 
 #include "app/screens/config.h"
+#include "app/session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kd::Colors = kd::ColorScheme{};
-  kd::PerformanceIndex = 1000;
+  kd::session.PerformanceIndex = 1000;
   kd::ApplyConfigurationBytes(std::span<const uint8_t>(data, size));
-  if (kd::PerformanceIndex <= 0) std::abort();
+  if (kd::session.PerformanceIndex <= 0) std::abort();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 
+#include "engine/formats/help_file.h"
 #include "ui/help_text.h"
 
 namespace {
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static auto whole = std::make_unique<kd::HelpText>();
   static auto pieces = std::make_unique<kd::HelpText>();
   const std::span<const uint8_t> bytes(data, size);
-  kd::ParseHelpText(bytes, *whole);
+  kd::AssignHelpLines(*whole, kd::ParseHelpText(bytes));
 
   Check(whole->LineCount >= kd::HelpPageRows && whole->LineCount <= kd::HelpMaxLines);
   for (int line = 1; line <= kd::HelpMaxLines; ++line)
@@ -28,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Split at a place chosen by the first byte, then feed the rest in two.
   const size_t split = size == 0 ? 0 : data[0] % (size + 1);
-  kd::HelpTextBuilder builder(*pieces);
+  kd::HelpTextBuilder builder;
   if (builder.Feed(bytes.first(split))) builder.Feed(bytes.subspan(split));
-  builder.Finish();
+  kd::AssignHelpLines(*pieces, builder.Finish());
   Check(pieces->LineCount == whole->LineCount);
   for (int line = 1; line <= whole->LineCount; ++line) Check(pieces->Lines[line] == whole->Lines[line]);
   return 0;

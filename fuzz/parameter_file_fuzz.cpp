@@ -11,6 +11,8 @@
 #include <string>
 
 #include "app/files/parameter_file.h"
+#include "app/run/run_control.h"
+#include "app/session.h"
 #include "engine/parameters.h"
 #include "engine/view.h"
 
@@ -38,11 +40,11 @@ const std::string& FuzzFile() {
 }
 
 void CheckWhatARunGets() {
-  if (!std::isfinite(kd::Parameters.Step) || !std::isfinite(kd::View.Zoom)) std::abort();
-  if (!(kd::View.Zoom >= 0.002f && kd::View.Zoom <= 100.0f)) std::abort();
+  if (!std::isfinite(kd::session.Parameters.Step) || !std::isfinite(kd::session.Sim.View.Zoom)) std::abort();
+  if (!(kd::session.Sim.View.Zoom >= 0.002f && kd::session.Sim.View.Zoom <= 100.0f)) std::abort();
   kd::PrepareRun();
   for (int g = 1; g <= 2; ++g) {
-    const kd::GalaxyState& galaxy = kd::Run.Galaxy[g];
+    const kd::GalaxyState& galaxy = kd::session.Sim.Run.Galaxy[g];
     if (galaxy.ParticleCount < 0 || galaxy.ParticleCount > kd::MaxParticles) std::abort();
     if (galaxy.Color > 15) std::abort();
   }
@@ -51,18 +53,18 @@ void CheckWhatARunGets() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  kd::Parameters = kd::DefaultParameters();
-  kd::View.Zoom = 1.0f;
+  kd::session.Parameters = kd::DefaultParameters();
+  kd::session.Sim.View.Zoom = 1.0f;
   if (size == kd::ParameterFileSize) {
     kd::ParameterFileRecord record;
     std::memcpy(record.data(), data, size);
-    float zoom = kd::View.Zoom;
-    if (kd::DecodeParameterFile(record, kd::Parameters, zoom)) kd::View.Zoom = zoom;
+    float zoom = kd::session.Sim.View.Zoom;
+    if (kd::DecodeParameterFile(record, kd::session.Parameters, zoom)) kd::session.Sim.View.Zoom = zoom;
     CheckWhatARunGets();
   }
 
-  kd::Parameters = kd::DefaultParameters();
-  kd::View.Zoom = 1.0f;
+  kd::session.Parameters = kd::DefaultParameters();
+  kd::session.Sim.View.Zoom = 1.0f;
   std::FILE* file = std::fopen(FuzzFile().c_str(), "wb");
   if (!file) std::abort();
   if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();

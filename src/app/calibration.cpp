@@ -6,8 +6,10 @@
 #include "app/pictures/parametering.h"
 #include "platform/console.h"
 #include "platform/mouse.h"
+#include "platform/system.h"
 #include "app/screens/config.h"
-#include "app/flags.h"
+#include "app/run/run_control.h"
+#include "app/session.h"
 #include "engine/construction.h"
 #include "engine/parameters.h"
 #include "ui/dialogs.h"
@@ -74,21 +76,21 @@ void WriteExplanation() {
 }  // namespace
 
 void WriteStandardParameters() {
-  SetGalaxy(Parameters.Galaxy[1], 0.293655f, 0.0263772f, 0.0606314f, -22.5474f, -120, 13, 4, 10);
-  SetGalaxy(Parameters.Galaxy[2], 0.293655f, -0.0263772f, -0.0606314f, 22.5474f, 120, 14, 6, 8);
-  Parameters.EpsilonParticle = 0.1f;
-  Parameters.EpsilonGalaxy = 0.01f;
-  Parameters.Step = 0.1f;
-  Parameters.NumberOfSteps = 5000;
-  Parameters.AngleOfRotation = 5;
-  Parameters.ShownPlane = XY;
-  Parameters.DisplayOfParticles = Points;
-  Parameters.Distribution = Random;
-  Parameters.DistanceOfObserver = Great;
-  Parameters.NumberOfPictures = 3;
+  SetGalaxy(session.Parameters.Galaxy[1], 0.293655f, 0.0263772f, 0.0606314f, -22.5474f, -120, 13, 4, 10);
+  SetGalaxy(session.Parameters.Galaxy[2], 0.293655f, -0.0263772f, -0.0606314f, 22.5474f, 120, 14, 6, 8);
+  session.Parameters.EpsilonParticle = 0.1f;
+  session.Parameters.EpsilonGalaxy = 0.01f;
+  session.Parameters.Step = 0.1f;
+  session.Parameters.NumberOfSteps = 5000;
+  session.Parameters.AngleOfRotation = 5;
+  session.Parameters.ShownPlane = XY;
+  session.Parameters.DisplayOfParticles = Points;
+  session.Parameters.Distribution = Random;
+  session.Parameters.DistanceOfObserver = Great;
+  session.Parameters.NumberOfPictures = 3;
 }
 
-double ElapsedRunSeconds() { return (Hours(RunEndTime) - Hours(RunStartTime)) * 3600; }
+double ElapsedRunSeconds() { return (Hours(session.RunEndTime) - Hours(session.RunStartTime)) * 3600; }
 
 int16_t PerformanceIndexFor(double seconds) {
   if (!(seconds > ShortestSeconds && seconds < LongestSeconds)) return FallbackIndex;
@@ -111,35 +113,28 @@ void AdjustPerformanceIndex() {
   SetTextAttr(Colors.NormalAttr);
   if (CancelFlag || answer != 1) return;
 
-  Parameters.GenerateSequence = false;
-  Parameters.DoParametering = false;
-  ClearWorkArea();
+  session.Parameters.GenerateSequence = false;
+  session.Parameters.DoParametering = false;
   SetTextCursor(true);
-  WriteAt(29, 12, "Galaxies will be created");
-
   WriteStandardParameters();
-  PrepareRun();
-  BuildGalaxies();
-  HidePointer();
-  TextScreenActive = false;
-  TimedRun();
-  TextScreenActive = true;
+  PrepareAndBuildRun("Galaxies will be created");
+  RunOnGraphicsScreen(TimedRun);
   DrawMainFrame();
   SetTextCursor(false);
 
-  if (Run.StopRequested) {
+  if (session.Sim.Run.StopRequested) {
     DrawMainFrame();
     ShowPointer();  // the pointer was hidden for the run; the menu needs it back
     return;
   }
 
-  PerformanceIndex = PerformanceIndexFor(ElapsedRunSeconds());
+  session.PerformanceIndex = PerformanceIndexFor(ElapsedRunSeconds());
 
   SetWindow(1, 1, TextColumns, TextRows);
   WriteAt(5, 24, "Please wait...");
   GotoXY(29, 11);
   WriteText("Performance index: ");
-  WriteReal(PerformanceIndex / 10.0, 0, 1);
+  WriteReal(session.PerformanceIndex / 10.0, 0, 1);
   WriteText("%");
 
   if (!SaveConfiguration()) {

@@ -3,7 +3,7 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
-#include "app/flags.h"
+#include "app/session.h"
 #include "app/startup.h"
 #include "ui/screen.h"
 
@@ -42,7 +42,7 @@ uint8_t PrintableCode(uint8_t code) {
 }  // namespace
 
 void PrintScreenHandler() {
-  if (!TextScreenActive) return;
+  if (!session.TextScreenActive) return;
   if ((PrinterStatus() & PrinterReady) == 0) return;
 
   const bool cursorWasVisible = CursorVisible();

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "app/run/run_control.h"
 #include "app/files/command_line.h"
+#include "app/files/help_loading.h"
 #include "ui/help_text.h"
 #include "app/pictures/parametering.h"
 #include "platform/console.h"
@@ -10,7 +12,7 @@
 #include "platform/mouse.h"
 #include "platform/system.h"
 #include "app/screens/config.h"
-#include "app/flags.h"
+#include "app/session.h"
 #include "app/hooks.h"
 #include "app/notice.h"
 #include "app/title.h"
@@ -21,9 +23,6 @@
 
 namespace kd {
 
-bool AutoStart = false;
-bool QuitRequested = false;
-bool TextScreenActive = false;
 
 namespace {
 
@@ -62,7 +61,7 @@ int ProgramMain(int argc, char** argv) {
 
   StartupAttribute = TextAttr();
   InstallHooks(&BreakHandler, &PrintScreenHandler);
-  TextScreenActive = false;
+  session.TextScreenActive = false;
 
   LoadCommandLineParameters();
 
@@ -82,9 +81,9 @@ int ProgramMain(int argc, char** argv) {
   TitleScreen();
   SetTextCursor(false);
 
-  Run.Gravity = 2.0f;
-  SeriesDefined = false;
-  Parameters.ShownPlane = XY;
+  session.Sim.Run.Gravity = 2.0f;
+  session.SeriesDefined = false;
+  session.Parameters.ShownPlane = XY;
   PrepareRun();
 
   HelpContext = 1;
@@ -95,15 +94,15 @@ int ProgramMain(int argc, char** argv) {
   DrawMainFrame();
   FlushKeyboard();
 
-  TextScreenActive = true;
+  session.TextScreenActive = true;
   MainLoop();
   EndProgram();
 }
 
 void MainLoop() {
-  while (!QuitRequested) {
+  while (!session.QuitRequested) {
     SetTextCursor(false);
-    if (AutoStart) {
+    if (session.AutoStart) {
       CurrentLevel = 1;
       CurrentItem = 1;
     } else {
@@ -115,7 +114,7 @@ void MainLoop() {
 }
 
 void ShutDown() {
-  QuitRequested = true;
+  session.QuitRequested = true;
   RestoreHooks();
   ReleaseWorkMemory();
   SetTextAttr(StartupAttribute);

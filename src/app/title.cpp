@@ -6,7 +6,7 @@
 #include "platform/graphics.h"
 #include "platform/mouse.h"
 #include "platform/system.h"
-#include "app/flags.h"
+#include "app/session.h"
 #include "ui/screen.h"
 
 namespace kd {
@@ -74,7 +74,7 @@ void TitleScreen() {
   MouseStart();
   HidePointer();
   FlushKeyboard();
-  if (!AutoStart) {
+  if (!session.AutoStart) {
     do {
       PollMouseEvent();
     } while (!KeyPressed() && !SingleButton(LastMouseEvent.Buttons));

@@ -5,8 +5,6 @@
 #include "app/pictures/pcx.h"
 #include "platform/system.h"
 #include "app/startup.h"
-#include "engine/construction.h"
-#include "engine/run_screen.h"
 
 namespace kd {
 
@@ -46,20 +44,12 @@ void ReserveWorkMemory() {
     if (largest >= bytes) block[i] = ReserveBlock(bytes);
     if (block[i] == nullptr) ReportMissingMemory(bytes - largest + WorkBlocks[i].Later + 6000);
   }
-  AttachParticleStore(2, block[0], block[1]);
-  AttachParticleStore(1, block[2], block[3]);
-  // Blocks 5, 6 and 13 are held for the texts and the file list, which keep
-  // their lines in the containers of their own modules.
+  // The simulation, the texts and the file list keep their data in their own
+  // containers, sized once before the steps; the picture writer uses its blocks.
   AttachPcxBuffers(block[6], block[11]);
-  AttachLastPlotted(2, block[7], block[8]);
-  AttachLastPlotted(1, block[9], block[10]);
 }
 
 void ReleaseWorkMemory() {
-  for (int g = 1; g <= 2; ++g) {
-    AttachParticleStore(g, nullptr, nullptr);
-    AttachLastPlotted(g, nullptr, nullptr);
-  }
   AttachPcxBuffers(nullptr, nullptr);
   ReleaseAllBlocks();
 }

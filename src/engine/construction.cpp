@@ -5,20 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/system.h"
-#include "engine/parameters.h"
-
 namespace kd {
-
-ParticleSet Particles[3];
-
-void AttachParticleStore(int galaxy, void* positions, void* velocities) {
-  float* p = static_cast<float*>(positions);
-  float* v = static_cast<float*>(velocities);
-  ParticleSet& s = Particles[galaxy];
-  s.X = p, s.Y = p ? p + MaxParticles : nullptr, s.Z = p ? p + 2 * MaxParticles : nullptr;
-  s.VX = v, s.VY = v ? v + MaxParticles : nullptr, s.VZ = v ? v + 2 * MaxParticles : nullptr;
-}
 
 void TiltPair(float angle, float& a, float& b) {
   const float theta = static_cast<float>(std::numbers::pi * angle / 180.0);
@@ -28,9 +15,9 @@ void TiltPair(float angle, float& a, float& b) {
   b = static_cast<float>(-a0 * s + c * b);
 }
 
-void PlaceParticle(int galaxy, int k, float r, float phi) {
-  assert(k >= 1 && k <= MaxParticles);
-  const GalaxyState& g = Run.Galaxy[galaxy];
+void PlaceParticle(Simulation& sim, int galaxy, int k, float r, float phi) {
+  assert(k >= 1 && k <= sim.Capacity);
+  const GalaxyState& g = sim.Run.Galaxy[galaxy];
   const float c = static_cast<float>(std::cos(double{phi}));
   const float s = static_cast<float>(std::sin(double{phi}));
   float x = static_cast<float>(double{r} * c), y = static_cast<float>(double{r} * s), z = 0.0f;
@@ -38,13 +25,13 @@ void PlaceParticle(int galaxy, int k, float r, float phi) {
   // below (a negative outer radius), has no circular orbit: the particle
   // starts at rest relative to its centre instead of with an infinite or NaN
   // speed.
-  const float v = g.Mass > 0 && r > 0 ? static_cast<float>(std::sqrt(double{Run.Gravity} * g.Mass / r)) : 0.0f;
+  const float v = g.Mass > 0 && r > 0 ? static_cast<float>(std::sqrt(double{sim.Run.Gravity} * g.Mass / r)) : 0.0f;
   float vx = static_cast<float>(-double{v} * s), vy = static_cast<float>(double{v} * c), vz = 0.0f;
   if (g.AngleX != 0) TiltPair(g.AngleX, y, z), TiltPair(g.AngleX, vy, vz);
   if (g.AngleY != 0) TiltPair(g.AngleY, z, x), TiltPair(g.AngleY, vz, vx);
   if (g.AngleZ != 0) TiltPair(g.AngleZ, x, y), TiltPair(g.AngleZ, vx, vy);
 
-  const ParticleSet& p = Particles[galaxy];
+  const ParticleSet& p = sim.Particles[galaxy];
   const int i = k - 1;
   p.X[i] = static_cast<float>(double{x} + g.PositionX);
   p.Y[i] = static_cast<float>(double{y} + g.PositionY);
@@ -57,15 +44,15 @@ void PlaceParticle(int galaxy, int k, float r, float phi) {
 namespace {
 
 // Uniform in radius between 1.5 kpc and R, and in angle up to 6.283.
-int BuildRandomDisc(int galaxy) {
-  const GalaxyState& g = Run.Galaxy[galaxy];
-  const int count = std::clamp<int>(g.ParticlesRandom, 0, MaxParticles);
+int BuildRandomDisc(Simulation& sim, int galaxy, const UniformRandom& random) {
+  const GalaxyState& g = sim.Run.Galaxy[galaxy];
+  const int count = std::clamp<int>(g.ParticlesRandom, 0, sim.Capacity);
   for (int k = 1; k <= count; ++k) {
-    const double u1 = RandomReal();
-    const double u2 = RandomReal();
+    const double u1 = random();
+    const double u2 = random();
     const float r = static_cast<float>(u1 * (double{g.OuterRadius} - 1.5) + 1.5);
     const float phi = static_cast<float>(u2 * 6.283);
-    PlaceParticle(galaxy, k, r, phi);
+    PlaceParticle(sim, galaxy, k, r, phi);
   }
   return count;
 }
@@ -73,16 +60,16 @@ int BuildRandomDisc(int galaxy) {
 // Rings from the inside out, each starting at angle 0. Counts from a
 // parameter file may ask for more than the store: placing stops when it is
 // full, so the outermost rings are then incomplete or missing.
-int BuildRingDisc(int galaxy) {
-  const GalaxyState& g = Run.Galaxy[galaxy];
+int BuildRingDisc(Simulation& sim, int galaxy) {
+  const GalaxyState& g = sim.Run.Galaxy[galaxy];
   const int rings = g.NumberOfRings;
   int k = 0;
-  for (int i = 1; i <= rings && k < MaxParticles; ++i) {
+  for (int i = 1; i <= rings && k < sim.Capacity; ++i) {
     const float r = RingRadius(i, rings, g.OuterRadius);
     const int n = ParticlesOnRing(g.ParticlesInnerRing, r);
-    for (int j = 1; j <= n && k < MaxParticles; ++j) {
+    for (int j = 1; j <= n && k < sim.Capacity; ++j) {
       ++k;
-      PlaceParticle(galaxy, k, r, static_cast<float>((j - 1) * 2.0 * std::numbers::pi / n));
+      PlaceParticle(sim, galaxy, k, r, static_cast<float>((j - 1) * 2.0 * std::numbers::pi / n));
     }
   }
   return k;
@@ -90,22 +77,23 @@ int BuildRingDisc(int galaxy) {
 
 }  // namespace
 
-void BuildGalaxies() {
+void BuildGalaxies(Simulation& sim, const UniformRandom& random) {
   for (int galaxy : {2, 1}) {
-    const int placed = Run.Distribution == Random ? BuildRandomDisc(galaxy) : BuildRingDisc(galaxy);
-    Run.Galaxy[galaxy].ParticleCount = static_cast<int16_t>(placed);
+    const int placed =
+        sim.Run.Distribution == Random ? BuildRandomDisc(sim, galaxy, random) : BuildRingDisc(sim, galaxy);
+    sim.Run.Galaxy[galaxy].ParticleCount = static_cast<int16_t>(placed);
   }
 }
 
-void ComputeRingLimits() {
+void ComputeRingLimits(RunState& run) {
   for (int galaxy : {2, 1}) {
-    GalaxyState& g = Run.Galaxy[galaxy];
+    GalaxyState& g = run.Galaxy[galaxy];
     g.MaxRings = 51;
     do --g.MaxRings;
     while (!(RingParticleCount(g.MaxRings, g.ParticlesInnerRing, g.OuterRadius) <= MaxParticles || g.MaxRings < 3));
   }
   for (int galaxy : {2, 1}) {
-    GalaxyState& g = Run.Galaxy[galaxy];
+    GalaxyState& g = run.Galaxy[galaxy];
     g.MaxInnerRing = 51;
     do --g.MaxInnerRing;
     while (!(RingParticleCount(g.NumberOfRings, g.MaxInnerRing, g.OuterRadius) <= MaxParticles ||

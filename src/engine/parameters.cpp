@@ -5,13 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/screens/config.h"
-#include "engine/view.h"
-
 namespace kd {
-
-SimulationParameters Parameters = DefaultParameters();
-RunState Run;
 
 SimulationParameters DefaultParameters() {
   SimulationParameters p{};
@@ -58,7 +52,7 @@ namespace {
 // The eleven reals of a galaxy in stored order; GalaxyParameters and
 // GalaxyState name them alike.
 template <typename Galaxy>
-float& GalaxyReal(Galaxy& g, int field) {
+auto& GalaxyReal(Galaxy& g, int field) {
   switch (field) {
     case 0: return g.Mass;
     case 1: return g.VelocityX;
@@ -75,7 +69,7 @@ float& GalaxyReal(Galaxy& g, int field) {
 }
 
 template <typename Set>
-float& RealOf(Set& set, int index) {
+auto& RealOf(Set& set, int index) {
   assert(index >= 1 && index <= ParameterCount);
   if (index == 23) return set.EpsilonParticle;
   if (index == 24) return set.EpsilonGalaxy;
@@ -109,6 +103,7 @@ const ParameterInfo& ParameterLimits(int index) {
 }
 
 float& ParameterValue(SimulationParameters& set, int index) { return RealOf(set, index); }
+float ParameterValue(const SimulationParameters& set, int index) { return RealOf(set, index); }
 float& WorkingValue(RunState& run, int index) { return RealOf(run, index); }
 
 float RingRadius(int ring, int rings, float outerRadius) {
@@ -132,15 +127,24 @@ int RingParticleCount(int rings, int innerRing, float outerRadius) {
   return static_cast<int>(std::min<int64_t>(count, INT32_MAX));
 }
 
-void PrepareRun() {
-  const SimulationParameters& p = Parameters;
-  for (int i = 1; i <= ParameterCount; ++i) WorkingValue(Run, i) = ParameterValue(Parameters, i);
+long double ExpectedDurationSeconds(const RunState& run, int16_t performanceIndex) {
+  const long double steps = run.NumberOfSteps;
+  const int particles = run.Galaxy[1].ParticleCount + run.Galaxy[2].ParticleCount;
+  long double seconds =
+      (steps * 0.000100875L * particles + steps * 0.000420748L) * 1000.0L / performanceIndex;
+  if (run.DistanceOfObserver == Small) seconds *= 1.10509L;
+  if (run.DisplayOfParticles == Tails) seconds /= 1.2405L;
+  return seconds;
+}
 
-  Run.Step = p.Step;
-  Run.NumberOfSteps = p.NumberOfSteps;
-  Run.AngleOfRotation = p.AngleOfRotation;
+void PrepareRunState(RunState& run, const SimulationParameters& p, int16_t performanceIndex) {
+  for (int i = 1; i <= ParameterCount; ++i) WorkingValue(run, i) = ParameterValue(p, i);
+
+  run.Step = p.Step;
+  run.NumberOfSteps = p.NumberOfSteps;
+  run.AngleOfRotation = p.AngleOfRotation;
   for (int g = 1; g <= 2; ++g) {
-    GalaxyState& w = Run.Galaxy[g];
+    GalaxyState& w = run.Galaxy[g];
     const GalaxyParameters& s = p.Galaxy[g];
     w.Color = s.Color;
     // The settings screens keep the counts in range, a parameter file need
@@ -151,41 +155,29 @@ void PrepareRun() {
     w.ParticlesInnerRing = s.ParticlesInnerRing;
     w.ParticlesRandom = std::clamp<int16_t>(s.ParticlesRandom, 0, MaxParticles);
   }
-  Run.Distribution = p.Distribution;
-  Run.DisplayOfParticles = p.DisplayOfParticles;
-  Run.DistanceOfObserver = p.DistanceOfObserver;
-  Run.ShownPlane = p.ShownPlane;
-  Run.GenerateSequence = p.GenerateSequence;
-  Run.DoParametering = p.DoParametering;
-  Run.ParameteringCount = p.ParameteringCount;
-  Run.ParameteringFilename = p.ParameteringFilename;
+  run.Distribution = p.Distribution;
+  run.DisplayOfParticles = p.DisplayOfParticles;
+  run.DistanceOfObserver = p.DistanceOfObserver;
+  run.ShownPlane = p.ShownPlane;
+  run.GenerateSequence = p.GenerateSequence;
+  run.DoParametering = p.DoParametering;
+  run.ParameteringCount = p.ParameteringCount;
+  run.ParameteringFilename = p.ParameteringFilename;
   // A softening length below the screens' minimum (a parameter file may hold
   // 0) would let a particle on a core, or two cores on each other, divide by
   // zero: the run softens by at least 0.001 kpc.
-  for (float* epsilon : {&Run.EpsilonParticle, &Run.EpsilonGalaxy})
+  for (float* epsilon : {&run.EpsilonParticle, &run.EpsilonGalaxy})
     if (!(std::fabs(*epsilon) >= 0.001f)) *epsilon = 0.001f;
 
-  GalaxyState& g1 = Run.Galaxy[1];
-  GalaxyState& g2 = Run.Galaxy[2];
+  GalaxyState& g1 = run.Galaxy[1];
+  GalaxyState& g2 = run.Galaxy[2];
   g2.MassRatio = RatioOf(g2.Mass, g1.Mass);
   g1.MassRatio = RatioOf(g1.Mass, g2.Mass);
+  run.RunCompleted = false;
 
-  if (p.NumberOfSteps < p.NumberOfPictures) Parameters.NumberOfPictures = p.NumberOfSteps;
-  Run.RunCompleted = false;
-
-  g1.ParticleCount = static_cast<int16_t>(ParticleCountOf(Run, g1));
-  g2.ParticleCount = static_cast<int16_t>(ParticleCountOf(Run, g2));
-
-  const long double steps = Run.NumberOfSteps;
-  long double seconds = (steps * 0.000100875L * (g1.ParticleCount + g2.ParticleCount) + steps * 0.000420748L) *
-                        1000.0L / PerformanceIndex;
-  if (Run.DistanceOfObserver == Small) seconds *= 1.10509L;
-  if (Run.DisplayOfParticles == Tails) seconds /= 1.2405L;
-  Run.ExpectedDuration = seconds;
-
-  ResetAxisEnds();
-  View.Perspective = Run.DistanceOfObserver == Small;
-  View.RotationStep = Run.AngleOfRotation;
+  g1.ParticleCount = static_cast<int16_t>(ParticleCountOf(run, g1));
+  g2.ParticleCount = static_cast<int16_t>(ParticleCountOf(run, g2));
+  run.ExpectedDuration = ExpectedDurationSeconds(run, performanceIndex);
 }
 
 }  // namespace kd

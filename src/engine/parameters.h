@@ -48,7 +48,6 @@ struct SimulationParameters {
 };
 
 SimulationParameters DefaultParameters();
-extern SimulationParameters Parameters;  // the user's parameter set
 
 // ParameterIndex 1..24: Galaxy 2's eleven reals, Galaxy 1's eleven, then the
 // two softening lengths.
@@ -60,6 +59,7 @@ struct ParameterInfo {
 constexpr int ParameterCount = 24;
 const ParameterInfo& ParameterLimits(int index);          // index 1..24
 float& ParameterValue(SimulationParameters& set, int index);  // index 1..24
+float ParameterValue(const SimulationParameters& set, int index);
 
 // One galaxy in a run: the working copies of its values; during a run the
 // velocity and position are those of its central point mass (GalaxyCore).
@@ -105,8 +105,6 @@ struct RunState {
   int16_t PictureCounter = 1;
 };
 
-extern RunState Run;
-
 float& WorkingValue(RunState& run, int index);  // index 1..24
 
 // Rings: the innermost at 2.5 kpc, the outermost at the outer radius, equally
@@ -120,6 +118,14 @@ int ParticlesOnRing(int innerRing, float ringRadius);      // round(m * r / 2.5)
 // store: the caller compares it with MaxParticles).
 int RingParticleCount(int rings, int innerRing, float outerRadius);
 
-void PrepareRun();
+// Copies a parameter set into the working state of a run: the values, the
+// counts made safe for the store, the mass ratios, the particle counts and
+// the expected duration at this performance index (tenths of a per cent of
+// the reference machine). The run variables (step counter, stop request,
+// picture state) and the ring limits are left as they are.
+void PrepareRunState(RunState& run, const SimulationParameters& set, int16_t performanceIndex);
+// The cost model of a run: 0.000100875 s a particle and 0.000420748 s a step
+// at index 1000, 10.509% more for the small distance, 1.2405 times less for tails.
+long double ExpectedDurationSeconds(const RunState& run, int16_t performanceIndex);
 
 }  // namespace kd

@@ -4,30 +4,20 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/graphics.h"
-#include "platform/pixels.h"
-#include "engine/construction.h"
-#include "engine/parameters.h"
-#include "engine/view.h"
+#include "raster/draw.h"
 
 namespace kd {
 
-PlottedPlaces LastPlotted[3];
-
-void AttachLastPlotted(int galaxy, void* columns, void* rows) {
-  LastPlotted[galaxy] = {static_cast<int16_t*>(columns), static_cast<int16_t*>(rows)};
-}
-
-void ResetLastPlotted() {
+void ResetLastPlotted(Simulation& sim) {
   for (int g = 1; g <= 2; ++g) {
-    if (LastPlotted[g].Column == nullptr || LastPlotted[g].Row == nullptr) continue;
-    std::fill_n(LastPlotted[g].Column, MaxParticles, OffScreenColumn);
-    std::fill_n(LastPlotted[g].Row, MaxParticles, OffScreenRow);
+    std::fill_n(sim.LastPlotted[g].Column, sim.Capacity, OffScreenColumn);
+    std::fill_n(sim.LastPlotted[g].Row, sim.Capacity, OffScreenRow);
   }
 }
 
 namespace {
 
+// The run screen draws in light grey on black, its axis labels in green.
 constexpr uint8_t Black = 0, LightGrey = 7, Green = 2;
 
 // The axes' own central projection from 42 units, centred at (47, 47).
@@ -39,66 +29,60 @@ void PlaceAxisEnd(const AxisEnd& e, int& column, int& row) {
 
 }  // namespace
 
-void DrawRunScreen() {
-  SetBkColor(Black);
-  SetColor(LightGrey);
-  OutTextXY(320, 1, "million years");
-  SetFillStyle(SolidFill, Black);
-  OutTextXY(156, 470, "kpc");
-  ShowScaleValue();
-  Line(30, 470, 30, 476);
-  Line(30, 473, 90, 473);
-  Line(90, 470, 90, 476);
-  DrawAxes();
+void DrawRunScreen(const raster::IndexedFrame& frame, const ViewState& view) {
+  raster::DrawBitmapText(frame, 320, 1, "million years", LightGrey, 1);
+  raster::DrawBitmapText(frame, 156, 470, "kpc", LightGrey, 1);
+  ShowScaleValue(frame, view.Zoom);
+  raster::DrawLine(frame, 30, 470, 30, 476, LightGrey);
+  raster::DrawLine(frame, 30, 473, 90, 473, LightGrey);
+  raster::DrawLine(frame, 90, 470, 90, 476, LightGrey);
+  DrawAxes(frame, view);
 }
 
-void DrawAxes() {
-  SetColor(Black);
-  SetFillStyle(SolidFill, Black);
-  FillEllipse(51, 51, 51, 51);
-  SetColor(LightGrey);
-  static const char* const Labels[3] = {"X", "Y", "Z"};
+void DrawAxes(const raster::IndexedFrame& frame, const ViewState& view) {
+  raster::FillEllipseArea(frame, 51, 51, 51, 51, Black);
+  raster::DrawEllipseOutline(frame, 51, 51, 51, 51, Black);
+  constexpr std::string_view Labels = "XYZ";
   for (int a = 0; a < 3; ++a) {
     int plusColumn, plusRow, minusColumn, minusRow;
-    PlaceAxisEnd(View.AxisEnds[2 * a], plusColumn, plusRow);
-    PlaceAxisEnd(View.AxisEnds[2 * a + 1], minusColumn, minusRow);
-    Line(plusColumn, plusRow, minusColumn, minusRow);
-    SetColor(Green);
-    OutTextXY(plusColumn + 2, plusRow + 2, Labels[a]);
-    SetColor(LightGrey);
+    PlaceAxisEnd(view.AxisEnds[2 * a], plusColumn, plusRow);
+    PlaceAxisEnd(view.AxisEnds[2 * a + 1], minusColumn, minusRow);
+    raster::DrawLine(frame, plusColumn, plusRow, minusColumn, minusRow, LightGrey);
+    raster::DrawBitmapText(frame, plusColumn + 2, plusRow + 2, Labels.substr(a, 1), Green, 1);
   }
 }
 
-void PlotParticles(int galaxy, int first, int count) {
-  const Projection view = CurrentProjection();
-  const ParticleSet& p = Particles[galaxy];
-  PlottedPlaces& last = LastPlotted[galaxy];
-  const bool points = Run.DisplayOfParticles == Points;
-  const uint8_t colour = Run.Galaxy[galaxy].Color;
+void PlotParticles(Simulation& sim, const raster::IndexedFrame& frame, int galaxy, int first, int count) {
+  const Projection view = CurrentProjection(sim.View);
+  const ParticleSet& p = sim.Particles[galaxy];
+  PlottedPlaces& last = sim.LastPlotted[galaxy];
+  const bool points = sim.Run.DisplayOfParticles == Points;
+  const uint8_t colour = sim.Run.Galaxy[galaxy].Color;
   for (int i = first - 1; i < first - 1 + count; ++i) {
     int16_t column, row;
     Project(view, p.X[i], p.Y[i], p.Z[i], column, row);
     // Always erased, also a place drawn again at once: a branch that skips it
     // mispredicts more than the write costs.
     if (points) {
-      PlotPixelUncounted(last.Column[i], last.Row[i], Black);
+      raster::PutPixel(frame, last.Column[i], last.Row[i], Black);
       last.Column[i] = column;
       last.Row[i] = row;
     }
-    PlotPixelUncounted(column, row, colour);
+    raster::PutPixel(frame, column, row, colour);
   }
-  ++vga::Display.Changes;
 }
 
-void PlotParticle(int galaxy, int k) { PlotParticles(galaxy, k, 1); }
-
-void PlotAllParticles() {
-  for (int g : {2, 1}) PlotParticles(g, 1, Run.Galaxy[g].ParticleCount);
+void PlotParticle(Simulation& sim, const raster::IndexedFrame& frame, int galaxy, int k) {
+  PlotParticles(sim, frame, galaxy, k, 1);
 }
 
-void RedrawView() {
-  DrawAxes();
-  PlotAllParticles();
+void PlotAllParticles(Simulation& sim, const raster::IndexedFrame& frame) {
+  for (int g : {2, 1}) PlotParticles(sim, frame, g, 1, sim.Run.Galaxy[g].ParticleCount);
+}
+
+void RedrawView(Simulation& sim, const raster::IndexedFrame& frame) {
+  DrawAxes(frame, sim.View);
+  PlotAllParticles(sim, frame);
 }
 
 std::string ScaleValueText(float zoom, int& column) {
@@ -114,16 +98,21 @@ std::string ScaleValueText(float zoom, int& column) {
   return text;
 }
 
-void ShowScaleValue() {
-  Bar(100, 470, 150, 479);
+void ShowScaleValue(const raster::IndexedFrame& frame, float zoom) {
+  raster::FillBar(frame, 100, 470, 150, 479, Black);
   int column;
-  const std::string text = ScaleValueText(View.Zoom, column);
-  OutTextXY(column, 470, text);
+  const std::string text = ScaleValueText(zoom, column);
+  raster::DrawBitmapText(frame, column, 470, text, LightGrey, 1);
 }
 
-void ShowElapsedTime(const std::string& text) {
-  Bar(275, 1, 315, 7);
-  OutTextXY(275, 1, text);
+void ShowElapsedTime(const raster::IndexedFrame& frame, const std::string& text) {
+  raster::FillBar(frame, 275, 1, 315, 7, Black);
+  raster::DrawBitmapText(frame, 275, 1, text, LightGrey, 1);
+}
+
+std::string ElapsedTimeText(float step, int steps) {
+  const long double millionYears = 1.14L * step * steps;
+  return std::to_string(static_cast<long long>(std::nearbyint(millionYears)));
 }
 
 }  // namespace kd

@@ -135,22 +135,14 @@ void PortableParticleStep(const StepConstants& c, float* x, float* y, float* z, 
   StepInBlocks(PortableBlock, c, x, y, z, vx, vy, vz, count);
 }
 
-std::span<const StepKernel> AvailableStepKernels() {
-  static const StepKernel all[] = {
-      {"plain", PlainParticleStep},
-      {"portable", PortableParticleStep},
+// Built at each call, not kept in a table: the engine holds no state, not
+// even a constant table of function pointers to relocate.
+std::vector<StepKernel> AvailableStepKernels() {
+  std::vector<StepKernel> kernels = {{"plain", PlainParticleStep}, {"portable", PortableParticleStep}};
 #ifdef KD_HAVE_AVX2_KERNEL
-      {"avx2", Avx2ParticleStep},
+  if (ProcessorHasAvx2()) kernels.push_back({"avx2", Avx2ParticleStep});
 #endif
-  };
-  static const size_t available = [] {
-    size_t n = 2;
-#ifdef KD_HAVE_AVX2_KERNEL
-    if (ProcessorHasAvx2()) n = 3;
-#endif
-    return n;
-  }();
-  return {all, available};
+  return kernels;
 }
 
 StepFunction FastParticleStep() { return AvailableStepKernels().back().Function; }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
+#include <vector>
 
 #include "engine/parameters.h"
 
@@ -48,7 +48,7 @@ struct StepKernel {
 };
 // Every kernel that this processor can run, the plain reference first and
 // the fastest last.
-std::span<const StepKernel> AvailableStepKernels();
+std::vector<StepKernel> AvailableStepKernels();
 
 // Moves both cores one step: Galaxy 2's core first, then Galaxy 1's with the
 // position of Galaxy 2's core just advanced (the distance is the one from the

@@ -3,19 +3,16 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/construction.h"
-#include "engine/parameters.h"
 #include "engine/run_screen.h"
+#include "engine/simulation.h"
 
 namespace kd {
 
-ViewState View;
-
-void ResetAxisEnds() {
+void ResetAxisEnds(ViewState& view) {
   constexpr float L = 30.0f;
-  View.AxisEnds[0] = {L, 0, 0}, View.AxisEnds[1] = {-L, 0, 0};
-  View.AxisEnds[2] = {0, L, 0}, View.AxisEnds[3] = {0, -L, 0};
-  View.AxisEnds[4] = {0, 0, L}, View.AxisEnds[5] = {0, 0, -L};
+  view.AxisEnds[0] = {L, 0, 0}, view.AxisEnds[1] = {-L, 0, 0};
+  view.AxisEnds[2] = {0, L, 0}, view.AxisEnds[3] = {0, -L, 0};
+  view.AxisEnds[4] = {0, 0, L}, view.AxisEnds[5] = {0, 0, -L};
 }
 
 void RotatePair(float theta, float& p, float& q) {
@@ -44,94 +41,92 @@ void TurnArrays(Axis axis, float theta, float* x, float* y, float* z, int count)
 
 // Particles of Galaxy 2, then of Galaxy 1, as the step takes them.
 template <typename Visit>
-void ForEachParticle(Visit visit) {
+void ForEachParticle(const Simulation& sim, Visit visit) {
   for (int g : {2, 1})
-    for (int k = 1; k <= Run.Galaxy[g].ParticleCount; ++k) visit(g, k);
+    for (int k = 1; k <= sim.Run.Galaxy[g].ParticleCount; ++k) visit(g, k);
 }
 
-void MoveAll(double dx, double dy, double dz) {
+void MoveAll(Simulation& sim, const raster::IndexedFrame& frame, double dx, double dy, double dz) {
   for (int g : {2, 1}) {
-    GalaxyState& core = Run.Galaxy[g];
+    GalaxyState& core = sim.Run.Galaxy[g];
     core.PositionX = static_cast<float>(core.PositionX + dx);
     core.PositionY = static_cast<float>(core.PositionY + dy);
     core.PositionZ = static_cast<float>(core.PositionZ + dz);
   }
-  ForEachParticle([&](int g, int k) {
-    const ParticleSet& p = Particles[g];
+  ForEachParticle(sim, [&](int g, int k) {
+    const ParticleSet& p = sim.Particles[g];
     p.X[k - 1] = static_cast<float>(p.X[k - 1] + dx);
     p.Y[k - 1] = static_cast<float>(p.Y[k - 1] + dy);
     p.Z[k - 1] = static_cast<float>(p.Z[k - 1] + dz);
-    PlotParticle(g, k);
+    PlotParticle(sim, frame, g, k);
   });
 }
 
 }  // namespace
 
-void TurnScene(Axis axis, int16_t degrees) {
+void TurnScene(Simulation& sim, Axis axis, int16_t degrees) {
   const float theta = static_cast<float>(degrees * 0.017453292519943295);
   for (int g : {2, 1}) {
-    const ParticleSet& p = Particles[g];
-    const int count = Run.Galaxy[g].ParticleCount;
+    const ParticleSet& p = sim.Particles[g];
+    const int count = sim.Run.Galaxy[g].ParticleCount;
     TurnArrays(axis, theta, p.X, p.Y, p.Z, count);
     // After the last step the velocities no longer matter to the picture.
-    if (!Run.RunCompleted) TurnArrays(axis, theta, p.VX, p.VY, p.VZ, count);
+    if (!sim.Run.RunCompleted) TurnArrays(axis, theta, p.VX, p.VY, p.VZ, count);
   }
   for (int g : {2, 1}) {
-    GalaxyState& c = Run.Galaxy[g];
+    GalaxyState& c = sim.Run.Galaxy[g];
     TurnVector(axis, theta, c.AccelerationX, c.AccelerationY, c.AccelerationZ);
     TurnVector(axis, theta, c.VelocityX, c.VelocityY, c.VelocityZ);
     TurnVector(axis, theta, c.PositionX, c.PositionY, c.PositionZ);
   }
-  for (AxisEnd& e : View.AxisEnds) TurnVector(axis, theta, e.X, e.Y, e.Z);
+  for (AxisEnd& e : sim.View.AxisEnds) TurnVector(axis, theta, e.X, e.Y, e.Z);
 }
 
-void ApplyShownPlane(uint8_t shownPlane) {
+void ApplyShownPlane(Simulation& sim, uint8_t shownPlane) {
   if (shownPlane == YZ) {
-    TurnScene(AxisX, -90);
-    TurnScene(AxisY, -90);
+    TurnScene(sim, AxisX, -90);
+    TurnScene(sim, AxisY, -90);
   } else if (shownPlane == ZX) {
-    TurnScene(AxisY, 90);
-    TurnScene(AxisX, 90);
+    TurnScene(sim, AxisY, 90);
+    TurnScene(sim, AxisX, 90);
   }
 }
 
-Projection CurrentProjection() {
-  const double zoom = View.Zoom;
-  return Projection{zoom, 53.4 / zoom, 38.0 / zoom, View.Perspective};
+Projection CurrentProjection(const ViewState& view) {
+  const double zoom = view.Zoom;
+  return Projection{zoom, 53.4 / zoom, 38.0 / zoom, view.Perspective};
 }
 
-void ProjectPoint(float x, float y, float z, int16_t& column, int16_t& row) {
-  Project(CurrentProjection(), x, y, z, column, row);
+void ProjectPoint(const ViewState& view, float x, float y, float z, int16_t& column, int16_t& row) {
+  Project(CurrentProjection(view), x, y, z, column, row);
 }
 
-void ZoomIn() {
-  View.Zoom = static_cast<float>(View.Zoom * 1.04);
-  if (View.Zoom > 100) View.Zoom = 100;
-  ShowScaleValue();
+void ZoomIn(ViewState& view) {
+  view.Zoom = static_cast<float>(view.Zoom * 1.04);
+  if (view.Zoom > 100) view.Zoom = 100;
 }
 
-void ZoomOut() {
-  View.Zoom = static_cast<float>(View.Zoom * 0.96);
-  if (View.Zoom < 0.002) View.Zoom = 0.002f;
-  ShowScaleValue();
+void ZoomOut(ViewState& view) {
+  view.Zoom = static_cast<float>(view.Zoom * 0.96);
+  if (view.Zoom < 0.002) view.Zoom = 0.002f;
 }
 
-void ShiftView(ShiftDirection direction) {
+void ShiftView(Simulation& sim, ShiftDirection direction, const raster::IndexedFrame& frame) {
   // The horizontal amount uses the vertical half-extent and the vertical the
   // horizontal one, as the keys have always moved the picture.
-  const double horizontal = 0.04 * 38 / View.Zoom, vertical = 0.04 * 53.4 / View.Zoom;
+  const double horizontal = 0.04 * 38 / sim.View.Zoom, vertical = 0.04 * 53.4 / sim.View.Zoom;
   switch (direction) {
-    case ShiftLeft: MoveAll(horizontal, 0, 0); break;
-    case ShiftRight: MoveAll(-horizontal, 0, 0); break;
-    case ShiftUp: MoveAll(0, -vertical, 0); break;
-    case ShiftDown: MoveAll(0, vertical, 0); break;
+    case ShiftLeft: MoveAll(sim, frame, horizontal, 0, 0); break;
+    case ShiftRight: MoveAll(sim, frame, -horizontal, 0, 0); break;
+    case ShiftUp: MoveAll(sim, frame, 0, -vertical, 0); break;
+    case ShiftDown: MoveAll(sim, frame, 0, vertical, 0); break;
   }
 }
 
-void CentreView() {
-  const GalaxyState& a = Run.Galaxy[1];
-  const GalaxyState& b = Run.Galaxy[2];
-  MoveAll(-(double{a.PositionX} + b.PositionX) / 2, -(double{a.PositionY} + b.PositionY) / 2,
+void CentreView(Simulation& sim, const raster::IndexedFrame& frame) {
+  const GalaxyState& a = sim.Run.Galaxy[1];
+  const GalaxyState& b = sim.Run.Galaxy[2];
+  MoveAll(sim, frame, -(double{a.PositionX} + b.PositionX) / 2, -(double{a.PositionY} + b.PositionY) / 2,
           -(double{a.PositionZ} + b.PositionZ) / 2);
 }
 

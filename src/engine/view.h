@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "raster/frame.h"
+
 namespace kd {
 
 struct AxisEnd { float X, Y, Z; };
@@ -16,22 +18,27 @@ struct ViewState {
   AxisEnd AxisEnds[6];  // +X, -X, +Y, -Y, +Z, -Z
 };
 
-extern ViewState View;
-
 constexpr int16_t OffScreenColumn = 640, OffScreenRow = 480;  // OffScreenPlace
 
 enum Axis { AxisX, AxisY, AxisZ };
 enum ShiftDirection { ShiftLeft, ShiftRight, ShiftUp, ShiftDown };
 
-void ResetAxisEnds();
+struct Simulation;
+
+void ResetAxisEnds(ViewState& view);
 void RotatePair(float theta, float& p, float& q);
-void TurnScene(Axis axis, int16_t degrees);
-void ApplyShownPlane(uint8_t shownPlane);
-void ZoomIn();
-void ZoomOut();
-void ShiftView(ShiftDirection direction);
-void CentreView();
-void ProjectPoint(float x, float y, float z, int16_t& column, int16_t& row);
+// Turns the particles, the cores and the axes; after the last step the
+// velocities are left alone.
+void TurnScene(Simulation& sim, Axis axis, int16_t degrees);
+void ApplyShownPlane(Simulation& sim, uint8_t shownPlane);
+// The zoom keys: 4% in or out, within 0.002..100 (the caller shows the scale).
+void ZoomIn(ViewState& view);
+void ZoomOut(ViewState& view);
+// Moves the scene on the screen and plots every particle at its new place.
+void ShiftView(Simulation& sim, ShiftDirection direction, const raster::IndexedFrame& frame);
+// Moves the midpoint of the two cores to the middle of the screen.
+void CentreView(Simulation& sim, const raster::IndexedFrame& frame);
+void ProjectPoint(const ViewState& view, float x, float y, float z, int16_t& column, int16_t& row);
 
 // The projection with its per-view quantities worked out once, for loops
 // over many particles; ProjectPoint is the same for one point.
@@ -40,7 +47,7 @@ struct Projection {
   double LimitX, LimitY;  // 53.4 / Zoom and 38 / Zoom
   bool Perspective;
 };
-Projection CurrentProjection();
+Projection CurrentProjection(const ViewState& view);
 
 inline void Project(const Projection& view, float x, float y, float z, int16_t& column, int16_t& row) {
   constexpr double Observer = 133.5, PixelsPerUnit = 6.0;

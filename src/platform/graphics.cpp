@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <vector>
 
 #include "platform/backend.h"
-#include "raster/fonts/fonts.h"
+#include "raster/draw.h"
 #include "platform/pixels.h"
 #include "platform/vga.h"
 
@@ -33,91 +32,11 @@ std::string displayReason;
 
 uint8_t BarColour() { return state.Pattern == EmptyFill ? state.Background : state.FillColour; }
 
-void HorizontalRun(int x1, int x2, int y, uint8_t colour) {
-  if (y < 0 || y >= ScreenHeight) return;
-  x1 = std::max(x1, 0);
-  x2 = std::min(x2, ScreenWidth - 1);
-  for (int x = x1; x <= x2; ++x) PlotPixel(x, y, colour);
-}
+raster::IndexedFrame Screen() { return {Display.Pixels, ScreenWidth, ScreenHeight}; }
 
-// Half widths of an ellipse's rows, from its middle row outwards.
-std::vector<int> EllipseHalfWidths(int xRadius, int yRadius) {
-  std::vector<int> half(static_cast<size_t>(yRadius) + 1);
-  for (int dy = 0; dy <= yRadius; ++dy) {
-    const double t = yRadius == 0 ? 0.0 : static_cast<double>(dy) / yRadius;
-    half[dy] = static_cast<int>(std::floor(xRadius * std::sqrt(std::max(0.0, 1.0 - t * t)) + 0.5));
-  }
-  return half;
-}
-
-// Fills the ellipse's rows (fill) or draws its outline: the pixels of the
-// filled shape that touch a pixel outside it, so the outline is closed.
-void DrawEllipse(int cx, int cy, int xRadius, int yRadius, bool fill, uint8_t colour) {
-  xRadius = std::abs(xRadius);
-  yRadius = std::abs(yRadius);
-  const std::vector<int> half = EllipseHalfWidths(xRadius, yRadius);
-  auto widthAt = [&](int dy) { return std::abs(dy) > yRadius ? -1 : half[std::abs(dy)]; };
-  for (int dy = -yRadius; dy <= yRadius; ++dy) {
-    const int w = widthAt(dy);
-    if (fill) {
-      HorizontalRun(cx - w, cx + w, cy + dy, colour);
-      continue;
-    }
-    // Beyond the narrower neighbour row every pixel of this row is on the edge.
-    const int inner = std::min(widthAt(dy - 1), widthAt(dy + 1));
-    const int from = std::max(inner + 1, 0);
-    for (int dx = from; dx <= w; ++dx) {
-      PlotPixel(cx + dx, cy + dy, colour);
-      PlotPixel(cx - dx, cy + dy, colour);
-    }
-    if (from > w) {  // a row no wider than its neighbours still has its two ends
-      PlotPixel(cx + w, cy + dy, colour);
-      PlotPixel(cx - w, cy + dy, colour);
-    }
-  }
-}
-
-void OutBitmapText(int x, int y, std::string_view text) {
-  const int size = std::max(state.Size, 1);
-  for (unsigned char ch : text) {
-    const uint8_t* glyph = fonts::Vga8x8[ch];
-    for (int row = 0; row < 8; ++row)
-      for (int column = 0; column < 8; ++column) {
-        if ((glyph[row] & (0x80 >> column)) == 0) continue;
-        for (int sy = 0; sy < size; ++sy)
-          for (int sx = 0; sx < size; ++sx) PlotPixel(x + column * size + sx, y + row * size + sy, state.Colour);
-      }
-    x += 8 * size;
-  }
-}
-
-// The Triplex font is drawn at size / 4 of its design units, so the size 4
-// of the title is the design itself.
-int TriplexScaled(int units) {
-  const long scaled = static_cast<long>(units) * std::max(state.Size, 1);
-  return static_cast<int>(std::lround(static_cast<double>(scaled) / 4.0));
-}
-
-const fonts::TriplexGlyph* TriplexGlyphOf(unsigned char ch) {
-  if (ch < fonts::TriplexFirstChar || ch > fonts::TriplexLastChar) return nullptr;
-  return &fonts::TriplexGlyphs[ch - fonts::TriplexFirstChar];
-}
-
-void OutTriplexText(int x, int y, std::string_view text) {
-  for (unsigned char ch : text) {
-    const fonts::TriplexGlyph* glyph = TriplexGlyphOf(ch);
-    if (glyph == nullptr) continue;
-    int lastX = 0, lastY = 0;
-    for (int i = 0; i < glyph->Count; ++i) {
-      const fonts::TriplexPoint& point = fonts::TriplexPoints[glyph->First + i];
-      const int px = x + TriplexScaled(point.X - glyph->Left);
-      const int py = y + TriplexScaled(point.Y - fonts::TriplexCapTop);
-      if (!point.Start) Line(lastX, lastY, px, py);
-      lastX = px;
-      lastY = py;
-    }
-    x += TriplexScaled(glyph->Right - glyph->Left);
-  }
+// Every drawing operation that wrote a pixel is a change that the display shows.
+void Count(int drawn) {
+  if (drawn > 0) ++Display.Changes;
 }
 
 }  // namespace
@@ -178,43 +97,19 @@ void SetFillStyle(int pattern, uint8_t colour) {
 
 void PutPixel(int x, int y, uint8_t colour) { PlotPixel(x, y, colour); }
 
-uint8_t GetPixel(int x, int y) {
-  if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return 0;
-  return Display.Pixels[y * ScreenWidth + x];
-}
+uint8_t GetPixel(int x, int y) { return raster::GetPixel(Screen(), x, y); }
 
-void Line(int x1, int y1, int x2, int y2) {
-  const int64_t dx = std::abs(int64_t{x2} - x1), dy = -std::abs(int64_t{y2} - y1);
-  const int stepX = x1 < x2 ? 1 : -1, stepY = y1 < y2 ? 1 : -1;
-  int64_t error = dx + dy;
-  int x = x1, y = y1;
-  for (;;) {
-    PlotPixel(x, y, state.Colour);
-    if (x == x2 && y == y2) break;
-    const int64_t twice = 2 * error;
-    if (twice >= dy) {
-      error += dy;
-      x += stepX;
-    }
-    if (twice <= dx) {
-      error += dx;
-      y += stepY;
-    }
-  }
-}
+void Line(int x1, int y1, int x2, int y2) { Count(raster::DrawLine(Screen(), x1, y1, x2, y2, state.Colour)); }
 
-void Bar(int x1, int y1, int x2, int y2) {
-  if (x1 > x2) std::swap(x1, x2);
-  if (y1 > y2) std::swap(y1, y2);
-  const uint8_t colour = BarColour();
-  for (int y = std::max(y1, 0); y <= std::min(y2, ScreenHeight - 1); ++y) HorizontalRun(x1, x2, y, colour);
-}
+void Bar(int x1, int y1, int x2, int y2) { Count(raster::FillBar(Screen(), x1, y1, x2, y2, BarColour())); }
 
-void Circle(int x, int y, int radius) { DrawEllipse(x, y, radius, radius, false, state.Colour); }
+void Circle(int x, int y, int radius) {
+  Count(raster::DrawEllipseOutline(Screen(), x, y, radius, radius, state.Colour));
+}
 
 void FillEllipse(int x, int y, int xRadius, int yRadius) {
-  DrawEllipse(x, y, xRadius, yRadius, true, BarColour());
-  DrawEllipse(x, y, xRadius, yRadius, false, state.Colour);
+  Count(raster::FillEllipseArea(Screen(), x, y, xRadius, yRadius, BarColour()));
+  Count(raster::DrawEllipseOutline(Screen(), x, y, xRadius, yRadius, state.Colour));
 }
 
 void SetTextStyle(int font, int, int size) {
@@ -225,19 +120,20 @@ void SetTextStyle(int font, int, int size) {
 
 void OutTextXY(int x, int y, std::string_view text) {
   if (state.Font == TriplexFont)
-    OutTriplexText(x, y, text);
+    Count(raster::DrawTriplexText(Screen(), x, y, text, state.Colour, state.Size));
   else
-    OutBitmapText(x, y, text);
+    Count(raster::DrawBitmapText(Screen(), x, y, text, state.Colour, state.Size));
 }
 
 int TextWidth(std::string_view text) {
-  if (state.Font != TriplexFont) return static_cast<int>(text.size()) * 8 * state.Size;
-  int width = 0;
-  for (unsigned char ch : text)
-    if (const fonts::TriplexGlyph* glyph = TriplexGlyphOf(ch)) width += TriplexScaled(glyph->Right - glyph->Left);
-  return width;
+  return state.Font == TriplexFont ? raster::TriplexTextWidth(text, state.Size)
+                                   : raster::BitmapTextWidth(text, state.Size);
 }
 
 const uint8_t* GraphicsPixels() { return Display.Pixels; }
+
+raster::IndexedFrame GraphicsFrame() { return Screen(); }
+
+void MarkGraphicsChanged() { ++Display.Changes; }
 
 }  // namespace kd

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "raster/frame.h"
+
 namespace kd {
 
 constexpr int ScreenWidth = 640;
@@ -45,5 +47,9 @@ int TextWidth(std::string_view text);
 // The indexed screen, row 0 first, 640 bytes a row (read-only view for dumps,
 // picture tests and the renderer).
 const uint8_t* GraphicsPixels();
+// The screen as a frame to draw into directly; whoever draws there calls
+// MarkGraphicsChanged, so that the display knows it has something new.
+raster::IndexedFrame GraphicsFrame();
+void MarkGraphicsChanged();
 
 }  // namespace kd

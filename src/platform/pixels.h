@@ -13,10 +13,7 @@ namespace kd {
 // False when the place lies off the screen.
 inline bool PlotPixelUncounted(int x, int y, uint8_t colour) {
   if (static_cast<unsigned>(x) >= 640u || static_cast<unsigned>(y) >= 480u) return false;
-  const int at = y * 640 + x;
-  const uint8_t index = colour & 15;
-  vga::Display.Pixels[at] = index;
-  vga::Display.Rgb[at] = vga::Display.PaletteRgb[index];
+  vga::Display.Pixels[y * 640 + x] = colour & 15;
   return true;
 }
 

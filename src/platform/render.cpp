@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "raster/fonts/fonts.h"
 
 namespace kd {
@@ -52,10 +56,61 @@ int RenderText(const vga::DisplayState& display, bool blinkOn, uint32_t* out) {
 
 }  // namespace
 
+namespace {
+
+void ConvertPlain(const uint8_t* pixels, int count, const uint32_t* palette, uint32_t* out) {
+  for (int i = 0; i < count; ++i) out[i] = palette[pixels[i] & 15];
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Sixteen pixels at a time: the palette split into its blue, green and red
+// bytes, each looked up with a byte shuffle, and the bytes interleaved again
+// into 0x00RRGGBB words.
+__attribute__((target("ssse3"))) void ConvertShuffled(const uint8_t* pixels, int count, const uint32_t* palette,
+                                                       uint32_t* out) {
+  alignas(16) uint8_t blue[16], green[16], red[16];
+  for (int i = 0; i < 16; ++i) {
+    blue[i] = static_cast<uint8_t>(palette[i]);
+    green[i] = static_cast<uint8_t>(palette[i] >> 8);
+    red[i] = static_cast<uint8_t>(palette[i] >> 16);
+  }
+  const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(blue));
+  const __m128i g = _mm_load_si128(reinterpret_cast<const __m128i*>(green));
+  const __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(red));
+  const __m128i low = _mm_set1_epi8(15), zero = _mm_setzero_si128();
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m128i index = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i)), low);
+    const __m128i pb = _mm_shuffle_epi8(b, index), pg = _mm_shuffle_epi8(g, index), pr = _mm_shuffle_epi8(r, index);
+    const __m128i bgLow = _mm_unpacklo_epi8(pb, pg), bgHigh = _mm_unpackhi_epi8(pb, pg);
+    const __m128i rLow = _mm_unpacklo_epi8(pr, zero), rHigh = _mm_unpackhi_epi8(pr, zero);
+    __m128i* to = reinterpret_cast<__m128i*>(out + i);
+    _mm_storeu_si128(to, _mm_unpacklo_epi16(bgLow, rLow));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(bgLow, rLow));
+    _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(bgHigh, rHigh));
+    _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(bgHigh, rHigh));
+  }
+  ConvertPlain(pixels + i, count - i, palette, out + i);
+}
+#endif
+
+}  // namespace
+
+void ConvertIndexedPixels(const uint8_t* pixels, int count, const uint32_t palette[16], uint32_t* out) {
+#if defined(__x86_64__) || defined(__i386__)
+  // The palette's top bytes are 0 (0x00RRGGBB), which the shuffle relies on.
+  if (__builtin_cpu_supports("ssse3")) return ConvertShuffled(pixels, count, palette, out);
+#endif
+  ConvertPlain(pixels, count, palette, out);
+}
+
+void RenderGraphics(const vga::DisplayState& display, uint32_t* out) {
+  ConvertIndexedPixels(display.Pixels, 640 * 480, display.PaletteRgb, out);
+}
+
 int RenderDisplay(const vga::DisplayState& display, bool blinkOn, uint32_t* out) {
   if (display.GraphicsShown) {
-    const uint32_t* rgb = &display == &vga::Display ? vga::CurrentRgb() : display.Rgb;
-    std::copy(rgb, rgb + 640 * 480, out);
+    RenderGraphics(display, out);
     return 480;
   }
   return RenderText(display, blinkOn, out);

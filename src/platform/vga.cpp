@@ -31,16 +31,7 @@ void SetGraphicsPalette(const uint8_t table[16][3]) {
     std::copy(table[i], table[i] + 3, Display.Palette[i]);
     Display.PaletteRgb[i] = PaletteEntryRgb(table[i]);
   }
-  Display.RgbStale = true;
   ++Display.Changes;
-}
-
-const uint32_t* CurrentRgb() {
-  if (Display.RgbStale) {
-    for (int i = 0; i < 640 * 480; ++i) Display.Rgb[i] = Display.PaletteRgb[Display.Pixels[i] & 15];
-    Display.RgbStale = false;
-  }
-  return Display.Rgb;
 }
 
 namespace {

@@ -6,49 +6,13 @@ namespace kd {
 
 HelpText HelpTexts[2];
 
-namespace {
-
-// A short text is filled to one page with lines holding a carriage return,
-// which show as empty rows.
-constexpr char FillerLine[] = "\r";
-
-}  // namespace
-
-HelpTextBuilder::HelpTextBuilder(HelpText& text) : text_(text) {}
-
-bool HelpTextBuilder::Feed(std::span<const uint8_t> bytes) {
-  for (const uint8_t byte : bytes) {
-    if (count_ == HelpMaxLines && !inLine_) return false;
-    if (afterCr_) {
-      afterCr_ = false;
-      if (byte == '\n') continue;  // the second half of CR LF
-    }
-    if (!inLine_) {
-      ++count_;
-      text_.Lines[count_].clear();
-      inLine_ = true;
-    }
-    if (byte == '\r' || byte == '\n') {
-      inLine_ = false;
-      afterCr_ = byte == '\r';
-    } else if (text_.Lines[count_].size() < static_cast<size_t>(HelpLineLength)) {
-      text_.Lines[count_].push_back(static_cast<char>(byte));
-    }
+void AssignHelpLines(HelpText& text, std::span<const std::string> lines) {
+  const int count = static_cast<int>(std::min<size_t>(lines.size(), HelpMaxLines));
+  for (int line = 1; line <= HelpMaxLines; ++line) {
+    if (line <= count) text.Lines[line] = lines[line - 1];
+    else text.Lines[line].clear();
   }
-  return count_ < HelpMaxLines || inLine_;
-}
-
-void HelpTextBuilder::Finish() {
-  inLine_ = false;
-  while (count_ < HelpPageRows) text_.Lines[++count_] = FillerLine;
-  for (int line = count_ + 1; line <= HelpMaxLines; ++line) text_.Lines[line].clear();
-  text_.LineCount = static_cast<int16_t>(count_);
-}
-
-void ParseHelpText(std::span<const uint8_t> bytes, HelpText& text) {
-  HelpTextBuilder builder(text);
-  builder.Feed(bytes);
-  builder.Finish();
+  text.LineCount = static_cast<int16_t>(count);
 }
 
 bool CanMove(const HelpText& text, HelpMove move) {

@@ -23,33 +23,9 @@ struct HelpText {
 
 extern HelpText HelpTexts[2];  // 0 help, 1 introduction
 
-constexpr const char* HelpFileName = "KOSMODYN.HEL";
-constexpr const char* IntroductionFileName = "KOSMODYN.EIN";
-
-// Fills text from the bytes of a file (lines cut to 76 characters, at most
-// 250, filled with carriage-return lines up to 19). TopLine is not touched.
-void ParseHelpText(std::span<const uint8_t> bytes, HelpText& text);
-// Reads the file; when it cannot be opened, shuts the program down with
-// "<name> not found in current directory!" and ends it (exit code 0).
-void LoadHelpText(const char* fileName, HelpText& text);
-
-// Takes a file piece by piece, so that a reader stops as soon as 250 lines
-// are complete, however large the file is. Lines end with CR LF, a lone LF
-// or a lone CR.
-class HelpTextBuilder {
- public:
-  explicit HelpTextBuilder(HelpText& text);
-  // Returns false once no further bytes can be taken (250 lines held).
-  bool Feed(std::span<const uint8_t> bytes);
-  // The end of the file: the last unended line counts, fillers follow.
-  void Finish();
-
- private:
-  HelpText& text_;
-  int count_ = 0;
-  bool inLine_ = false;  // a line has been started and not yet ended
-  bool afterCr_ = false;  // the last byte ended a line with CR: an LF now belongs to it
-};
+// Takes the lines of a file (1..250 of them) as lines 1..LineCount; the
+// lines beyond are cleared. TopLine is not touched.
+void AssignHelpLines(HelpText& text, std::span<const std::string> lines);
 
 // --- moving through a text -------------------------------------------------------
 // A page moves by 18 lines, so that one line of the old page stays in view.

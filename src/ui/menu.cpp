@@ -11,7 +11,7 @@
 #include "app/screens/config.h"
 #include "app/screens/initial_values.h"
 #include "app/screens/model.h"
-#include "app/flags.h"
+#include "app/session.h"
 #include "engine/parameters.h"
 #include "ui/dialogs.h"
 #include "ui/screen.h"
@@ -36,18 +36,18 @@ void DrawInformationScreen() {
 }
 
 const char* PictureKind() {
-  return Parameters.BlackWhitePictures ? "pictures black&white" : "colored pictures";
+  return session.Parameters.BlackWhitePictures ? "pictures black&white" : "colored pictures";
 }
 
 void DrawMainMenuHeading() {
   SetTextAttr(Colors.NormalAttr);
   WriteAt(Level().Column, Level().BaseRow - 2, "\xC4\xC4\xC4 MAIN MENU \xC4\xC4\xC4");
-  if (Parameters.GenerateSequence) {
-    WriteAt(7, 23, "Next simulation will generate a sequence with " + FormatInt(Parameters.NumberOfPictures) +
+  if (session.Parameters.GenerateSequence) {
+    WriteAt(7, 23, "Next simulation will generate a sequence with " + FormatInt(session.Parameters.NumberOfPictures) +
                        " " + PictureKind());
   }
-  if (Parameters.DoParametering && SeriesDefined) {
-    WriteAt(13, 23, "Next Simulation leads to a parametering with " + FormatInt(Parameters.ParameteringCount) +
+  if (session.Parameters.DoParametering && session.SeriesDefined) {
+    WriteAt(13, 23, "Next Simulation leads to a parametering with " + FormatInt(session.Parameters.ParameteringCount) +
                         " parameters.");
     WriteAt(18, 24, std::string("The results will be saved as ") + PictureKind());
   }
@@ -113,7 +113,7 @@ bool HandleMenuClick() {
   if (MouseInRect(2, 8, 24, 24)) ShowContextHelpHere();
   if (MouseInRect(0, 0, 0, 0) && OnMainMenu() && CancelFlag) {
     ChooseLastItem();
-    QuitRequested = true;
+    session.QuitRequested = true;
     chosen = true;
   }
   return chosen;

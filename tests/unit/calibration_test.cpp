@@ -22,24 +22,24 @@ TEST(Calibration, IndexFromTheMeasuredTime) {
 }
 
 TEST(Calibration, ElapsedSecondsFromTheTwoTimesOfDay) {
-  RunStartTime = {23, 59, 58, 50};
-  RunEndTime = {23, 59, 59, 75};
+  session.RunStartTime = {23, 59, 58, 50};
+  session.RunEndTime = {23, 59, 59, 75};
   EXPECT_NEAR(ElapsedRunSeconds(), 1.25, 1e-9);
-  RunEndTime = {0, 0, 1, 0};  // past midnight: negative, which gives the fallback
+  session.RunEndTime = {0, 0, 1, 0};  // past midnight: negative, which gives the fallback
   EXPECT_LT(ElapsedRunSeconds(), 0);
   EXPECT_EQ(PerformanceIndexFor(ElapsedRunSeconds()), 1000);
 }
 
 TEST(Calibration, StandardSetHas232ParticlesAnd5000Steps) {
-  Parameters = DefaultParameters();
+  session.Parameters = DefaultParameters();
   WriteStandardParameters();
-  EXPECT_EQ(Parameters.NumberOfSteps, 5000);
-  EXPECT_EQ(Parameters.Galaxy[1].ParticlesRandom + Parameters.Galaxy[2].ParticlesRandom, 232);
-  EXPECT_EQ(Parameters.Galaxy[2].PositionX, -Parameters.Galaxy[1].PositionX);
-  EXPECT_EQ(Parameters.Galaxy[2].AngleX, 120);
-  EXPECT_EQ(Parameters.Galaxy[2].Color, 14);
-  EXPECT_EQ(Parameters.Galaxy[2].NumberOfRings, 6);
-  Parameters = DefaultParameters();
+  EXPECT_EQ(session.Parameters.NumberOfSteps, 5000);
+  EXPECT_EQ(session.Parameters.Galaxy[1].ParticlesRandom + session.Parameters.Galaxy[2].ParticlesRandom, 232);
+  EXPECT_EQ(session.Parameters.Galaxy[2].PositionX, -session.Parameters.Galaxy[1].PositionX);
+  EXPECT_EQ(session.Parameters.Galaxy[2].AngleX, 120);
+  EXPECT_EQ(session.Parameters.Galaxy[2].Color, 14);
+  EXPECT_EQ(session.Parameters.Galaxy[2].NumberOfRings, 6);
+  session.Parameters = DefaultParameters();
 }
 
 }  // namespace

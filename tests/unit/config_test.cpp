@@ -13,6 +13,7 @@
 
 #include "current_folder.h"
 #include "app/screens/config.h"
+#include "app/session.h"
 
 namespace kd {
 namespace {
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 
 void ResetToBuiltIn() {
   Colors = ColorScheme{};
-  PerformanceIndex = 1000;
+  session.PerformanceIndex = 1000;
 }
 
 struct Expected {
@@ -34,7 +35,7 @@ void ExpectConfiguration(const Expected& e) {
   EXPECT_EQ(Colors.ItemAttr, e.Item);
   EXPECT_EQ(Colors.HighlightAttr, e.Highlight);
   EXPECT_EQ(Colors.HeadingAttr, e.Heading);
-  EXPECT_EQ(PerformanceIndex, e.Index);
+  EXPECT_EQ(session.PerformanceIndex, e.Index);
 }
 
 constexpr Expected BuiltIn = {0x5E, 0x5E, 0x30, 0x5B, 1000};
@@ -113,7 +114,7 @@ TEST_F(ConfigurationFile, SaveWritesTheBuiltInValuesExactly) {
 TEST_F(ConfigurationFile, SaveReplacesAnOldFileAndLoadsBack) {
   WriteFile(std::vector<uint8_t>(40, 0xAA));
   Colors = {0x70, 0x70, 0x0F, 0x75};
-  PerformanceIndex = 12345;
+  session.PerformanceIndex = 12345;
   ASSERT_TRUE(SaveConfiguration());
   EXPECT_EQ(ReadFile().size(), 6u);
   ResetToBuiltIn();

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/files/help_loading.h"
+#include "engine/formats/help_file.h"
 #include "ui/help_text.h"
 
 namespace kd {
@@ -58,35 +60,35 @@ TEST(HelpTextParse, LinesAsHeld) {
   for (const ParseCase& c : ParseCases()) {
     auto whole = std::make_unique<HelpText>();
     whole->TopLine = 7;
-    ParseHelpText(Bytes(c.Input), *whole);
+    AssignHelpLines(*whole, ParseHelpText(Bytes(c.Input)));
     ExpectParsed(c, *whole, "at once");
 
     // A reader hands the file over in pieces; a CR LF split between two
     // pieces is still one line end.
     auto pieces = std::make_unique<HelpText>();
     pieces->TopLine = 7;
-    HelpTextBuilder builder(*pieces);
+    HelpTextBuilder builder;
     for (const uint8_t byte : Bytes(c.Input)) builder.Feed(std::span(&byte, 1));
-    builder.Finish();
+    AssignHelpLines(*pieces, builder.Finish());
     ExpectParsed(c, *pieces, "byte by byte");
   }
 }
 
 TEST(HelpTextParse, KeepsTheFirst250LinesAndStopsReading) {
   auto text = std::make_unique<HelpText>();
-  HelpTextBuilder builder(*text);
+  HelpTextBuilder builder;
   const std::string first = NumberedLines(250, "\r\n");
   EXPECT_FALSE(builder.Feed(Bytes(first)));  // full: the reader may stop here
   EXPECT_FALSE(builder.Feed(Bytes("L251\r\n")));
-  builder.Finish();
+  AssignHelpLines(*text, builder.Finish());
   EXPECT_EQ(text->LineCount, 250);
   EXPECT_EQ(text->Lines[250], "L250");
 }
 
 TEST(HelpTextParse, AShorterTextLeavesNoOldLinesBehind) {
   auto text = std::make_unique<HelpText>();
-  ParseHelpText(Bytes(NumberedLines(40, "\r\n")), *text);
-  ParseHelpText(Bytes("x\r\n"), *text);
+  AssignHelpLines(*text, ParseHelpText(Bytes(NumberedLines(40, "\r\n"))));
+  AssignHelpLines(*text, ParseHelpText(Bytes("x\r\n")));
   EXPECT_EQ(text->LineCount, 19);
   EXPECT_EQ(text->Lines[2], "\r");
   EXPECT_EQ(text->Lines[40], "");
@@ -147,7 +149,7 @@ TEST(HelpTextMove, TopLineRules) {
 
 TEST(HelpTextMove, RowsPastTheLastLineStayEmpty) {
   auto text = std::make_unique<HelpText>();
-  ParseHelpText(Bytes(NumberedLines(250, "\r\n")), *text);
+  AssignHelpLines(*text, ParseHelpText(Bytes(NumberedLines(250, "\r\n"))));
   text->TopLine = 245;
   ASSERT_NE(LineInRow(*text, 1), nullptr);
   EXPECT_EQ(*LineInRow(*text, 1), "L245");
@@ -174,7 +176,7 @@ TEST(HelpTextSections, SectionLineFromMenuText) {
 
 TEST(HelpTextSections, WholeLineCaseSensitiveFirstMatch) {
   auto text = std::make_unique<HelpText>();
-  ParseHelpText(Bytes("Intro\r\n-Open \r\n-quit\r\n -Quit\r\n-Quit\r\n-Quit\r\n"), *text);
+  AssignHelpLines(*text, ParseHelpText(Bytes("Intro\r\n-Open \r\n-quit\r\n -Quit\r\n-Quit\r\n-Quit\r\n")));
   EXPECT_EQ(FindSectionLine(*text, "-Quit"), 5);
   EXPECT_EQ(FindSectionLine(*text, "-Open"), 0);  // the file's line has a trailing blank
   EXPECT_EQ(FindSectionLine(*text, "-Save"), 0);
@@ -210,7 +212,7 @@ TEST(HelpTextData, ShippedTextsFitWithoutCuts) {
     const std::vector<std::string> lines = SourceLines(bytes);
     ASSERT_LE(lines.size(), static_cast<size_t>(HelpMaxLines));
     auto text = std::make_unique<HelpText>();
-    ParseHelpText(Bytes(bytes), *text);
+    AssignHelpLines(*text, ParseHelpText(Bytes(bytes)));
     for (size_t i = 0; i < lines.size(); ++i) {
       const std::string& line = lines[i];
       EXPECT_LE(line.size(), static_cast<size_t>(HelpLineLength)) << "line " << i + 1;
@@ -224,7 +226,7 @@ TEST(HelpTextData, ShippedTextsFitWithoutCuts) {
 TEST(HelpTextData, HelpHasASectionForEveryMainMenuItem) {
   const std::string bytes = ReadDataFile(HelpFileName);
   auto help = std::make_unique<HelpText>();
-  ParseHelpText(Bytes(bytes), *help);
+  AssignHelpLines(*help, ParseHelpText(Bytes(bytes)));
   int previous = 0;
   for (const char* section : {"-Start", "-Model...", "-Initial values...", "-Open", "-Save", "-Color menu...",
                               "-Color pictures", "-Sequence...", "-Parametering...", "-Adjust", "-Help",

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/formats/help_file.h"
 #include "ui/help_text.h"
 #include "ui/help_viewer.h"
 
@@ -36,7 +37,7 @@ class HelpPrint : public ::testing::Test {
   }
   static std::unique_ptr<HelpText> Text(const std::string& bytes) {
     auto text = std::make_unique<HelpText>();
-    ParseHelpText(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), *text);
+    AssignHelpLines(*text, ParseHelpText(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())));
     return text;
   }
 

@@ -164,13 +164,13 @@ class ParameterFileOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_.emplace();
-    Parameters = DefaultParameters();
-    View.Zoom = 1.0f;
+    session.Parameters = DefaultParameters();
+    session.Sim.View.Zoom = 1.0f;
   }
   void TearDown() override {
     folder_.reset();
-    Parameters = DefaultParameters();
-    View.Zoom = 1.0f;
+    session.Parameters = DefaultParameters();
+    session.Sim.View.Zoom = 1.0f;
   }
   static void WriteBytes(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
@@ -182,16 +182,16 @@ TEST_F(ParameterFileOnDisk, ReadAppliesTheFileAndSwitchesOffSeriesAndSequences) 
   const SimulationParameters saved = Unusual();
   const ParameterFileRecord record = EncodeParameterFile(saved, 0.5f);
   WriteBytes("low.sim", std::string(record.begin(), record.end()));
-  Parameters.GenerateSequence = true;
-  Parameters.DoParametering = true;
-  Parameters.ParameteringIndex = 19;  // Galaxy 1's outer radius
+  session.Parameters.GenerateSequence = true;
+  session.Parameters.DoParametering = true;
+  session.Parameters.ParameteringIndex = 19;  // Galaxy 1's outer radius
   CancelFlag = true;
   ASSERT_TRUE(ReadParameterFile("LOW.SIM"));  // the listed name finds the lower-case file
   EXPECT_FALSE(CancelFlag);
-  EXPECT_EQ(EncodeParameterFile(Parameters, View.Zoom), record);
-  EXPECT_FALSE(Parameters.GenerateSequence);
-  EXPECT_FALSE(Parameters.DoParametering);
-  EXPECT_EQ(ParameteringValues[1], saved.Galaxy[1].OuterRadius);
+  EXPECT_EQ(EncodeParameterFile(session.Parameters, session.Sim.View.Zoom), record);
+  EXPECT_FALSE(session.Parameters.GenerateSequence);
+  EXPECT_FALSE(session.Parameters.DoParametering);
+  EXPECT_EQ(session.ParameteringValues[1], saved.Galaxy[1].OuterRadius);
 }
 
 TEST_F(ParameterFileOnDisk, RejectedFilesChangeNothing) {
@@ -200,19 +200,19 @@ TEST_F(ParameterFileOnDisk, RejectedFilesChangeNothing) {
   WriteBytes("SHORT.SIM", bytes.substr(0, 149));
   WriteBytes("LONG.SIM", bytes + '\0');
   std::filesystem::create_directory("DIR.SIM");
-  const ParameterFileRecord before = EncodeParameterFile(Parameters, View.Zoom);
+  const ParameterFileRecord before = EncodeParameterFile(session.Parameters, session.Sim.View.Zoom);
   for (const char* name : {"SHORT.SIM", "LONG.SIM", "DIR.SIM", "MISSING.SIM"}) {
     CancelFlag = false;
     EXPECT_FALSE(ReadParameterFile(name)) << name;
     EXPECT_TRUE(CancelFlag) << name;
-    EXPECT_EQ(EncodeParameterFile(Parameters, View.Zoom), before) << name;
+    EXPECT_EQ(EncodeParameterFile(session.Parameters, session.Sim.View.Zoom), before) << name;
   }
 }
 
 TEST_F(ParameterFileOnDisk, WriteReplacesAFileAndFailsOnAFolder) {
   WriteBytes("AB.SIM", std::string(300, 'x'));
-  Parameters = Unusual();
-  View.Zoom = 2.0f;
+  session.Parameters = Unusual();
+  session.Sim.View.Zoom = 2.0f;
   ASSERT_TRUE(WriteParameterFile("AB.SIM"));
   std::ifstream in("AB.SIM", std::ios::binary);
   const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -25,11 +25,11 @@ TEST(ParameteringValues, EnteredValuesAreMovedIntoTheNewRange) {
       {"inside stays", 1, 0.3f, 0.3f},
   };
   for (const Case& c : cases) {
-    EnteredValues[4] = c.entered;
-    EnteredValues[5] = 77.0f;
+    session.EnteredValues[4] = c.entered;
+    session.EnteredValues[5] = 77.0f;
     ClampEnteredValue(c.index, 4);
-    EXPECT_EQ(EnteredValues[4], c.offered) << c.what;
-    EXPECT_EQ(EnteredValues[5], 77.0f) << c.what << ": only entry k is moved";
+    EXPECT_EQ(session.EnteredValues[4], c.offered) << c.what;
+    EXPECT_EQ(session.EnteredValues[5], 77.0f) << c.what << ": only entry k is moved";
   }
 }
 

@@ -39,9 +39,9 @@ class PictureSaving : public ::testing::Test {
     ASSERT_EQ(InitGraph(driver, mode, ""), 0);
     SetFillStyle(SolidFill, 0);
     folder_.emplace();
-    Parameters = DefaultParameters();
-    kd::Run.PicturesSavedOk = true;
-    kd::Run.DisplayOfParticles = Points;
+    session.Parameters = DefaultParameters();
+    session.Sim.Run.PicturesSavedOk = true;
+    session.Sim.Run.DisplayOfParticles = Points;
   }
   void TearDown() override {
     CloseGraph();
@@ -51,9 +51,9 @@ class PictureSaving : public ::testing::Test {
 
   // The run's side of the check: one call after each step.
   void RunSteps(int steps) {
-    kd::Run.NumberOfSteps = static_cast<int16_t>(steps);
-    kd::Run.PictureCounter = 1;
-    for (kd::Run.StepCounter = 1; kd::Run.StepCounter <= steps; ++kd::Run.StepCounter) CheckSequencePicture();
+    session.Sim.Run.NumberOfSteps = static_cast<int16_t>(steps);
+    session.Sim.Run.PictureCounter = 1;
+    for (session.Sim.Run.StepCounter = 1; session.Sim.Run.StepCounter <= steps; ++session.Sim.Run.StepCounter) CheckSequencePicture();
   }
 
   static int Planes(const std::string& name) {
@@ -67,44 +67,44 @@ class PictureSaving : public ::testing::Test {
 };
 
 TEST_F(PictureSaving, SequenceOfThreeOverTenSteps) {
-  Parameters.SequenceFilename = "AB";
-  WorkingPictureCount = 3;
+  session.Parameters.SequenceFilename = "AB";
+  session.WorkingPictureCount = 3;
   RunSteps(10);
-  EXPECT_EQ(kd::Run.PictureCounter, 4);
-  EXPECT_TRUE(kd::Run.PicturesSavedOk);
+  EXPECT_EQ(session.Sim.Run.PictureCounter, 4);
+  EXPECT_TRUE(session.Sim.Run.PicturesSavedOk);
   for (const char* name : {"AB001.PCX", "AB002.PCX", "AB003.PCX"}) EXPECT_EQ(Planes(name), 4) << name;
   EXPECT_FALSE(fs::exists("AB004.PCX"));
 }
 
 TEST_F(PictureSaving, NoPicturesStillSavesTheFirstStep) {
-  WorkingPictureCount = 0;
+  session.WorkingPictureCount = 0;
   RunSteps(5);
-  EXPECT_EQ(kd::Run.PictureCounter, 2);
+  EXPECT_EQ(session.Sim.Run.PictureCounter, 2);
   EXPECT_TRUE(fs::exists("SEQUE001.PCX"));
   EXPECT_FALSE(fs::exists("SEQUE002.PCX"));
 }
 
 TEST_F(PictureSaving, SettingAndDisplayModeChooseVariantAndSpace) {
-  Parameters.BlackWhitePictures = true;
+  session.Parameters.BlackWhitePictures = true;
   SaveNumberedPicture("BW", 1, 1);
   EXPECT_EQ(Planes("BW1.PCX"), 1);
 
   // 100 KB hold a colour picture of points but not one of tails.
   setenv("KOSMODYN_FREE_BYTES", std::to_string(100 * 1024).c_str(), 1);
-  Parameters.BlackWhitePictures = false;
+  session.Parameters.BlackWhitePictures = false;
   SavePicture("POINTS.PCX");
-  EXPECT_TRUE(kd::Run.PicturesSavedOk);
-  kd::Run.DisplayOfParticles = Tails;
+  EXPECT_TRUE(session.Sim.Run.PicturesSavedOk);
+  session.Sim.Run.DisplayOfParticles = Tails;
   SavePicture("TAILS.PCX");
-  EXPECT_FALSE(kd::Run.PicturesSavedOk);
+  EXPECT_FALSE(session.Sim.Run.PicturesSavedOk);
   EXPECT_EQ(fs::file_size("TAILS.PCX"), 0u);
 }
 
 TEST_F(PictureSaving, SinglePictureIsNamedByDayAndTime) {
-  const int16_t counter = kd::Run.PictureCounter = 2;
+  const int16_t counter = session.Sim.Run.PictureCounter = 2;
   SaveSinglePicture();
   EXPECT_EQ(Planes("21143005.PCX"), 4);
-  EXPECT_EQ(kd::Run.PictureCounter, counter);
+  EXPECT_EQ(session.Sim.Run.PictureCounter, counter);
 }
 
 }  // namespace

@@ -3,12 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/graphics.h"
+#include "platform/render.h"
 #include "platform/vga.h"
 
 namespace kd {
 namespace {
+
+// The colour that the window shows at (x, y).
+uint32_t ShownColour(int x, int y) {
+  std::vector<uint32_t> shown(640 * 480);
+  RenderGraphics(vga::Display, shown.data());
+  return shown[y * 640 + x];
+}
 
 class GraphicsTest : public ::testing::Test {
  protected:
@@ -43,7 +52,7 @@ TEST_F(GraphicsTest, OpeningClearsTheScreenAndSetsTheDefaults) {
   EXPECT_EQ(GetColor(), 15);
   Bar(0, 0, 0, 0);
   EXPECT_EQ(GetPixel(0, 0), 15);  // solid fill in colour 15
-  EXPECT_EQ(vga::Display.Rgb[0], 0xFFFFFFu);
+  EXPECT_EQ(ShownColour(0, 0), 0xFFFFFFu);
   EXPECT_EQ(TextWidth("Version 1.34E"), 13 * 8);
 }
 
@@ -56,7 +65,7 @@ TEST_F(GraphicsTest, PixelsOutsideTheScreenAreIgnoredAndReadAsZero) {
   EXPECT_EQ(vga::Display.Changes, before);
   PutPixel(639, 479, 12);
   EXPECT_EQ(GetPixel(639, 479), 12);
-  EXPECT_EQ(vga::Display.Rgb[479 * 640 + 639], 0xFF5555u);
+  EXPECT_EQ(ShownColour(639, 479), 0xFF5555u);
   EXPECT_EQ(GraphicsPixels()[479 * 640 + 639], 12);
 }
 

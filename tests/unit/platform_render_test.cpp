@@ -88,11 +88,19 @@ TEST_F(RenderTest, PointerCellIsDrawnLastInInvertedColours) {
   ExpectCell(20, 10, 'M', 0xFFFF55, 0x0000AA);
 }
 
-TEST_F(RenderTest, GraphicsScreenIsCopiedFromItsColours) {
+TEST_F(RenderTest, GraphicsScreenIsShownInThePalettesColours) {
   display_->GraphicsShown = true;
-  for (int i = 0; i < 640 * 480; ++i) display_->Rgb[i] = static_cast<uint32_t>(i);
+  for (int i = 0; i < 16; ++i) display_->PaletteRgb[i] = 0x010101u * static_cast<uint32_t>(i + 1);
+  for (int i = 0; i < 640 * 480; ++i) display_->Pixels[i] = static_cast<uint8_t>(i % 16);
+  display_->Pixels[17] = 0xF3;  // only the low four bits are a colour
   EXPECT_EQ(Render(true), 480);
-  EXPECT_EQ(Pixel(639, 479), 639u + 479u * 640u);
+  EXPECT_EQ(Pixel(17, 0), 0x010101u * 4);
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      if (x == 17 && y == 0) continue;
+      ASSERT_EQ(Pixel(x, y), 0x010101u * ((x + y * 640u) % 16 + 1)) << x << "," << y;
+    }
+  }
 }
 
 TEST(PaletteTest, SixBitLevelsBecomeEightBitColoursOfEveryPixel) {
@@ -103,7 +111,9 @@ TEST(PaletteTest, SixBitLevelsBecomeEightBitColoursOfEveryPixel) {
   table[3][2] = 1;
   vga::SetGraphicsPalette(table);
   EXPECT_EQ(vga::Display.PaletteRgb[3], 0xFF5504u);  // 255, 85, 4 (v * 255 / 63 rounded)
-  EXPECT_EQ(vga::CurrentRgb()[5], 0xFF5504u);  // the picture shown uses the new palette
+  std::vector<uint32_t> shown(640 * 480);
+  RenderGraphics(vga::Display, shown.data());
+  EXPECT_EQ(shown[5], 0xFF5504u);  // the picture shown uses the new palette
   vga::SetGraphicsPalette(vga::StandardPalette);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(vga::Display.PaletteRgb[i], vga::TextPalette[i]) << i;
 }

@@ -5,6 +5,7 @@
 #include "app/screens/color_menu.h"
 #include "app/screens/config.h"
 #include "app/screens/model.h"
+#include "app/session.h"
 
 namespace kd {
 namespace {
@@ -33,12 +34,12 @@ TEST(ModelScreen, DurationLine) {
 TEST(ColorMenu, SplitAndPackKeepTheSixColours) {
   Colors = ColorScheme{};
   UnpackColorScheme();
-  EXPECT_EQ(Choice.Background, 5);
-  EXPECT_EQ(Choice.TextColor, 14);
-  EXPECT_EQ(Choice.HighlightBackground, 3);
-  EXPECT_EQ(Choice.HighlightText, 0);
-  EXPECT_EQ(Choice.HeadingColor, 11);
-  EXPECT_EQ(Choice.ItemBackground, 5);
+  EXPECT_EQ(session.Choice.Background, 5);
+  EXPECT_EQ(session.Choice.TextColor, 14);
+  EXPECT_EQ(session.Choice.HighlightBackground, 3);
+  EXPECT_EQ(session.Choice.HighlightText, 0);
+  EXPECT_EQ(session.Choice.HeadingColor, 11);
+  EXPECT_EQ(session.Choice.ItemBackground, 5);
   PackColorScheme();
   EXPECT_EQ(Colors.NormalAttr, 0x5E);
   EXPECT_EQ(Colors.ItemAttr, 0x5E);

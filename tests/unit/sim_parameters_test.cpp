@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "app/run/run_control.h"
 #include "app/screens/config.h"
+#include "app/session.h"
 #include "engine/parameters.h"
 #include "engine/view.h"
 
@@ -12,8 +14,8 @@ namespace {
 class PrepareRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Parameters = DefaultParameters();
-    PerformanceIndex = 1000;
+    session.Parameters = DefaultParameters();
+    session.PerformanceIndex = 1000;
   }
 };
 
@@ -29,113 +31,113 @@ TEST_F(PrepareRunTest, ExpectedDurationOfTheDefaults) {
       {"small distance", Points, Small, 97.88},
   };
   for (const Case& c : cases) {
-    Parameters.DisplayOfParticles = c.Display;
-    Parameters.DistanceOfObserver = c.Distance;
+    session.Parameters.DisplayOfParticles = c.Display;
+    session.Parameters.DistanceOfObserver = c.Distance;
     PrepareRun();
-    EXPECT_NEAR(static_cast<double>(kd::Run.ExpectedDuration), c.Seconds, 0.005) << c.Name;
+    EXPECT_NEAR(static_cast<double>(session.Sim.Run.ExpectedDuration), c.Seconds, 0.005) << c.Name;
   }
-  PerformanceIndex = 2000;  // a machine twice as fast
-  Parameters = DefaultParameters();
+  session.PerformanceIndex = 2000;  // a machine twice as fast
+  session.Parameters = DefaultParameters();
   PrepareRun();
-  EXPECT_NEAR(static_cast<double>(kd::Run.ExpectedDuration), 88.57 / 2, 0.005);
+  EXPECT_NEAR(static_cast<double>(session.Sim.Run.ExpectedDuration), 88.57 / 2, 0.005);
 }
 
 TEST_F(PrepareRunTest, ParticleCounts) {
   PrepareRun();
-  EXPECT_EQ(kd::Run.Galaxy[1].ParticleCount, 200);
-  EXPECT_EQ(kd::Run.Galaxy[2].ParticleCount, 242);
+  EXPECT_EQ(session.Sim.Run.Galaxy[1].ParticleCount, 200);
+  EXPECT_EQ(session.Sim.Run.Galaxy[2].ParticleCount, 242);
 
-  Parameters.Distribution = Rings;
+  session.Parameters.Distribution = Rings;
   PrepareRun();
-  EXPECT_EQ(kd::Run.Galaxy[1].ParticleCount, 10 + 24 + 38 + 52);  // R = 13
-  EXPECT_EQ(kd::Run.Galaxy[2].ParticleCount, 10 + 19 + 27 + 36);  // R = 9
+  EXPECT_EQ(session.Sim.Run.Galaxy[1].ParticleCount, 10 + 24 + 38 + 52);  // R = 13
+  EXPECT_EQ(session.Sim.Run.Galaxy[2].ParticleCount, 10 + 19 + 27 + 36);  // R = 9
 
   EXPECT_EQ(RingParticleCount(2, 10, 9.0f), 10 + 36);
   EXPECT_EQ(RingParticleCount(31, 50, 15.0f), 5425);
 }
 
 TEST_F(PrepareRunTest, CopiesValuesAndSetsTheView) {
-  Parameters.Galaxy[2].Mass = 0.5f;
-  Parameters.Galaxy[1].AngleZ = 33.0f;
-  Parameters.EpsilonGalaxy = 0.25f;
-  Parameters.AngleOfRotation = 12;
-  Parameters.DistanceOfObserver = Small;
-  kd::Run.RunCompleted = true;
-  View.AxisEnds[0] = {1, 2, 3};
+  session.Parameters.Galaxy[2].Mass = 0.5f;
+  session.Parameters.Galaxy[1].AngleZ = 33.0f;
+  session.Parameters.EpsilonGalaxy = 0.25f;
+  session.Parameters.AngleOfRotation = 12;
+  session.Parameters.DistanceOfObserver = Small;
+  session.Sim.Run.RunCompleted = true;
+  session.Sim.View.AxisEnds[0] = {1, 2, 3};
   PrepareRun();
 
-  for (int i = 1; i <= ParameterCount; ++i) EXPECT_EQ(WorkingValue(kd::Run, i), ParameterValue(Parameters, i)) << i;
-  EXPECT_EQ(WorkingValue(kd::Run, 1), 0.5f);    // Galaxy 2 first
-  EXPECT_EQ(WorkingValue(kd::Run, 8), 9.0f);    // Galaxy 2's outer radius
-  EXPECT_EQ(WorkingValue(kd::Run, 19), 13.0f);  // Galaxy 1's outer radius
-  EXPECT_EQ(WorkingValue(kd::Run, 22), 33.0f);
-  EXPECT_EQ(WorkingValue(kd::Run, 24), 0.25f);
-  EXPECT_FLOAT_EQ(kd::Run.Galaxy[2].MassRatio, 0.5f / 0.25f);
-  EXPECT_FLOAT_EQ(kd::Run.Galaxy[1].MassRatio, 0.25f / 0.5f);
-  EXPECT_FALSE(kd::Run.RunCompleted);
-  EXPECT_TRUE(View.Perspective);
-  EXPECT_EQ(View.RotationStep, 12);
-  EXPECT_EQ(View.AxisEnds[0].X, 30.0f);
-  EXPECT_EQ(View.AxisEnds[0].Y, 0.0f);
-  EXPECT_EQ(View.AxisEnds[5].Z, -30.0f);
+  for (int i = 1; i <= ParameterCount; ++i) EXPECT_EQ(WorkingValue(session.Sim.Run, i), ParameterValue(session.Parameters, i)) << i;
+  EXPECT_EQ(WorkingValue(session.Sim.Run, 1), 0.5f);    // Galaxy 2 first
+  EXPECT_EQ(WorkingValue(session.Sim.Run, 8), 9.0f);    // Galaxy 2's outer radius
+  EXPECT_EQ(WorkingValue(session.Sim.Run, 19), 13.0f);  // Galaxy 1's outer radius
+  EXPECT_EQ(WorkingValue(session.Sim.Run, 22), 33.0f);
+  EXPECT_EQ(WorkingValue(session.Sim.Run, 24), 0.25f);
+  EXPECT_FLOAT_EQ(session.Sim.Run.Galaxy[2].MassRatio, 0.5f / 0.25f);
+  EXPECT_FLOAT_EQ(session.Sim.Run.Galaxy[1].MassRatio, 0.25f / 0.5f);
+  EXPECT_FALSE(session.Sim.Run.RunCompleted);
+  EXPECT_TRUE(session.Sim.View.Perspective);
+  EXPECT_EQ(session.Sim.View.RotationStep, 12);
+  EXPECT_EQ(session.Sim.View.AxisEnds[0].X, 30.0f);
+  EXPECT_EQ(session.Sim.View.AxisEnds[0].Y, 0.0f);
+  EXPECT_EQ(session.Sim.View.AxisEnds[5].Z, -30.0f);
 
-  Parameters.DistanceOfObserver = Great;
+  session.Parameters.DistanceOfObserver = Great;
   PrepareRun();
-  EXPECT_FALSE(View.Perspective);
+  EXPECT_FALSE(session.Sim.View.Perspective);
 }
 
 TEST_F(PrepareRunTest, LowersThePicturesToTheSteps) {
-  Parameters.NumberOfPictures = 12;
-  Parameters.NumberOfSteps = 10;
+  session.Parameters.NumberOfPictures = 12;
+  session.Parameters.NumberOfSteps = 10;
   PrepareRun();
-  EXPECT_EQ(Parameters.NumberOfPictures, 10);
-  Parameters.NumberOfSteps = 30;
+  EXPECT_EQ(session.Parameters.NumberOfPictures, 10);
+  session.Parameters.NumberOfSteps = 30;
   PrepareRun();
-  EXPECT_EQ(Parameters.NumberOfPictures, 10);
+  EXPECT_EQ(session.Parameters.NumberOfPictures, 10);
 }
 
 // Values that a parameter file may carry although no settings screen allows them.
 TEST_F(PrepareRunTest, BringsCountsOfAParameterFileIntoRange) {
-  Parameters.Galaxy[1].ParticlesRandom = 30000;
-  Parameters.Galaxy[2].ParticlesRandom = 0;
+  session.Parameters.Galaxy[1].ParticlesRandom = 30000;
+  session.Parameters.Galaxy[2].ParticlesRandom = 0;
   PrepareRun();
-  EXPECT_EQ(kd::Run.Galaxy[1].ParticlesRandom, MaxParticles);
-  EXPECT_EQ(kd::Run.Galaxy[1].ParticleCount, MaxParticles);
-  EXPECT_EQ(kd::Run.Galaxy[2].ParticleCount, 0);
+  EXPECT_EQ(session.Sim.Run.Galaxy[1].ParticlesRandom, MaxParticles);
+  EXPECT_EQ(session.Sim.Run.Galaxy[1].ParticleCount, MaxParticles);
+  EXPECT_EQ(session.Sim.Run.Galaxy[2].ParticleCount, 0);
 
-  Parameters.Distribution = Rings;
-  Parameters.Galaxy[1].NumberOfRings = 30000;
-  Parameters.Galaxy[1].ParticlesInnerRing = 30000;
-  Parameters.Galaxy[1].OuterRadius = 1000.0f;
-  Parameters.Galaxy[2].NumberOfRings = 0;
-  Parameters.Galaxy[2].OuterRadius = -1000.0f;  // rings of negative radius hold nothing
+  session.Parameters.Distribution = Rings;
+  session.Parameters.Galaxy[1].NumberOfRings = 30000;
+  session.Parameters.Galaxy[1].ParticlesInnerRing = 30000;
+  session.Parameters.Galaxy[1].OuterRadius = 1000.0f;
+  session.Parameters.Galaxy[2].NumberOfRings = 0;
+  session.Parameters.Galaxy[2].OuterRadius = -1000.0f;  // rings of negative radius hold nothing
   PrepareRun();
-  EXPECT_EQ(kd::Run.Galaxy[1].ParticleCount, MaxParticles);
-  EXPECT_EQ(kd::Run.Galaxy[2].NumberOfRings, 2);
-  EXPECT_EQ(kd::Run.Galaxy[2].ParticleCount, 10);  // the inner ring at 2.5 only
-  EXPECT_TRUE(std::isfinite(static_cast<double>(kd::Run.ExpectedDuration)));
+  EXPECT_EQ(session.Sim.Run.Galaxy[1].ParticleCount, MaxParticles);
+  EXPECT_EQ(session.Sim.Run.Galaxy[2].NumberOfRings, 2);
+  EXPECT_EQ(session.Sim.Run.Galaxy[2].ParticleCount, 10);  // the inner ring at 2.5 only
+  EXPECT_TRUE(std::isfinite(static_cast<double>(session.Sim.Run.ExpectedDuration)));
 }
 
 TEST_F(PrepareRunTest, MassOfZeroGivesFiniteRatios) {
-  Parameters.Galaxy[1].Mass = 0.0f;
+  session.Parameters.Galaxy[1].Mass = 0.0f;
   PrepareRun();
-  EXPECT_EQ(kd::Run.Galaxy[2].MassRatio, 0.0f);
-  EXPECT_EQ(kd::Run.Galaxy[1].MassRatio, 0.0f);
-  Parameters.Galaxy[2].Mass = 0.0f;
+  EXPECT_EQ(session.Sim.Run.Galaxy[2].MassRatio, 0.0f);
+  EXPECT_EQ(session.Sim.Run.Galaxy[1].MassRatio, 0.0f);
+  session.Parameters.Galaxy[2].Mass = 0.0f;
   PrepareRun();
-  EXPECT_EQ(kd::Run.Galaxy[2].MassRatio, 0.0f);
+  EXPECT_EQ(session.Sim.Run.Galaxy[2].MassRatio, 0.0f);
 }
 
 TEST_F(PrepareRunTest, SofteningOfZeroFromAFileStillSoftens) {
-  Parameters.EpsilonParticle = 0.0f;
-  Parameters.EpsilonGalaxy = -0.0004f;
+  session.Parameters.EpsilonParticle = 0.0f;
+  session.Parameters.EpsilonGalaxy = -0.0004f;
   PrepareRun();
-  EXPECT_EQ(kd::Run.EpsilonParticle, 0.001f);
-  EXPECT_EQ(kd::Run.EpsilonGalaxy, 0.001f);
-  EXPECT_EQ(Parameters.EpsilonParticle, 0.0f);  // the parameter set keeps what the file said
-  Parameters.EpsilonParticle = -0.5f;           // squared in the force: a negative length softens as well
+  EXPECT_EQ(session.Sim.Run.EpsilonParticle, 0.001f);
+  EXPECT_EQ(session.Sim.Run.EpsilonGalaxy, 0.001f);
+  EXPECT_EQ(session.Parameters.EpsilonParticle, 0.0f);  // the parameter set keeps what the file said
+  session.Parameters.EpsilonParticle = -0.5f;           // squared in the force: a negative length softens as well
   PrepareRun();
-  EXPECT_EQ(kd::Run.EpsilonParticle, -0.5f);
+  EXPECT_EQ(session.Sim.Run.EpsilonParticle, -0.5f);
 }
 
 TEST(ParameterIndexTest, LimitsFollowTheStoredOrder) {

@@ -16,7 +16,8 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/mouse.h"
-#include "app/flags.h"
+#include "platform/system.h"
+#include "app/session.h"
 #include "engine/construction.h"
 #include "engine/parameters.h"
 #include "app/run/run_control.h"
@@ -80,8 +81,8 @@ class StepInput final : public Backend {
       input::PushKey(KeyEsc);
       return;
     }
-    if (mousePoll) ++MousePolls[std::clamp<int>(kd::Run.StepCounter, 0, MousePolls.size() - 1)];
-    if (next_ >= events_.size() || events_[next_].Step > kd::Run.StepCounter) return;
+    if (mousePoll) ++MousePolls[std::clamp<int>(session.Sim.Run.StepCounter, 0, MousePolls.size() - 1)];
+    if (next_ >= events_.size() || events_[next_].Step > session.Sim.Run.StepCounter) return;
     if (input::KeyAvailable() || input::MouseEventAvailable() || events_[next_].InPause != mousePoll) return;
     const Event& e = events_[next_++];
     if (e.Key >= 256) input::PushExtendedKey(static_cast<uint8_t>(e.Key - 256));
@@ -108,9 +109,6 @@ void ClearInput() {
   input::ClearKeys();
 }
 
-float Positions[3][3 * MaxParticles], Velocities[3][3 * MaxParticles];
-int16_t Columns[3][MaxParticles], Rows[3][MaxParticles];
-
 class RunControl : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -119,14 +117,10 @@ class RunControl : public ::testing::Test {
     int driver = 0, mode = 0;
     DetectGraph(driver, mode);
     ASSERT_EQ(InitGraph(driver, mode, ""), 0);
-    for (int g = 1; g <= 2; ++g) {
-      AttachParticleStore(g, Positions[g], Velocities[g]);
-      AttachLastPlotted(g, Columns[g], Rows[g]);
-    }
-    Parameters = DefaultParameters();
-    Parameters.NumberOfSteps = 20;
-    AutoStart = false;
-    View.Zoom = 1.0f;
+    session.Parameters = DefaultParameters();
+    session.Parameters.NumberOfSteps = 20;
+    session.AutoStart = false;
+    session.Sim.View.Zoom = 1.0f;
   }
   void TearDown() override {
     CloseGraph();
@@ -139,7 +133,7 @@ class RunControl : public ::testing::Test {
   void Integrate(std::vector<StepInput::Event> events) {
     input_.Schedule(std::move(events));
     PrepareRun();
-    BuildGalaxies();
+    BuildGalaxies(session.Sim, RandomReal);
     IntegrateRun();
   }
 
@@ -148,8 +142,8 @@ class RunControl : public ::testing::Test {
 
 TEST_F(RunControl, RunsToTheLastStepWithoutInput) {
   Integrate({});
-  EXPECT_EQ(kd::Run.StepCounter, 20);
-  EXPECT_FALSE(kd::Run.StopRequested);
+  EXPECT_EQ(session.Sim.Run.StepCounter, 20);
+  EXPECT_FALSE(session.Sim.Run.StopRequested);
   EXPECT_EQ(input_.MousePolls[7], 1);  // one look at the mouse per step
 }
 
@@ -164,8 +158,8 @@ TEST_F(RunControl, EnterEscAndTheRightButtonEndTheRunAfterTheirStep) {
   };
   for (const auto& c : cases) {
     Integrate({c.event});
-    EXPECT_EQ(kd::Run.StepCounter, 3) << c.what;
-    EXPECT_TRUE(kd::Run.StopRequested) << c.what;
+    EXPECT_EQ(session.Sim.Run.StepCounter, 3) << c.what;
+    EXPECT_TRUE(session.Sim.Run.StopRequested) << c.what;
     ClearInput();
   }
 }
@@ -190,59 +184,59 @@ TEST_F(RunControl, SpaceAndTheLeftButtonPauseAndTheRunGoesOn) {
     Integrate(c.events);
     EXPECT_TRUE(input_.AllTaken()) << c.what;
     EXPECT_GE(input_.MousePolls[4], 2) << c.what;  // the pause polled
-    EXPECT_EQ(kd::Run.StepCounter, 20) << c.what;
-    EXPECT_FALSE(kd::Run.StopRequested) << c.what;
+    EXPECT_EQ(session.Sim.Run.StepCounter, 20) << c.what;
+    EXPECT_FALSE(session.Sim.Run.StopRequested) << c.what;
   }
 }
 
 TEST_F(RunControl, AKeyClearsAutoStartAndAClickDoesNot) {
-  AutoStart = true;
+  session.AutoStart = true;
   Integrate({StepInput::Mouse(2, MousePressed, 2)});
-  EXPECT_TRUE(AutoStart);
+  EXPECT_TRUE(session.AutoStart);
   ClearInput();
   Integrate({StepInput::Key(2, 'x')});
-  EXPECT_FALSE(AutoStart);
+  EXPECT_FALSE(session.AutoStart);
 }
 
 // The default scene lies in the plane z = 0 and stays there unless a turn
 // about X (Up) tips it while the run goes on.
 TEST_F(RunControl, ATurnKeyTurnsTheSceneBetweenSteps) {
   Integrate({});
-  EXPECT_EQ(kd::Run.Galaxy[2].PositionZ, 0.0f);
+  EXPECT_EQ(session.Sim.Run.Galaxy[2].PositionZ, 0.0f);
   Integrate({StepInput::Key(1, 256 + ScanUp)});
-  EXPECT_NE(kd::Run.Galaxy[2].PositionZ, 0.0f);
-  EXPECT_NE(Particles[1].Z[0], 0.0f);
-  EXPECT_EQ(kd::Run.StepCounter, 20);
+  EXPECT_NE(session.Sim.Run.Galaxy[2].PositionZ, 0.0f);
+  EXPECT_NE(session.Sim.Particles[1].Z[0], 0.0f);
+  EXPECT_EQ(session.Sim.Run.StepCounter, 20);
 }
 
 TEST_F(RunControl, ZoomKeysChangeTheZoomRunningAndPaused) {
   Integrate({StepInput::Key(2, '+'), StepInput::Key(5, KeySpace), StepInput::PausedKey(5, '-'),
              StepInput::PausedKey(5, '-'), StepInput::PausedKey(5, KeyEnter)});
   EXPECT_TRUE(input_.AllTaken());
-  EXPECT_FLOAT_EQ(View.Zoom, 1.04f * 0.96f * 0.96f);
-  EXPECT_EQ(kd::Run.StepCounter, 20);
+  EXPECT_FLOAT_EQ(session.Sim.View.Zoom, 1.04f * 0.96f * 0.96f);
+  EXPECT_EQ(session.Sim.Run.StepCounter, 20);
 }
 
 TEST_F(RunControl, AStepCountBelowOneStillEndsTheRun) {
-  Parameters.NumberOfSteps = 0;  // only a parameter file can hold it
+  session.Parameters.NumberOfSteps = 0;  // only a parameter file can hold it
   Integrate({});
-  EXPECT_EQ(kd::Run.StepCounter, 1);
+  EXPECT_EQ(session.Sim.Run.StepCounter, 1);
 }
 
 TEST_F(RunControl, StepsAllocateNothing) {
-  Parameters.NumberOfSteps = 10;
+  session.Parameters.NumberOfSteps = 10;
   PrepareRun();
-  BuildGalaxies();
+  BuildGalaxies(session.Sim, RandomReal);
   long before = Allocations;
   IntegrateRun();
   const long shortRun = Allocations - before;
-  Parameters.NumberOfSteps = 60;
+  session.Parameters.NumberOfSteps = 60;
   PrepareRun();
-  BuildGalaxies();
+  BuildGalaxies(session.Sim, RandomReal);
   before = Allocations;
   IntegrateRun();
   EXPECT_EQ(Allocations - before, shortRun);  // the same whatever the number of steps
-  EXPECT_EQ(kd::Run.StepCounter, 60);
+  EXPECT_EQ(session.Sim.Run.StepCounter, 60);
 }
 
 TEST(ElapsedTime, MillionYearsAsAWholeNumber) {

@@ -9,7 +9,7 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/vga.h"
-#include "app/flags.h"
+#include "app/session.h"
 #include "app/title.h"
 
 namespace kd {
@@ -50,7 +50,7 @@ class FadeWatcher final : public Backend {
 TEST(TitleScreen, DrawnInBlackThenFadedInAndOut) {
   FadeWatcher watcher;
   UseBackend(&watcher);
-  AutoStart = false;
+  session.AutoStart = false;
   TitleScreen();
   UseBackend(nullptr);
   input::ClearKeys();

@@ -9,7 +9,7 @@
 #include "platform/input.h"
 #include "platform/mouse.h"
 #include "app/screens/config.h"
-#include "app/flags.h"
+#include "app/session.h"
 #include "engine/parameters.h"
 #include "ui/dialogs.h"
 #include "ui/menu.h"
@@ -90,10 +90,10 @@ class MenuTest : public ::testing::Test {
     Colors = ColorScheme{};
     SetWindow(1, 1, TextColumns, TextRows);
     CancelFlag = false;
-    QuitRequested = false;
+    session.QuitRequested = false;
   }
   void TearDown() override {
-    QuitRequested = false;
+    session.QuitRequested = false;
     CancelFlag = false;
     for (int level = 1; level <= 6; ++level) MenuLevels[level].RememberedItem = 1;
     CurrentLevel = 1;
@@ -205,26 +205,26 @@ TEST_F(MenuTest, TopLeftCornerQuitsOnlyAfterACancel) {
   Click(1, 0, 0);
   Outcome outcome = Run(1, 3);
   EXPECT_EQ(outcome.item, 3);
-  EXPECT_FALSE(QuitRequested);
+  EXPECT_FALSE(session.QuitRequested);
 
   CancelFlag = true;
   Click(1, 0, 0);
   outcome = Run(2, 3);
   EXPECT_EQ(outcome.item, 3);
-  EXPECT_FALSE(QuitRequested);
+  EXPECT_FALSE(session.QuitRequested);
 
   Click(1, 0, 0);
   outcome = Run(1, 3);
   EXPECT_EQ(outcome.item, 13);
   EXPECT_TRUE(outcome.enterLeft);
-  EXPECT_TRUE(QuitRequested);
+  EXPECT_TRUE(session.QuitRequested);
 }
 
 TEST_F(MenuTest, MainMenuScreen) {
-  Parameters.GenerateSequence = true;
-  Parameters.NumberOfPictures = 12;
-  Parameters.BlackWhitePictures = false;
-  Parameters.DoParametering = false;
+  session.Parameters.GenerateSequence = true;
+  session.Parameters.NumberOfPictures = 12;
+  session.Parameters.BlackWhitePictures = false;
+  session.Parameters.DoParametering = false;
   const Outcome outcome = Run(1, 4);
   EXPECT_EQ(outcome.item, 4);
   auto text = [](int x, int y, int length) {
@@ -240,7 +240,7 @@ TEST_F(MenuTest, MainMenuScreen) {
   EXPECT_EQ(attr(51, 12), Colors.HighlightAttr);
   EXPECT_EQ(attr(32, 11), Colors.ItemAttr);
   EXPECT_EQ(text(7, 23, 65), "Next simulation will generate a sequence with 12 colored pictures");
-  Parameters.GenerateSequence = false;
+  session.Parameters.GenerateSequence = false;
 }
 
 }  // namespace

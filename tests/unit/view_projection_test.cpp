@@ -3,11 +3,13 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 #include "engine/construction.h"
 #include "engine/parameters.h"
 #include "engine/view.h"
 #include "engine/run_screen.h"
+#include "engine/simulation.h"
 
 namespace kd {
 namespace {
@@ -47,38 +49,37 @@ class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (int g = 1; g <= 2; ++g) {
-      AttachParticleStore(g, positions[g], velocities[g]);
-      AttachLastPlotted(g, columns[g], rows[g]);
-      GalaxyState& c = kd::Run.Galaxy[g];
+      GalaxyState& c = sim.Run.Galaxy[g];
       c = GalaxyState{};
       c.ParticleCount = 1;
       c.Color = 15;
     }
-    ResetLastPlotted();
-    ResetAxisEnds();
-    kd::Run.RunCompleted = false;
-    kd::Run.DisplayOfParticles = Points;
-    View.Zoom = 1;
-    View.Perspective = false;
+    ResetLastPlotted(sim);
+    ResetAxisEnds(sim.View);
+    sim.Run.RunCompleted = false;
+    sim.Run.DisplayOfParticles = Points;
+    sim.View.Zoom = 1;
+    sim.View.Perspective = false;
   }
-  static void SetParticle(int g, float x, float y, float z, float vx, float vy, float vz) {
-    const ParticleSet& p = Particles[g];
+  void SetParticle(int g, float x, float y, float z, float vx, float vy, float vz) {
+    const ParticleSet& p = sim.Particles[g];
     p.X[0] = x, p.Y[0] = y, p.Z[0] = z, p.VX[0] = vx, p.VY[0] = vy, p.VZ[0] = vz;
   }
-  static void SetCore(int g, float x, float y, float z) {
-    GalaxyState& c = kd::Run.Galaxy[g];
+  void SetCore(int g, float x, float y, float z) {
+    GalaxyState& c = sim.Run.Galaxy[g];
     c.PositionX = x, c.PositionY = y, c.PositionZ = z;
     c.VelocityX = z, c.VelocityY = x, c.VelocityZ = y;
     c.AccelerationX = y, c.AccelerationY = z, c.AccelerationZ = x;
   }
-  static void ExpectPosition(int g, float x, float y, float z, float tolerance) {
-    EXPECT_NEAR(Particles[g].X[0], x, tolerance) << "galaxy " << g;
-    EXPECT_NEAR(Particles[g].Y[0], y, tolerance) << "galaxy " << g;
-    EXPECT_NEAR(Particles[g].Z[0], z, tolerance) << "galaxy " << g;
+  void ExpectPosition(int g, float x, float y, float z, float tolerance) {
+    EXPECT_NEAR(sim.Particles[g].X[0], x, tolerance) << "galaxy " << g;
+    EXPECT_NEAR(sim.Particles[g].Y[0], y, tolerance) << "galaxy " << g;
+    EXPECT_NEAR(sim.Particles[g].Z[0], z, tolerance) << "galaxy " << g;
   }
 
-  static inline float positions[3][3 * MaxParticles], velocities[3][3 * MaxParticles];
-  static inline int16_t columns[3][MaxParticles], rows[3][MaxParticles];
+  Simulation sim;
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(640 * 480);
+  const raster::IndexedFrame frame{pixels.data(), 640, 480};
 };
 
 TEST_F(SceneTest, FourQuarterTurnsComeBack) {
@@ -87,41 +88,41 @@ TEST_F(SceneTest, FourQuarterTurnsComeBack) {
     SetParticle(2, -7, 11, 0.5f, 0, 0, 0);
     SetCore(1, 22, -3, 4);
     SetCore(2, -20.5f, 1, -2);
-    ResetAxisEnds();
-    for (int i = 0; i < 4; ++i) TurnScene(axis, 90);
+    ResetAxisEnds(sim.View);
+    for (int i = 0; i < 4; ++i) TurnScene(sim, axis, 90);
     ExpectPosition(1, 1.5f, -2.25f, 3.75f, 1e-5);
     ExpectPosition(2, -7, 11, 0.5f, 1e-5);
-    EXPECT_NEAR(Particles[1].VZ[0], -0.3f, 1e-6);
-    EXPECT_NEAR(kd::Run.Galaxy[1].PositionX, 22, 1e-5);
-    EXPECT_NEAR(kd::Run.Galaxy[2].AccelerationX, 1, 1e-5);
-    EXPECT_NEAR(View.AxisEnds[4].Z, 30, 1e-5);
+    EXPECT_NEAR(sim.Particles[1].VZ[0], -0.3f, 1e-6);
+    EXPECT_NEAR(sim.Run.Galaxy[1].PositionX, 22, 1e-5);
+    EXPECT_NEAR(sim.Run.Galaxy[2].AccelerationX, 1, 1e-5);
+    EXPECT_NEAR(sim.View.AxisEnds[4].Z, 30, 1e-5);
   }
 }
 
 TEST_F(SceneTest, TurnsEveryVectorInTheSameSense) {
   SetParticle(2, 1, 0, 0, 1, 0, 0);
   SetCore(1, 1, 0, 0);
-  TurnScene(AxisZ, 90);  // +X towards +Y
+  TurnScene(sim, AxisZ, 90);  // +X towards +Y
   ExpectPosition(2, 0, 1, 0, 1e-6);
-  EXPECT_NEAR(Particles[2].VY[0], 1, 1e-6);
-  EXPECT_NEAR(kd::Run.Galaxy[1].PositionY, 1, 1e-6);
-  EXPECT_NEAR(kd::Run.Galaxy[1].VelocityX, -1, 1e-6);     // (0, 1, 0) turns to -X
-  EXPECT_EQ(kd::Run.Galaxy[1].AccelerationZ, 1);          // along the axis: untouched
-  EXPECT_NEAR(View.AxisEnds[0].Y, 30, 1e-5);
+  EXPECT_NEAR(sim.Particles[2].VY[0], 1, 1e-6);
+  EXPECT_NEAR(sim.Run.Galaxy[1].PositionY, 1, 1e-6);
+  EXPECT_NEAR(sim.Run.Galaxy[1].VelocityX, -1, 1e-6);     // (0, 1, 0) turns to -X
+  EXPECT_EQ(sim.Run.Galaxy[1].AccelerationZ, 1);          // along the axis: untouched
+  EXPECT_NEAR(sim.View.AxisEnds[0].Y, 30, 1e-5);
 }
 
 TEST_F(SceneTest, AfterTheLastStepVelocitiesStay) {
   SetParticle(1, 1, 2, 3, 4, 5, 6);
   SetCore(1, 1, 2, 3);
-  kd::Run.RunCompleted = true;
-  TurnScene(AxisX, 90);
+  sim.Run.RunCompleted = true;
+  TurnScene(sim, AxisX, 90);
   ExpectPosition(1, 1, -3, 2, 1e-6);
-  EXPECT_EQ(Particles[1].VX[0], 4);
-  EXPECT_EQ(Particles[1].VY[0], 5);
-  EXPECT_EQ(Particles[1].VZ[0], 6);
-  EXPECT_NEAR(kd::Run.Galaxy[1].PositionY, -3, 1e-6);
-  EXPECT_NEAR(kd::Run.Galaxy[1].VelocityY, -2, 1e-6);  // core vectors still turn
-  EXPECT_NEAR(View.AxisEnds[2].Z, 30, 1e-5);
+  EXPECT_EQ(sim.Particles[1].VX[0], 4);
+  EXPECT_EQ(sim.Particles[1].VY[0], 5);
+  EXPECT_EQ(sim.Particles[1].VZ[0], 6);
+  EXPECT_NEAR(sim.Run.Galaxy[1].PositionY, -3, 1e-6);
+  EXPECT_NEAR(sim.Run.Galaxy[1].VelocityY, -2, 1e-6);  // core vectors still turn
+  EXPECT_NEAR(sim.View.AxisEnds[2].Z, 30, 1e-5);
 }
 
 TEST_F(SceneTest, ShownPlane) {
@@ -132,9 +133,9 @@ TEST_F(SceneTest, ShownPlane) {
   const Case cases[] = {{XY, 1, 2, 3}, {YZ, 2, 3, 1}, {ZX, 3, 1, 2}};
   for (const Case& c : cases) {
     SetParticle(1, 1, 2, 3, 1, 2, 3);
-    ApplyShownPlane(c.Plane);
+    ApplyShownPlane(sim, c.Plane);
     ExpectPosition(1, c.X, c.Y, c.Z, 1e-5);
-    EXPECT_NEAR(Particles[1].VX[0], c.X, 1e-5) << int{c.Plane};
+    EXPECT_NEAR(sim.Particles[1].VX[0], c.X, 1e-5) << int{c.Plane};
   }
 }
 
@@ -173,10 +174,10 @@ TEST_F(SceneTest, Projection) {
       {"NaN zoom from a file", NaN, false, 0, 0, 0, 640, 480},
   };
   for (const Case& c : cases) {
-    View.Zoom = c.Zoom;
-    View.Perspective = c.Perspective;
+    sim.View.Zoom = c.Zoom;
+    sim.View.Perspective = c.Perspective;
     int16_t column = 0, row = 0;
-    ProjectPoint(c.X, c.Y, c.Z, column, row);
+    ProjectPoint(sim.View, c.X, c.Y, c.Z, column, row);
     EXPECT_EQ(column, c.Column) << c.Name;
     EXPECT_EQ(row, c.Row) << c.Name;
   }
@@ -190,9 +191,9 @@ TEST_F(SceneTest, ZoomLimits) {
   const Case cases[] = {{true, 1, 1.04f}, {true, 99, 100}, {true, 100, 100},
                         {false, 1, 0.96f}, {false, 0.002f, 0.002f}, {false, 0.00208f, 0.002f}};
   for (const Case& c : cases) {
-    View.Zoom = c.From;
-    c.In ? ZoomIn() : ZoomOut();
-    EXPECT_EQ(View.Zoom, c.To) << (c.In ? "in from " : "out from ") << c.From;
+    sim.View.Zoom = c.From;
+    c.In ? ZoomIn(sim.View) : ZoomOut(sim.View);
+    EXPECT_EQ(sim.View.Zoom, c.To) << (c.In ? "in from " : "out from ") << c.From;
   }
 }
 
@@ -206,23 +207,23 @@ TEST_F(SceneTest, ShiftMovesCoresAndParticles) {
       {ShiftUp, 1, 0, -0.04f * 53.4f}, {ShiftDown, 2, 0, 0.02f * 53.4f},
   };
   for (const Case& c : cases) {
-    View.Zoom = c.Zoom;
+    sim.View.Zoom = c.Zoom;
     SetParticle(1, 1, 2, 3, 0, 0, 0);
     SetParticle(2, 4, 5, 6, 0, 0, 0);
     SetCore(1, 7, 8, 9);
     SetCore(2, 0, 0, 0);
-    ShiftView(c.Direction);
+    ShiftView(sim, c.Direction, frame);
     ExpectPosition(1, 1 + c.DX, 2 + c.DY, 3, 1e-5);
     ExpectPosition(2, 4 + c.DX, 5 + c.DY, 6, 1e-5);
-    EXPECT_NEAR(kd::Run.Galaxy[1].PositionX, 7 + c.DX, 1e-5);
-    EXPECT_NEAR(kd::Run.Galaxy[2].PositionY, c.DY, 1e-5);
-    EXPECT_EQ(kd::Run.Galaxy[1].VelocityX, 9);  // velocities are not shifted
-    EXPECT_EQ(View.AxisEnds[0].X, 30);
+    EXPECT_NEAR(sim.Run.Galaxy[1].PositionX, 7 + c.DX, 1e-5);
+    EXPECT_NEAR(sim.Run.Galaxy[2].PositionY, c.DY, 1e-5);
+    EXPECT_EQ(sim.Run.Galaxy[1].VelocityX, 9);  // velocities are not shifted
+    EXPECT_EQ(sim.View.AxisEnds[0].X, 30);
     // Each particle is plotted at its new place.
     int16_t column, row;
-    ProjectPoint(Particles[2].X[0], Particles[2].Y[0], Particles[2].Z[0], column, row);
-    EXPECT_EQ(LastPlotted[2].Column[0], column);
-    EXPECT_EQ(LastPlotted[2].Row[0], row);
+    ProjectPoint(sim.View, sim.Particles[2].X[0], sim.Particles[2].Y[0], sim.Particles[2].Z[0], column, row);
+    EXPECT_EQ(sim.LastPlotted[2].Column[0], column);
+    EXPECT_EQ(sim.LastPlotted[2].Row[0], row);
   }
 }
 
@@ -230,13 +231,13 @@ TEST_F(SceneTest, CentreMovesTheCoresMidpointToTheOrigin) {
   SetCore(1, -20, 4, 2);
   SetCore(2, 30, -2, 6);
   SetParticle(1, 5, 1, 4, 0, 0, 0);
-  CentreView();
-  EXPECT_FLOAT_EQ(kd::Run.Galaxy[1].PositionX + kd::Run.Galaxy[2].PositionX, 0);
-  EXPECT_FLOAT_EQ(kd::Run.Galaxy[1].PositionY, 3);
-  EXPECT_FLOAT_EQ(kd::Run.Galaxy[2].PositionZ, 2);
+  CentreView(sim, frame);
+  EXPECT_FLOAT_EQ(sim.Run.Galaxy[1].PositionX + sim.Run.Galaxy[2].PositionX, 0);
+  EXPECT_FLOAT_EQ(sim.Run.Galaxy[1].PositionY, 3);
+  EXPECT_FLOAT_EQ(sim.Run.Galaxy[2].PositionZ, 2);
   ExpectPosition(1, 0, 0, 0, 1e-6);
-  EXPECT_EQ(LastPlotted[1].Column[0], 320);
-  EXPECT_EQ(LastPlotted[1].Row[0], 240);
+  EXPECT_EQ(sim.LastPlotted[1].Column[0], 320);
+  EXPECT_EQ(sim.LastPlotted[1].Row[0], 240);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/parameters.h"
 #include "engine/view.h"
 #include "engine/run_screen.h"
+#include "engine/simulation.h"
 
 namespace kd {
 namespace {
@@ -39,29 +40,29 @@ class RunScreenTest : public ::testing::Test {
     int driver = 0, mode = 0;
     DetectGraph(driver, mode);
     ASSERT_EQ(InitGraph(driver, mode, ""), 0);
+    frame = GraphicsFrame();
     for (int g = 1; g <= 2; ++g) {
-      AttachParticleStore(g, positions[g], velocities[g]);
-      AttachLastPlotted(g, columns[g], rows[g]);
+      sim.Run.Galaxy[g] = GalaxyState{};
       // What the previous run left: a reset must make the first erase draw nothing.
-      for (int k = 0; k < MaxParticles; ++k) columns[g][k] = rows[g][k] = 0;
+      for (int k = 0; k < MaxParticles; ++k) sim.LastPlotted[g].Column[k] = sim.LastPlotted[g].Row[k] = 0;
     }
-    kd::Run.Galaxy[1].ParticleCount = 1;
-    kd::Run.Galaxy[2].ParticleCount = 0;
-    kd::Run.Galaxy[1].Color = 13;
-    kd::Run.DisplayOfParticles = Points;
-    View.Zoom = 1;
-    View.Perspective = false;
-    ResetAxisEnds();
-    ResetLastPlotted();
+    sim.Run.Galaxy[1].ParticleCount = 1;
+    sim.Run.Galaxy[2].ParticleCount = 0;
+    sim.Run.Galaxy[1].Color = 13;
+    sim.Run.DisplayOfParticles = Points;
+    sim.View.Zoom = 1;
+    sim.View.Perspective = false;
+    ResetAxisEnds(sim.View);
+    ResetLastPlotted(sim);
     SetColor(7);
     SetFillStyle(SolidFill, 0);
   }
   void TearDown() override { CloseGraph(); }
 
-  static void MoveTo(float x, float y) {
-    Particles[1].X[0] = x;
-    Particles[1].Y[0] = y;
-    Particles[1].Z[0] = 0;
+  void MoveTo(float x, float y) {
+    sim.Particles[1].X[0] = x;
+    sim.Particles[1].Y[0] = y;
+    sim.Particles[1].Z[0] = 0;
   }
   static bool AnyPixel(int x1, int y1, int x2, int y2, uint8_t colour) {
     for (int y = y1; y <= y2; ++y)
@@ -70,46 +71,46 @@ class RunScreenTest : public ::testing::Test {
     return false;
   }
 
-  static inline float positions[3][3 * MaxParticles], velocities[3][3 * MaxParticles];
-  static inline int16_t columns[3][MaxParticles], rows[3][MaxParticles];
+  Simulation sim;
+  raster::IndexedFrame frame;  // the graphics screen
 };
 
 TEST_F(RunScreenTest, PointsEraseTheLastPlace) {
   PutPixel(0, 0, 9);  // where an unreset place would be erased
   MoveTo(10, 0);
-  PlotParticle(1, 1);
+  PlotParticle(sim, frame, 1, 1);
   EXPECT_EQ(GetPixel(0, 0), 9);
   EXPECT_EQ(GetPixel(380, 240), 13);
   MoveTo(20, 0);
-  PlotParticle(1, 1);
+  PlotParticle(sim, frame, 1, 1);
   EXPECT_EQ(GetPixel(380, 240), 0);
   EXPECT_EQ(GetPixel(440, 240), 13);
   // Off the screen it disappears, and comes back where it re-enters.
   MoveTo(60, 0);
-  PlotParticle(1, 1);
+  PlotParticle(sim, frame, 1, 1);
   EXPECT_EQ(GetPixel(440, 240), 0);
-  EXPECT_EQ(LastPlotted[1].Column[0], OffScreenColumn);
+  EXPECT_EQ(sim.LastPlotted[1].Column[0], OffScreenColumn);
   MoveTo(-10, 10);
-  PlotParticle(1, 1);
+  PlotParticle(sim, frame, 1, 1);
   EXPECT_EQ(GetPixel(260, 180), 13);
 }
 
 TEST_F(RunScreenTest, TailsKeepTheTrack) {
-  kd::Run.DisplayOfParticles = Tails;
+  sim.Run.DisplayOfParticles = Tails;
   MoveTo(10, 0);
-  PlotParticle(1, 1);
+  PlotParticle(sim, frame, 1, 1);
   MoveTo(20, 0);
-  PlotParticle(1, 1);
+  PlotParticle(sim, frame, 1, 1);
   EXPECT_EQ(GetPixel(380, 240), 13);
   EXPECT_EQ(GetPixel(440, 240), 13);
-  EXPECT_EQ(LastPlotted[1].Column[0], OffScreenColumn);
+  EXPECT_EQ(sim.LastPlotted[1].Column[0], OffScreenColumn);
 }
 
 TEST_F(RunScreenTest, NothingIsDrawnUnderTheAxesDisc) {
   for (uint8_t mode : {Points, Tails}) {
-    kd::Run.DisplayOfParticles = mode;
+    sim.Run.DisplayOfParticles = mode;
     MoveTo(-45, 30);  // projects to (50, 60), inside the disc
-    PlotParticle(1, 1);
+    PlotParticle(sim, frame, 1, 1);
     EXPECT_FALSE(AnyPixel(0, 0, 110, 110, 13)) << int{mode};
   }
 }
@@ -117,7 +118,7 @@ TEST_F(RunScreenTest, NothingIsDrawnUnderTheAxesDisc) {
 TEST_F(RunScreenTest, AxesFromTheirEnds) {
   PutPixel(51, 100, 13);  // inside the disc: erased by the redraw
   PutPixel(51, 103, 13);  // outside it
-  DrawAxes();
+  DrawAxes(frame, sim.View);
   EXPECT_EQ(GetPixel(51, 100), 0);
   EXPECT_EQ(GetPixel(51, 103), 13);
   // At the start the X axis runs from (77, 47) to (17, 47), Y from (47, 17)
@@ -130,15 +131,15 @@ TEST_F(RunScreenTest, AxesFromTheirEnds) {
   EXPECT_TRUE(AnyPixel(49, 49, 56, 56, 2));  // "Z"
   EXPECT_EQ(GetColor(), 7);
 
-  TurnScene(AxisZ, 90);  // +X turns to +Y, +Y to -X
-  DrawAxes();
+  TurnScene(sim, AxisZ, 90);  // +X turns to +Y, +Y to -X
+  DrawAxes(frame, sim.View);
   EXPECT_FALSE(AnyPixel(79, 49, 86, 56, 2));  // no label at the old +X end
   EXPECT_TRUE(AnyPixel(49, 19, 56, 26, 2));   // "X" at the top
   EXPECT_TRUE(AnyPixel(19, 49, 26, 56, 2));   // "Y" at the left
 }
 
 TEST_F(RunScreenTest, FixedLayout) {
-  DrawRunScreen();
+  DrawRunScreen(frame, sim.View);
   for (int y = 470; y <= 476; ++y) {
     EXPECT_EQ(GetPixel(30, y), 7);
     EXPECT_EQ(GetPixel(90, y), 7);
@@ -152,27 +153,27 @@ TEST_F(RunScreenTest, FixedLayout) {
 }
 
 TEST_F(RunScreenTest, ValuesAreBlankedBeforeTheyAreWritten) {
-  ShowElapsedTime("12345");
+  ShowElapsedTime(frame, "12345");
   EXPECT_TRUE(AnyPixel(299, 1, 314, 8, 7));
-  ShowElapsedTime("7");
+  ShowElapsedTime(frame, "7");
   EXPECT_FALSE(AnyPixel(283, 1, 315, 7, 7));
   EXPECT_TRUE(AnyPixel(275, 1, 282, 8, 7));
 
-  View.Zoom = 0.002f;
-  ShowScaleValue();  // "5000" from column 118
-  View.Zoom = 0.02f;
-  ShowScaleValue();  // "500" from column 126
+  sim.View.Zoom = 0.002f;
+  ShowScaleValue(frame, sim.View.Zoom);  // "5000" from column 118
+  sim.View.Zoom = 0.02f;
+  ShowScaleValue(frame, sim.View.Zoom);  // "500" from column 126
   EXPECT_FALSE(AnyPixel(100, 470, 125, 479, 7));
   EXPECT_TRUE(AnyPixel(126, 470, 149, 477, 7));
 }
 
 TEST_F(RunScreenTest, PlotAllTakesGalaxy2First) {
   // Two particles on one pixel in points mode: the one plotted last shows.
-  kd::Run.Galaxy[2].ParticleCount = 1;
-  kd::Run.Galaxy[2].Color = 10;
+  sim.Run.Galaxy[2].ParticleCount = 1;
+  sim.Run.Galaxy[2].Color = 10;
   MoveTo(10, 0);
-  Particles[2].X[0] = 10, Particles[2].Y[0] = 0, Particles[2].Z[0] = 0;
-  PlotAllParticles();
+  sim.Particles[2].X[0] = 10, sim.Particles[2].Y[0] = 0, sim.Particles[2].Z[0] = 0;
+  PlotAllParticles(sim, frame);
   EXPECT_EQ(GetPixel(380, 240), 13);
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/files/parameter_file.h"
 #include "platform/system.h"
-#include "app/flags.h"
+#include "app/session.h"
 #include "ui/menu.h"
 
 namespace kd {
@@ -62,7 +62,7 @@ void LoadCommandLineParameters() {
     PlainWrite("Error reading " + parameter);
     return;
   }
-  AutoStart = true;
+  session.AutoStart = true;
   MenuLevels[1].RememberedItem = 1;
 }
 

@@ -1,9 +1,11 @@
-// Reading the help and introduction files at start-up, kept apart from the
-// text model, which needs nothing of the program around it.
+// Reading the help and introduction files at start-up into the texts that
+// the viewer shows.
+#include "app/files/help_loading.h"
+
 #include <cstdio>
 #include <string>
 
-#include "ui/help_text.h"
+#include "engine/formats/help_file.h"
 #include "platform/system.h"
 #include "app/startup.h"
 
@@ -24,13 +26,13 @@ void LoadHelpText(const char* fileName, HelpText& text) {
     PlainWriteLine(std::string(fileName) + " not found in " + "current directory!");
     ExitProgram(0);
   }
-  HelpTextBuilder builder(text);
+  HelpTextBuilder builder;
   uint8_t chunk[ReadChunkBytes];
   size_t read = 0;
   while ((read = std::fread(chunk, 1, sizeof chunk, file)) > 0 && builder.Feed(std::span(chunk, read))) {
   }
   std::fclose(file);
-  builder.Finish();
+  AssignHelpLines(text, builder.Finish());
 }
 
 }  // namespace kd

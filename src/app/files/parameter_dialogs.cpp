@@ -13,8 +13,6 @@
 
 namespace kd {
 
-std::string SimFileList[SimFileListSize + 1];
-ListPosition ListSelection;
 
 namespace {
 
@@ -37,20 +35,20 @@ std::string FileOfEntry(const std::string& entry) {
 
 void WriteEntries(int count, int firstRow) {
   for (int k = 1; k <= count; ++k)
-    WriteAt(4 + CellWidth * ((k - 1) % ListColumns), firstRow + RowsOf(k), SimFileList[k]);
+    WriteAt(4 + CellWidth * ((k - 1) % ListColumns), firstRow + RowsOf(k), session.SimFileList[k]);
 }
 
 void WriteSelection(int count, uint8_t attribute) {
-  if (EntryIndex(ListSelection) > count) return;
+  if (EntryIndex(session.ListSelection) > count) return;
   SetTextAttr(attribute);
-  WriteAt(3 + CellWidth * (ListSelection.Column - 1), 8 + ListSelection.Row,
-          " " + SimFileList[EntryIndex(ListSelection)] + " ");
+  WriteAt(3 + CellWidth * (session.ListSelection.Column - 1), 8 + session.ListSelection.Row,
+          " " + session.SimFileList[EntryIndex(session.ListSelection)] + " ");
   SetTextAttr(Colors.NormalAttr);
 }
 
 void SelectLast(int count) {
-  ListSelection.Row = RowsOf(count);
-  ListSelection.Column = count % ListColumns == 0 ? ListColumns : count % ListColumns;
+  session.ListSelection.Row = RowsOf(count);
+  session.ListSelection.Column = count % ListColumns == 0 ? ListColumns : count % ListColumns;
 }
 
 void WaitForAcknowledgement() {
@@ -62,7 +60,7 @@ enum class ListOutcome { Left, Chosen };
 
 // One key or click of the Open list; true when the dialog is finished.
 bool HandleListInput(int count, ListOutcome& outcome) {
-  ListPosition& p = ListSelection;
+  ListPosition& p = session.ListSelection;
   if (KeyPressed()) {
     const uint8_t key = ReadKey();
     if (key == KeyEsc) {
@@ -120,7 +118,7 @@ int BuildSimFileList(int& count) {
   int result = FindFirst("*.SIM", AnyFile, record);
   const int first = result;
   while (result == 0 && count < SimFileListSize) {
-    SimFileList[++count] = DisplayFormOfName(record.Name);
+    session.SimFileList[++count] = DisplayFormOfName(record.Name);
     result = FindNext(record);
   }
   FindClose(record);
@@ -147,7 +145,7 @@ void OpenParametersDialog() {
   WriteAt(4, 7, "Choose simulation (Quit with Esc):");
   WriteAt(4, 24, Blanks(14));
   // A selection remembered from a longer list moves to the last entry.
-  if (EntryIndex(ListSelection) > count) SelectLast(count);
+  if (EntryIndex(session.ListSelection) > count) SelectLast(count);
 
   ListOutcome outcome = ListOutcome::Left;
   while (true) {
@@ -163,7 +161,7 @@ void OpenParametersDialog() {
   WriteAt(4, 24, Blanks(40));
   WriteAt(4, 24, "Please wait...");
   if (outcome != ListOutcome::Chosen) return;
-  const std::string& entry = SimFileList[EntryIndex(ListSelection)];
+  const std::string& entry = session.SimFileList[EntryIndex(session.ListSelection)];
   if (!ReadParameterFile(FileOfEntry(entry))) {
     WriteAt(4, 24, "Error reading " + entry);
     WaitForAcknowledgement();
@@ -202,7 +200,7 @@ void SaveParametersDialog() {
 
   WriteAt(4, 24, Blanks(48));
   const std::string filled = name + Blanks(8 - static_cast<int>(name.size()));
-  const bool exists = std::find(SimFileList + 1, SimFileList + 1 + count, filled + ".SIM") != SimFileList + 1 + count;
+  const bool exists = std::find(session.SimFileList + 1, session.SimFileList + 1 + count, filled + ".SIM") != session.SimFileList + 1 + count;
   uint8_t overwrite = 1;
   if (exists) {
     WriteAt(4, 23, "File " + filled + ".SIM already exists!   Overwrite?");

@@ -7,7 +7,7 @@
 #include "platform/graphics.h"
 #include "platform/mouse.h"
 #include "platform/system.h"
-#include "app/flags.h"
+#include "app/session.h"
 #include "engine/construction.h"
 #include "engine/parameters.h"
 #include "app/run/run_control.h"
@@ -15,16 +15,7 @@
 
 namespace kd {
 
-float ParameteringValues[10] = {};
-float EnteredValues[10] = {};
-uint8_t ParameteringGalaxy = 1;
-bool SeriesDefined = false;
-int16_t SeriesRun = 1;
-ClockTime RunStartTime = {}, RunEndTime = {};
-
 namespace {
-
-constexpr int RunFrameDelayMs = 900;  // before the steps and after them
 
 ClockTime ReadClock() {
   const TimeOfDay now = GetTime();
@@ -35,43 +26,34 @@ ClockTime ReadClock() {
 }  // namespace
 
 void TimedRun() {
-  int driver = 0, mode = 0;
-  DetectGraph(driver, mode);
-  InitGraph(driver, mode, "");
-  Delay(RunFrameDelayMs);
-  RunStartTime = ReadClock();
+  OpenRunScreen();
+  session.RunStartTime = ReadClock();
   IntegrateRun();
-  RunEndTime = ReadClock();
-  if (Parameters.DoParametering && !Run.StopRequested)
-    SaveNumberedPicture(Parameters.ParameteringFilename, SeriesRun, 1);
-  Delay(RunFrameDelayMs);
-  if (Run.StepCounter == Run.NumberOfSteps) Run.RunCompleted = true;
+  session.RunEndTime = ReadClock();
+  if (session.Parameters.DoParametering && !session.Sim.Run.StopRequested)
+    SaveNumberedPicture(session.Parameters.ParameteringFilename, session.SeriesRun, 1);
+  FinishRunScreen();
   WaitButtonRelease();
   CloseGraph();
 }
 
 void RunParameteringSeries() {
-  Run.PicturesSavedOk = true;
-  SeriesRun = 1;
+  session.Sim.Run.PicturesSavedOk = true;
+  session.SeriesRun = 1;
   do {
-    ClearWorkArea();
-    WriteAt(29, 12, "Galaxies will be create");
-    PrepareRun();
     // Only the working copy: the parameter set keeps the first value.
-    WorkingValue(Run, Parameters.ParameteringIndex) = ParameteringValues[SeriesRun];
-    BuildGalaxies();
-    HidePointer();
-    TextScreenActive = false;
-    TimedRun();
-    TextScreenActive = true;
+    PrepareAndBuildRun("Galaxies will be create", [](RunState& run) {
+      WorkingValue(run, session.Parameters.ParameteringIndex) = session.ParameteringValues[session.SeriesRun];
+    });
+    RunOnGraphicsScreen(TimedRun);
     ShowPointer();
     DrawMainFrame();
-    ++SeriesRun;
-  } while (SeriesRun <= Parameters.ParameteringCount && !Run.StopRequested);
+    ++session.SeriesRun;
+  } while (session.SeriesRun <= session.Parameters.ParameteringCount && !session.Sim.Run.StopRequested);
 
-  Parameters.DoParametering = false;  // a series runs once per request
-  if (SeriesRun <= Parameters.ParameteringCount) Run.PicturesSavedOk = false;
-  if (!Run.PicturesSavedOk) {
+  session.Parameters.DoParametering = false;  // a series runs once per request
+  if (session.SeriesRun <= session.Parameters.ParameteringCount) session.Sim.Run.PicturesSavedOk = false;
+  if (!session.Sim.Run.PicturesSavedOk) {
     FlushKeyboard();
     WriteAt(23, 12, "Pictures saved not successfully!");
     WaitAndSwallowInput();

@@ -2,18 +2,12 @@
 // to nine values, and the timed run that the calibration uses too.
 #pragma once
 
+#include "app/session.h"
+
 #include <cstdint>
 
 namespace kd {
 
-struct ClockTime { int16_t Hour, Minute, Second, Hundredths; };
-
-extern float ParameteringValues[10];  // [1]..[9]
-extern float EnteredValues[10];       // [1]..[9]
-extern uint8_t ParameteringGalaxy;    // 1 = Galaxy 1, 0 = Galaxy 2
-extern bool SeriesDefined;
-extern int16_t SeriesRun;
-extern ClockTime RunStartTime, RunEndTime;
 
 void ShowParameteringScreen();
 void ChooseVariedParameter(int item);
@@ -23,7 +17,7 @@ void ChooseDoParametering();
 void RunParameteringSeries();
 void TimedRun();
 
-// Moves EnteredValues[k] into the range of the parameter with this
+// Moves session.EnteredValues[k] into the range of the parameter with this
 // ParameterIndex, as the value dialog does before entry k.
 void ClampEnteredValue(int index, int k);
 

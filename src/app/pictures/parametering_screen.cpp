@@ -56,8 +56,8 @@ int ValueColumn(int k) { return 8 * k - 2; }
 
 void ClampEnteredValue(int index, int k) {
   const ParameterInfo& limits = ParameterLimits(index);
-  if (EnteredValues[k] < limits.Minimum) EnteredValues[k] = limits.Minimum;
-  if (EnteredValues[k] > limits.Maximum) EnteredValues[k] = limits.Maximum;
+  if (session.EnteredValues[k] < limits.Minimum) session.EnteredValues[k] = limits.Minimum;
+  if (session.EnteredValues[k] > limits.Maximum) session.EnteredValues[k] = limits.Maximum;
 }
 
 void ShowParameteringScreen() {
@@ -67,24 +67,24 @@ void ShowParameteringScreen() {
 
   SetWindow(33, 18, 73, 22);
   HidePointer();
-  WriteReal(Run.EpsilonParticle, 0, 3);
+  WriteReal(session.Sim.Run.EpsilonParticle, 0, 3);
   WriteLineEnd();
-  WriteReal(Run.EpsilonGalaxy, 0, 3);
+  WriteReal(session.Sim.Run.EpsilonGalaxy, 0, 3);
   WriteLineEnd();
-  const std::string& prefix = Parameters.ParameteringFilename;
-  WriteText(prefix + "1.PCX" + " ... " + prefix + FormatInt(Parameters.ParameteringCount) + ".PCX");
+  const std::string& prefix = session.Parameters.ParameteringFilename;
+  WriteText(prefix + "1.PCX" + " ... " + prefix + FormatInt(session.Parameters.ParameteringCount) + ".PCX");
   WriteLineEnd();
-  WriteText(Parameters.DoParametering ? "yes" : "no");
+  WriteText(session.Parameters.DoParametering ? "yes" : "no");
   ShowPointer();
   SetWindow(1, 1, TextColumns, TextRows);
   DrawGalaxyColumn(2);
   SetWindow(1, 1, TextColumns, TextRows);
 
-  if (!SeriesDefined) return;
-  const int index = Parameters.ParameteringIndex;
+  if (!session.SeriesDefined) return;
+  const int index = session.Parameters.ParameteringIndex;
   WriteAt(6, 23, VariedValueName(index) + (index <= LastGalaxyIndex ? ":" : ""));
-  for (int k = 1; k <= Parameters.ParameteringCount; ++k)
-    WriteAt(ValueColumn(k), 24, ValueText(ParameteringValues[k], index));
+  for (int k = 1; k <= session.Parameters.ParameteringCount; ++k)
+    WriteAt(ValueColumn(k), 24, ValueText(session.ParameteringValues[k], index));
 }
 
 int ChooseNumberOfValues() {
@@ -92,7 +92,7 @@ int ChooseNumberOfValues() {
   WriteAt(6, 23, "Choose number of parameters, the value should have.");
   WriteAt(6, 24, "2 ... 9");
   CancelFlag = false;
-  int16_t count = Parameters.ParameteringCount;
+  int16_t count = session.Parameters.ParameteringCount;
   EnterInteger(2, 9, count, 20, 24);
   BlankDialogRows();
   return CancelFlag ? 0 : count;
@@ -104,7 +104,7 @@ void ChooseVariedParameter(int item) {
   CancelFlag = false;
   WriteAt(5, 24, BlankRow);
 
-  uint8_t galaxy = ParameteringGalaxy;
+  uint8_t galaxy = session.ParameteringGalaxy;
   int index = p + 11;  // the softening lengths: 23 and 24
   if (p <= 11) {
     WriteAt(6, 23, "Which galaxy should be parametered?");
@@ -121,16 +121,16 @@ void ChooseVariedParameter(int item) {
                        ValueText(limits.Maximum, index) + "    " + FormatInt(count) + " parameter");
     for (int k = 1; k <= count && !CancelFlag; ++k) {
       ClampEnteredValue(index, k);
-      EnterReal(limits.Minimum, limits.Maximum, EnteredValues[k], ValueColumn(k), 24);
-      WriteAt(ValueColumn(k), 24, ValueText(EnteredValues[k], index));
+      EnterReal(limits.Minimum, limits.Maximum, session.EnteredValues[k], ValueColumn(k), 24);
+      WriteAt(ValueColumn(k), 24, ValueText(session.EnteredValues[k], index));
     }
     if (!CancelFlag) {
-      for (int k = 1; k <= count; ++k) ParameteringValues[k] = EnteredValues[k];
-      ParameteringGalaxy = galaxy;
-      Parameters.ParameteringIndex = static_cast<uint8_t>(index);
-      ParameterValue(Parameters, index) = ParameteringValues[1];
-      SeriesDefined = true;
-      Parameters.ParameteringCount = static_cast<uint8_t>(count);
+      for (int k = 1; k <= count; ++k) session.ParameteringValues[k] = session.EnteredValues[k];
+      session.ParameteringGalaxy = galaxy;
+      session.Parameters.ParameteringIndex = static_cast<uint8_t>(index);
+      ParameterValue(session.Parameters, index) = session.ParameteringValues[1];
+      session.SeriesDefined = true;
+      session.Parameters.ParameteringCount = static_cast<uint8_t>(count);
     }
   }
   SetTextCursor(false);
@@ -142,18 +142,18 @@ void ChooseParameteringFilename() {
   WriteAt(6, 23, "names picturefiles with a up to 7 character string that ends");
   WriteAt(6, 24, "with a serial number." + std::string(38, ' '));
   WriteAt(54, 24, "_.PCX");
-  EnterPicturePrefix(47, 24, 7, Parameters.ParameteringFilename);
+  EnterPicturePrefix(47, 24, 7, session.Parameters.ParameteringFilename);
 }
 
 void ChooseDoParametering() {
   BlankDialogRows();
   SetTextCursor(false);
   WriteAt(6, 23, "Parametering for the next simulation?");
-  uint8_t doParametering = Parameters.DoParametering ? 1 : 0;
+  uint8_t doParametering = session.Parameters.DoParametering ? 1 : 0;
   RunChoice("    yes   ", "    no    ", doParametering);
   if (CancelFlag) return;
-  Parameters.DoParametering = doParametering != 0;
-  if (Parameters.DoParametering) Parameters.GenerateSequence = false;  // at most one of the two is on
+  session.Parameters.DoParametering = doParametering != 0;
+  if (session.Parameters.DoParametering) session.Parameters.GenerateSequence = false;  // at most one of the two is on
 }
 
 }  // namespace kd

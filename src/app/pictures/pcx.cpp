@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/formats/pcx.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 
@@ -21,62 +22,6 @@ uint8_t* OutputBuffer = InternalOutputBuffer;
 uint8_t* EncodingBuffer = InternalEncodingBuffer;
 
 constexpr int FlushThresholdBytes = 10240;
-constexpr uint8_t FirstRunCount = 0xC1;  // a count byte holds 0xC0 + n
-constexpr uint8_t FullRunCount = 0xFF;   // n = 63
-constexpr uint8_t SmallestCountByte = 0xC0;
-
-constexpr uint8_t Palette[16][3] = {
-    {0x00, 0x00, 0x00}, {0x80, 0x00, 0x00}, {0x00, 0x80, 0x00}, {0x80, 0x80, 0x00},
-    {0x00, 0x00, 0x80}, {0x80, 0x00, 0x80}, {0x00, 0x80, 0x80}, {0x80, 0x80, 0x80},
-    {0xC0, 0xC0, 0xC0}, {0xFF, 0x00, 0x00}, {0x00, 0xFF, 0x00}, {0xFF, 0xFF, 0x00},
-    {0x00, 0x00, 0xFF}, {0xFF, 0x00, 0xFF}, {0x00, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF},
-};
-constexpr char HeaderText[] = "A.Nonym PCX V3.0RLE 1/1996 Kosmodyn 1.32E";
-static_assert(sizeof(HeaderText) - 1 == 41);
-
-// Which bit of a screen colour (8 intensity, 4 red, 2 green, 1 blue) goes
-// into planes 0..3: red, green, blue, intensity.
-constexpr int PlaneColourBit[4] = {2, 1, 0, 3};
-
-// The encoded bytes of one plane for the current row.
-struct EncodedList {
-  uint8_t* Bytes;
-  int Length;
-  bool EndsInRun;  // the last entry is a run (count, data) rather than a literal
-};
-
-void AppendLiteralOrRunOfOne(EncodedList& list, uint8_t b) {
-  if (b >= SmallestCountByte) {
-    list.Bytes[list.Length++] = FirstRunCount;
-    list.Bytes[list.Length++] = b;
-    list.EndsInRun = true;
-  } else {
-    list.Bytes[list.Length++] = b;
-    list.EndsInRun = false;
-  }
-}
-
-void AppendEncoded(EncodedList& list, uint8_t b) {
-  if (list.Length > 0 && b == list.Bytes[list.Length - 1]) {
-    if (!list.EndsInRun) {
-      list.Bytes[list.Length - 1] = SmallestCountByte + 2;
-      list.Bytes[list.Length++] = b;
-      list.EndsInRun = true;
-      return;
-    }
-    uint8_t& count = list.Bytes[list.Length - 2];
-    if (count < FullRunCount) {
-      ++count;
-      return;
-    }
-  }
-  AppendLiteralOrRunOfOne(list, b);
-}
-
-void PutWord(uint8_t* at, uint16_t value) {
-  at[0] = static_cast<uint8_t>(value & 0xFF);
-  at[1] = static_cast<uint8_t>(value >> 8);
-}
 
 // write() until everything is taken; false when the file takes less.
 bool WriteAll(int fd, const uint8_t* bytes, int count) {
@@ -123,37 +68,16 @@ void SavePcx(const std::string& fileName, bool tails, bool blackWhite, bool& pic
   OutTextXY(500, 1, "Kosmodyn 1.34E");
   SetColor(0);
 
-  const int planes = blackWhite ? 1 : 4;
-  EncodedList lists[4];
-  for (int p = 0; p < planes; ++p) lists[p] = {EncodingBuffer + p * PcxEncodedPlaneBytes, 0, false};
-
-  const uint8_t* screen = GraphicsPixels();
+  const raster::IndexedFrame screen = GraphicsFrame();
   for (int y = 0; y < ScreenHeight; ++y) {
-    for (int p = 0; p < planes; ++p) lists[p].Length = 0;
-    const uint8_t* row = screen + y * ScreenWidth;
-    for (int x = 0; x < ScreenWidth; x += 8) {
-      uint8_t planeBytes[4] = {0, 0, 0, 0};
-      for (int i = 0; i < 8; ++i) {
-        const uint8_t colour = row[x + i];
-        if (blackWhite) {
-          planeBytes[0] = static_cast<uint8_t>((planeBytes[0] << 1) | (colour == 0 ? 1 : 0));
-        } else {
-          for (int p = 0; p < 4; ++p)
-            planeBytes[p] = static_cast<uint8_t>((planeBytes[p] << 1) | ((colour >> PlaneColourBit[p]) & 1));
-        }
-      }
-      for (int p = 0; p < planes; ++p) AppendEncoded(lists[p], planeBytes[p]);
-    }
+    const int encoded = EncodePcxRow(screen, y, blackWhite, EncodingBuffer, OutputBuffer + outputLength);
     if (y == 7) {  // the stamp has been read: the screen shows the notice instead
       Bar(500, 1, 610, 7);
       SetColor(14);
       OutTextXY(500, 1, "Please wait...");
       SetColor(7);
     }
-    for (int p = 0; p < planes; ++p) {
-      std::memcpy(OutputBuffer + outputLength, lists[p].Bytes, static_cast<size_t>(lists[p].Length));
-      outputLength += lists[p].Length;
-    }
+    outputLength += encoded;
     if (outputLength > FlushThresholdBytes || y == ScreenHeight - 1) {
       if (!WriteAll(fd, OutputBuffer, outputLength)) picturesSavedOk = false;
       outputLength = 0;
@@ -174,31 +98,6 @@ void AttachPcxBuffers(void* outputBuffer, void* encodingBuffer) {
 int PcxRequiredKilobytes(bool tails, bool blackWhite) {
   if (tails) return blackWhite ? 50 : 150;
   return blackWhite ? 20 : 45;
-}
-
-void WritePcxHeader(uint8_t* header, bool blackWhite) {
-  std::memset(header, 0, PcxHeaderSize);
-  header[0] = 10;  // manufacturer
-  header[1] = 5;   // version
-  header[2] = 1;   // run-length encoding
-  header[3] = 1;   // bits per pixel per plane
-  PutWord(header + 8, ScreenWidth - 1);
-  PutWord(header + 10, ScreenHeight - 1);
-  PutWord(header + 12, ScreenWidth - 1);  // the resolution fields hold 639 and 479 too
-  PutWord(header + 14, ScreenHeight - 1);
-  std::memcpy(header + 16, Palette, sizeof Palette);
-  if (blackWhite) std::memset(header + 16 + 3, 0xFF, 3);  // black drawings on white
-  header[65] = blackWhite ? 1 : 4;
-  PutWord(header + 66, PcxBytesPerPlaneLine);
-  PutWord(header + 68, 991);
-  std::memcpy(header + 70, HeaderText, sizeof HeaderText - 1);
-  std::memset(header + 111, 0x42, PcxHeaderSize - 111);
-}
-
-int EncodePcxPlaneLine(const uint8_t* line, int count, uint8_t* out) {
-  EncodedList list{out, 0, false};
-  for (int i = 0; i < count; ++i) AppendEncoded(list, line[i]);
-  return list.Length;
 }
 
 void SavePcxColour(const std::string& fileName, bool tails, bool& picturesSavedOk) {

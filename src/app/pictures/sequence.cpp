@@ -8,12 +8,11 @@
 
 namespace kd {
 
-int16_t WorkingPictureCount = 3;
 
 void SavePicture(const std::string& fileName) {
-  const bool tails = Run.DisplayOfParticles == Tails;
-  if (Parameters.BlackWhitePictures) SavePcxBlackWhite(fileName, tails, Run.PicturesSavedOk);
-  else SavePcxColour(fileName, tails, Run.PicturesSavedOk);
+  const bool tails = session.Sim.Run.DisplayOfParticles == Tails;
+  if (session.Parameters.BlackWhitePictures) SavePcxBlackWhite(fileName, tails, session.Sim.Run.PicturesSavedOk);
+  else SavePcxColour(fileName, tails, session.Sim.Run.PicturesSavedOk);
 }
 
 void SaveSinglePicture() {
@@ -27,9 +26,9 @@ void SaveNumberedPicture(const std::string& prefix, int number, int digits) {
 }
 
 void CheckSequencePicture() {
-  if (Run.StepCounter != SequencePictureStep(Run.PictureCounter, WorkingPictureCount, Run.NumberOfSteps)) return;
-  const int k = Run.PictureCounter++;
-  SaveNumberedPicture(Parameters.SequenceFilename, k, 3);
+  if (session.Sim.Run.StepCounter != SequencePictureStep(session.Sim.Run.PictureCounter, session.WorkingPictureCount, session.Sim.Run.NumberOfSteps)) return;
+  const int k = session.Sim.Run.PictureCounter++;
+  SaveNumberedPicture(session.Parameters.SequenceFilename, k, 3);
 }
 
 }  // namespace kd

@@ -2,12 +2,13 @@
 // Sequence and Color pictures screens.
 #pragma once
 
+#include "app/session.h"
+
 #include <cstdint>
 #include <string>
 
 namespace kd {
 
-extern int16_t WorkingPictureCount;  // the sequence check's copy of NumberOfPictures
 
 std::string SinglePictureName(int day, int hour, int minute, int second);
 std::string NumberedPictureName(const std::string& prefix, int number, int digits);

@@ -30,18 +30,18 @@ std::string SequenceNames(int count, const std::string& prefix) {
 
 void ShowSequenceScreen() {
   HelpContext = SequenceHelp;
-  WorkingPictureCount = Parameters.NumberOfPictures;
+  session.WorkingPictureCount = session.Parameters.NumberOfPictures;
   SetTextCursor(false);
   WriteAt(11, 5, "GENERATE SEQUENCE OF PICTURES");
   SetWindow(35, 11, 70, 22);
   HidePointer();
-  WriteInt(Parameters.NumberOfPictures);
+  WriteInt(session.Parameters.NumberOfPictures);
   WriteLineEnd();
   WriteLineEnd();
-  WriteText(SequenceNames(Parameters.NumberOfPictures, Parameters.SequenceFilename));
+  WriteText(SequenceNames(session.Parameters.NumberOfPictures, session.Parameters.SequenceFilename));
   WriteLineEnd();
   WriteLineEnd();
-  WriteText(Parameters.GenerateSequence ? "yes" : "no");
+  WriteText(session.Parameters.GenerateSequence ? "yes" : "no");
   ShowPointer();
   SetWindow(1, 1, TextColumns, TextRows);
 }
@@ -49,7 +49,7 @@ void ShowSequenceScreen() {
 void ChooseNumberOfPictures() {
   HelpContext = SequenceHelp;
   WriteAt(6, 24, "Please wait...");
-  const int required = PcxRequiredKilobytes(Parameters.DisplayOfParticles == Tails, Parameters.BlackWhitePictures);
+  const int required = PcxRequiredKilobytes(session.Parameters.DisplayOfParticles == Tails, session.Parameters.BlackWhitePictures);
   const int32_t freeBytes = DiskFree();
   if (freeBytes < 0) {
     WriteAt(6, 24, "Error in accessing drive!");
@@ -58,11 +58,11 @@ void ChooseNumberOfPictures() {
     return;
   }
   int fitting = freeBytes / 1024 / required;
-  if (fitting > Parameters.NumberOfSteps) fitting = Parameters.NumberOfSteps;
+  if (fitting > session.Parameters.NumberOfSteps) fitting = session.Parameters.NumberOfSteps;
   if (fitting > 999) fitting = 999;
   int upper = 3 * fitting;
   if (upper > 999) upper = 999;
-  if (upper > Parameters.NumberOfSteps) upper = Parameters.NumberOfSteps;
+  if (upper > session.Parameters.NumberOfSteps) upper = session.Parameters.NumberOfSteps;
   int lower = 3;
   if (upper < 3) lower = upper = 0;
 
@@ -70,7 +70,7 @@ void ChooseNumberOfPictures() {
   WriteAt(6, 19, "Choose number of pictures to generate:");
   WriteAt(6, 21, "There is enough memory to store " + FormatInt(fitting) + " pictures.");
   WriteAt(6, 23, FormatInt(lower) + " ... " + FormatInt(upper));
-  EnterInteger(static_cast<int16_t>(lower), static_cast<int16_t>(upper), Parameters.NumberOfPictures, 35, 23);
+  EnterInteger(static_cast<int16_t>(lower), static_cast<int16_t>(upper), session.Parameters.NumberOfPictures, 35, 23);
 }
 
 void ChooseSequenceFilename() {
@@ -80,7 +80,7 @@ void ChooseSequenceFilename() {
   WriteAt(6, 21, "you choose and ends with serial numbers.");
   WriteAt(6, 23, "(Quit with Esc)");
   WriteAt(33, 23, "___.PCX");
-  EnterPicturePrefix(28, 23, 5, Parameters.SequenceFilename);
+  EnterPicturePrefix(28, 23, 5, session.Parameters.SequenceFilename);
 }
 
 void EnterPicturePrefix(int x, int y, int maxLength, std::string& prefix) {
@@ -95,11 +95,11 @@ void ChooseGenerateSequence() {
   HelpContext = SequenceHelp;
   SetTextCursor(false);
   WriteAt(6, 21, "Should the next simulation generate a sequence of pictures?");
-  uint8_t generate = Parameters.GenerateSequence ? 1 : 0;
+  uint8_t generate = session.Parameters.GenerateSequence ? 1 : 0;
   RunChoice("   yes    ", "    no    ", generate);
   if (CancelFlag) return;
-  Parameters.GenerateSequence = generate != 0;
-  if (Parameters.GenerateSequence) Parameters.DoParametering = false;  // at most one of the two is on
+  session.Parameters.GenerateSequence = generate != 0;
+  if (session.Parameters.GenerateSequence) session.Parameters.DoParametering = false;  // at most one of the two is on
 }
 
 void ChoosePictureColors() {
@@ -113,9 +113,9 @@ void ChoosePictureColors() {
   WriteAt(6, 15, "PARAMETERING and saving of pictures during simulation");
   WriteAt(6, 16, "with the P key.");
   ShowPointer();
-  uint8_t blackWhite = Parameters.BlackWhitePictures ? 1 : 0;
+  uint8_t blackWhite = session.Parameters.BlackWhitePictures ? 1 : 0;
   RunChoice("black&white", "  colored ", blackWhite);
-  if (!CancelFlag) Parameters.BlackWhitePictures = blackWhite != 0;
+  if (!CancelFlag) session.Parameters.BlackWhitePictures = blackWhite != 0;
 }
 
 }  // namespace kd

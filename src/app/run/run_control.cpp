@@ -2,69 +2,84 @@
 // graphics screen, the step loop with its key and mouse handling, the pause.
 #include "app/run/run_control.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "app/pictures/parametering.h"
 #include "app/pictures/sequence.h"
+#include "app/session.h"
+#include "engine/construction.h"
+#include "engine/run_screen.h"
+#include "engine/stepping.h"
+#include "engine/view.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
-#include "app/flags.h"
-#include "engine/construction.h"
-#include "engine/parameters.h"
+#include "platform/system.h"
 #include "ui/screen.h"
-#include "engine/view.h"
-#include "engine/run_screen.h"
 
 namespace kd {
 
 namespace {
 
-constexpr int RunFrameDelayMs = 900;  // before the steps and after them
+RunState& Run() { return session.Sim.Run; }
 
-// Particles stepped before they are plotted: small enough that the block is
-// still in the cache when it is plotted, large enough for the kernel's blocks.
-constexpr int PlotBlock = 256;
+// What the engine drew into the screen is shown at the next frame.
+void Shown() { MarkGraphicsChanged(); }
 
 bool SingleButtonDown() { return LastMouseEvent.Buttons == 1 || LastMouseEvent.Buttons == 2; }
 
 // --- the keys of a run and of the pause --------------------------------------
 
-void EndRunOrPause() { Run.StopRequested = true; }
+void EndRunOrPause() { Run().StopRequested = true; }
 void PauseAndGoOn() {
   PauseRun();
-  Run.StopRequested = false;
+  Run().StopRequested = false;
 }
-void ZoomInRunning() { ZoomIn(); }
-void ZoomOutRunning() { ZoomOut(); }
+void ShowZoom() {
+  ShowScaleValue(GraphicsFrame(), session.Sim.View.Zoom);
+  Shown();
+}
+void ZoomInRunning() {
+  ZoomIn(session.Sim.View);
+  ShowZoom();
+}
+void ZoomOutRunning() {
+  ZoomOut(session.Sim.View);
+  ShowZoom();
+}
 void ZoomInPaused() {
-  ZoomIn();
-  PlotAllParticles();
+  ZoomInRunning();
+  PlotAllParticles(session.Sim, GraphicsFrame());
+  Shown();
 }
 void ZoomOutPaused() {
-  ZoomOut();
-  PlotAllParticles();
+  ZoomOutRunning();
+  PlotAllParticles(session.Sim, GraphicsFrame());
+  Shown();
 }
 template <ShiftDirection D>
 void Shift() {
-  ShiftView(D);
+  ShiftView(session.Sim, D, GraphicsFrame());
+  Shown();
 }
-void Centre() { CentreView(); }
+void Centre() {
+  CentreView(session.Sim, GraphicsFrame());
+  Shown();
+}
 void SinglePicture() { SaveSinglePicture(); }
 
 // While running the particles take the turn when they are next plotted, so
 // only the axes are drawn; while paused the whole view is drawn again.
 template <Axis A, int Sign>
 void TurnRunning() {
-  Run.StopRequested = false;
-  TurnScene(A, static_cast<int16_t>(Sign * View.RotationStep));
-  DrawAxes();
+  Run().StopRequested = false;
+  TurnScene(session.Sim, A, static_cast<int16_t>(Sign * session.Sim.View.RotationStep));
+  DrawAxes(GraphicsFrame(), session.Sim.View);
+  Shown();
 }
 template <Axis A, int Sign>
 void TurnPaused() {
-  TurnScene(A, static_cast<int16_t>(Sign * View.RotationStep));
-  RedrawView();
+  TurnScene(session.Sim, A, static_cast<int16_t>(Sign * session.Sim.View.RotationStep));
+  RedrawView(session.Sim, GraphicsFrame());
+  Shown();
 }
 
 struct RunKey {
@@ -98,7 +113,7 @@ constexpr RunKey RunKeys[] = {
 
 // Reads one waiting key (both codes of an extended one) and acts on it.
 void HandleKey(bool paused) {
-  AutoStart = false;
+  session.AutoStart = false;
   uint8_t code = ReadKey();
   const bool extended = code == 0;
   if (extended) code = ReadKey();
@@ -109,42 +124,15 @@ void HandleKey(bool paused) {
     }
 }
 
-// Steps the particles of one galaxy and plots each block right after its
-// update. Plotting in index order within the block keeps each particle's
-// erase, store and plot in the order of one-particle-at-a-time plotting, so
-// the screen after the step is the same.
-void StepGalaxy(int galaxy, StepFunction step, const StepConstants& c) {
-  const ParticleSet& p = Particles[galaxy];
-  const int count = std::clamp<int>(Run.Galaxy[galaxy].ParticleCount, 0, MaxParticles);
-  for (int first = 0; first < count; first += PlotBlock) {
-    const int n = std::min(PlotBlock, count - first);
-    step(c, p.X + first, p.Y + first, p.Z + first, p.VX + first, p.VY + first, p.VZ + first, n);
-    PlotParticles(galaxy, first + 1, n);
-  }
-}
-
 }  // namespace
-
-std::string ElapsedTimeText(float step, int steps) {
-  const long double millionYears = 1.14L * step * steps;
-  return std::to_string(static_cast<long long>(std::nearbyint(millionYears)));
-}
-
-void StepAndPlot(const RunConstants& k, StepFunction step) {
-  // Both galaxies feel the cores where they stood at the start of the step.
-  const StepConstants c = MakeStepConstants(k, Run.Galaxy[2], Run.Galaxy[1]);
-  StepGalaxy(2, step, c);
-  StepGalaxy(1, step, c);
-  StepCores(k, Run.Galaxy[2], Run.Galaxy[1]);
-}
 
 void CheckMouse() {
   PollMouseEvent();
   if (LastMouseEvent.Buttons == 1) {
     PauseRun();
-    Run.StopRequested = false;
+    Run().StopRequested = false;
   } else if (LastMouseEvent.Buttons == 2) {
-    Run.StopRequested = true;
+    Run().StopRequested = true;
   }
 }
 
@@ -156,74 +144,105 @@ void PauseRun() {
     if (KeyPressed()) {
       HandleKey(true);
     } else {
-      Run.StopRequested = true;
+      Run().StopRequested = true;
       WaitButtonRelease();
     }
     FlushKeyboard();
-  } while (!Run.StopRequested);
-  Run.StopRequested = false;
+  } while (!Run().StopRequested);
+  Run().StopRequested = false;
 }
 
 void IntegrateRun() {
-  ApplyShownPlane(Run.ShownPlane);
-  ResetLastPlotted();
-  DrawRunScreen();
-  Run.PictureCounter = 1;
-  Run.StopRequested = false;
-  Run.StepCounter = 0;
-  const RunConstants k = MakeRunConstants(Run);
-  const StepFunction step = FastParticleStep();
+  Simulation& sim = session.Sim;
+  ApplyShownPlane(sim, Run().ShownPlane);
+  ResetLastPlotted(sim);
+  DrawRunScreen(GraphicsFrame(), sim.View);
+  // The drawing state that the run screen leaves, as later drawing expects it.
+  SetBkColor(0);
+  SetColor(7);
+  SetFillStyle(SolidFill, 0);
+  Shown();
+  Run().PictureCounter = 1;
+  Run().StopRequested = false;
+  Run().StepCounter = 0;
   bool runEnds = false;
   while (!runEnds) {
-    StepAndPlot(k, step);
-    ++Run.StepCounter;
+    StepAndPlot(sim, GraphicsFrame());
+    Shown();
     if (KeyPressed()) HandleKey(false);
     CheckMouse();
     FlushKeyboard();
-    ShowElapsedTime(ElapsedTimeText(Run.Step, Run.StepCounter));
+    ShowElapsedTime(GraphicsFrame(), ElapsedTimeText(Run().Step, Run().StepCounter));
+    Shown();
     // At or beyond: a step count below 1 from a parameter file still ends.
-    runEnds = Run.StopRequested || Run.StepCounter >= Run.NumberOfSteps;
-    if (Run.GenerateSequence) CheckSequencePicture();
+    runEnds = Run().StopRequested || Run().StepCounter >= Run().NumberOfSteps;
+    if (Run().GenerateSequence) CheckSequencePicture();
   }
 }
 
-void RunSimulation() {
+void OpenRunScreen() {
   int driver = 0, mode = 0;
   DetectGraph(driver, mode);
   InitGraph(driver, mode, "");
   Delay(RunFrameDelayMs);
-  IntegrateRun();
+}
+
+void FinishRunScreen() {
   Delay(RunFrameDelayMs);
-  if (Run.StepCounter == Run.NumberOfSteps) Run.RunCompleted = true;
-  if (AutoStart) QuitRequested = true;  // a command-line run ends the program
-  if (!Run.StopRequested && !AutoStart) PauseRun();
+  if (Run().StepCounter == Run().NumberOfSteps) Run().RunCompleted = true;
+}
+
+void RunSimulation() {
+  OpenRunScreen();
+  IntegrateRun();
+  FinishRunScreen();
+  if (session.AutoStart) session.QuitRequested = true;  // a command-line run ends the program
+  if (!Run().StopRequested && !session.AutoStart) PauseRun();
   CloseGraph();
 }
 
-void StartSingleRun() {
+void PrepareRun() {
+  SimulationParameters& p = session.Parameters;
+  PrepareRunState(Run(), p, session.PerformanceIndex);
+  if (p.NumberOfSteps < p.NumberOfPictures) p.NumberOfPictures = p.NumberOfSteps;
+  ResetAxisEnds(session.Sim.View);
+  session.Sim.View.Perspective = Run().DistanceOfObserver == Small;
+  session.Sim.View.RotationStep = Run().AngleOfRotation;
+}
+
+void PrepareAndBuildRun(const char* notice, const std::function<void(RunState&)>& adjust) {
   ClearWorkArea();
-  WriteAt(29, 12, "Galaxies will be create");
+  WriteAt(29, 12, notice);
   PrepareRun();
-  BuildGalaxies();
-  Run.PicturesSavedOk = true;
+  if (adjust) adjust(Run());
+  BuildGalaxies(session.Sim, RandomReal);
+}
+
+void RunOnGraphicsScreen(void (*run)()) {
   HidePointer();
-  TextScreenActive = false;
-  RunSimulation();
-  TextScreenActive = true;
+  session.TextScreenActive = false;
+  run();
+  session.TextScreenActive = true;
+}
+
+void StartSingleRun() {
+  PrepareAndBuildRun("Galaxies will be create");
+  Run().PicturesSavedOk = true;
+  RunOnGraphicsScreen(RunSimulation);
   ShowPointer();
   DrawMainFrame();
   // A sequence run ended early misses its later pictures.
-  if (!Run.PicturesSavedOk || (Run.StopRequested && Run.GenerateSequence)) {
+  if (!Run().PicturesSavedOk || (Run().StopRequested && Run().GenerateSequence)) {
     FlushKeyboard();
     WriteAt(10, 12, "Pictures saved not successfully!");
     WaitAndSwallowInput();
     DrawMainFrame();
   }
-  Parameters.GenerateSequence = false;
+  session.Parameters.GenerateSequence = false;
 }
 
 void StartSimulation() {
-  if (Parameters.DoParametering && SeriesDefined)
+  if (session.Parameters.DoParametering && session.SeriesDefined)
     RunParameteringSeries();
   else
     StartSingleRun();

@@ -2,11 +2,18 @@
 // the keys and the mouse between steps, the pause after the last step.
 #pragma once
 
-#include <string>
+#include <functional>
 
-#include "engine/step_kernel.h"
+#include "engine/parameters.h"
 
 namespace kd {
+
+// The wait on the graphics screen before the first step and after the last.
+constexpr int RunFrameDelayMs = 900;
+
+// The run state and the view from the user's parameter set; a sequence
+// cannot ask for more pictures than the run has steps.
+void PrepareRun();
 
 void StartSimulation();
 void StartSingleRun();
@@ -15,12 +22,17 @@ void IntegrateRun();
 void PauseRun();
 void CheckMouse();
 
-// The particles of both galaxies moved one step and plotted block by block,
-// then the cores moved: the work of one step apart from keys, mouse and text.
-void StepAndPlot(const RunConstants& k, StepFunction step);
+// What single runs, parametering and calibration share around their run:
+// the notice ("Galaxies will be create", the calibration's "created"), the
+// run prepared (then `adjust`, if any, changes its working values) and
+// built; then `run` on the graphics screen with the pointer hidden and the
+// text screen inactive, so that Print Screen leaves it alone.
+void PrepareAndBuildRun(const char* notice, const std::function<void(RunState&)>& adjust = {});
+void RunOnGraphicsScreen(void (*run)());
 
-// The elapsed time of a run after `steps` steps of `step`: 1.14 x step x
-// steps million years as a whole number.
-std::string ElapsedTimeText(float step, int steps);
+// The screen opened for a run and its first wait; after the steps the
+// second wait and whether the run went to its end.
+void OpenRunScreen();
+void FinishRunScreen();
 
 }  // namespace kd

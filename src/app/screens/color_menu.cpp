@@ -12,7 +12,6 @@
 
 namespace kd {
 
-ColorChoice Choice;
 
 namespace {
 
@@ -57,19 +56,19 @@ void RunColourDialog(const ColourDialog& dialog) {
   SetTextCursor(false);
   SetTextAttr(Colors.NormalAttr);
   WriteAt(6, 20, dialog.Prompt);
-  uint8_t& field = Choice.*dialog.Field;
-  ChosenColor = static_cast<int8_t>(field);
+  uint8_t& field = session.Choice.*dialog.Field;
+  session.ChosenColor = static_cast<int8_t>(field);
   DrawColorPalette(0, dialog.Last, 22);
-  StartColor = static_cast<uint8_t>(ChosenColor);
+  session.StartColor = static_cast<uint8_t>(session.ChosenColor);
   DrawColorSample();
   do {
     DoneFlag = false;
     CancelFlag = false;
     ColorInput(0, dialog.Last, 22);
     DrawColorPalette(0, dialog.Last, 22);
-    field = CancelFlag ? StartColor : static_cast<uint8_t>(ChosenColor);
+    field = CancelFlag ? session.StartColor : static_cast<uint8_t>(session.ChosenColor);
     DrawColorSample();
-  } while (!(DoneFlag && dialog.Accepted(Choice, field)));
+  } while (!(DoneFlag && dialog.Accepted(session.Choice, field)));
   SetTextAttr(Colors.NormalAttr);
   SetTextCursor(true);
 }
@@ -102,19 +101,19 @@ void SaveChanges() {
 }  // namespace
 
 void UnpackColorScheme() {
-  Choice.Background = Colors.NormalAttr >> 4;
-  Choice.TextColor = Colors.NormalAttr & 0x0F;
-  Choice.HighlightBackground = Colors.HighlightAttr >> 4;
-  Choice.HighlightText = Colors.HighlightAttr & 0x0F;
-  Choice.HeadingColor = Colors.HeadingAttr & 0x0F;
-  Choice.ItemBackground = Colors.ItemAttr >> 4;
+  session.Choice.Background = Colors.NormalAttr >> 4;
+  session.Choice.TextColor = Colors.NormalAttr & 0x0F;
+  session.Choice.HighlightBackground = Colors.HighlightAttr >> 4;
+  session.Choice.HighlightText = Colors.HighlightAttr & 0x0F;
+  session.Choice.HeadingColor = Colors.HeadingAttr & 0x0F;
+  session.Choice.ItemBackground = Colors.ItemAttr >> 4;
 }
 
 void PackColorScheme() {
-  Colors.NormalAttr = Attribute(Choice.Background, Choice.TextColor);
-  Colors.HeadingAttr = Attribute(Choice.Background, Choice.HeadingColor);
-  Colors.ItemAttr = Attribute(Choice.ItemBackground, Choice.TextColor);
-  Colors.HighlightAttr = Attribute(Choice.HighlightBackground, Choice.HighlightText);
+  Colors.NormalAttr = Attribute(session.Choice.Background, session.Choice.TextColor);
+  Colors.HeadingAttr = Attribute(session.Choice.Background, session.Choice.HeadingColor);
+  Colors.ItemAttr = Attribute(session.Choice.ItemBackground, session.Choice.TextColor);
+  Colors.HighlightAttr = Attribute(session.Choice.HighlightBackground, session.Choice.HighlightText);
 }
 
 void DrawColorMenuScreen() {
@@ -127,10 +126,10 @@ void DrawColorMenuScreen() {
 }
 
 void DrawColorSample() {
-  const uint8_t n = Attribute(Choice.Background, Choice.TextColor);
-  const uint8_t h = Attribute(Choice.Background, Choice.HeadingColor);
-  const uint8_t i = Attribute(Choice.ItemBackground, Choice.TextColor);
-  const uint8_t s = Attribute(Choice.HighlightBackground, Choice.HighlightText);
+  const uint8_t n = Attribute(session.Choice.Background, session.Choice.TextColor);
+  const uint8_t h = Attribute(session.Choice.Background, session.Choice.HeadingColor);
+  const uint8_t i = Attribute(session.Choice.ItemBackground, session.Choice.TextColor);
+  const uint8_t s = Attribute(session.Choice.HighlightBackground, session.Choice.HighlightText);
   const uint8_t restore = TextAttr();
   const std::string rule(19, '\xCD'), empty(19, ' ');
   HidePointer();
@@ -155,7 +154,7 @@ void ChangeColors(int menuCode) {
   for (const ColourDialog& dialog : ColourDialogs)
     if (dialog.MenuCode == menuCode) return RunColourDialog(dialog);
   if (menuCode >= 68 && menuCode <= 70) {
-    Choice = Presets[menuCode - 68];
+    session.Choice = Presets[menuCode - 68];
     DrawColorSample();
   } else if (menuCode == 71) {
     SaveChanges();

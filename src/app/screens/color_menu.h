@@ -15,7 +15,6 @@ struct ColorChoice {
   uint8_t ItemBackground;
 };
 
-extern ColorChoice Choice;
 
 void UnpackColorScheme();
 void PackColorScheme();

@@ -2,29 +2,21 @@
 
 #include <cstdio>
 
+#include "app/session.h"
+#include "engine/formats/configuration.h"
+
 namespace kd {
 
 ColorScheme Colors;
-int16_t PerformanceIndex = 1000;
-
-namespace {
-
-constexpr size_t ConfigurationSize = 6;
-constexpr int16_t BuiltInPerformanceIndex = 1000;
-
-}  // namespace
 
 void ApplyConfigurationBytes(std::span<const uint8_t> bytes) {
-  // A shorter file is not one the program wrote: rather than mixing its
-  // first bytes with the built-in values, all of them stay.
-  if (bytes.size() < ConfigurationSize) return;
-  Colors.NormalAttr = bytes[0];
-  Colors.ItemAttr = bytes[1];
-  Colors.HighlightAttr = bytes[2];
-  Colors.HeadingAttr = bytes[3];
-  const auto index = static_cast<int16_t>(bytes[4] | (bytes[5] << 8));
-  // The expected duration of a run divides by the index.
-  PerformanceIndex = index > 0 ? index : BuiltInPerformanceIndex;
+  ConfigurationRecord record{};
+  if (!DecodeConfiguration(bytes, record)) return;
+  Colors.NormalAttr = record.NormalAttr;
+  Colors.ItemAttr = record.ItemAttr;
+  Colors.HighlightAttr = record.HighlightAttr;
+  Colors.HeadingAttr = record.HeadingAttr;
+  session.PerformanceIndex = record.PerformanceIndex;
 }
 
 void LoadConfiguration() {
@@ -45,14 +37,9 @@ bool SaveConfiguration() {
 
   file = std::fopen(ConfigurationFileName, "wb");
   if (!file) return false;
-  const auto index = static_cast<uint16_t>(PerformanceIndex);
-  const uint8_t bytes[ConfigurationSize] = {Colors.NormalAttr,
-                                            Colors.ItemAttr,
-                                            Colors.HighlightAttr,
-                                            Colors.HeadingAttr,
-                                            static_cast<uint8_t>(index & 0xFF),
-                                            static_cast<uint8_t>(index >> 8)};
-  const bool written = std::fwrite(bytes, 1, ConfigurationSize, file) == ConfigurationSize;
+  const auto bytes = EncodeConfiguration(
+      {Colors.NormalAttr, Colors.ItemAttr, Colors.HighlightAttr, Colors.HeadingAttr, session.PerformanceIndex});
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   // A full disk may only show when the buffer is flushed at closing.
   const bool closed = std::fclose(file) == 0;
   return written && closed;

@@ -15,7 +15,6 @@ struct ColorScheme {
 };
 
 extern ColorScheme Colors;
-extern int16_t PerformanceIndex;  // tenths of a per cent of the reference machine; 1000 built in
 
 constexpr const char* ConfigurationFileName = "KOSMODYN.KNF";
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/run/run_control.h"
 #include "ui/help_viewer.h"
 #include "platform/console.h"
 #include "platform/mouse.h"
@@ -15,12 +16,9 @@
 
 namespace kd {
 
-int8_t ChosenColor = 1;
-uint8_t StartColor = 1;
 
 namespace {
 
-const std::string ArrowMark = "\xC4\x1A ";
 constexpr float MassUnitInSuns = 3.746e11f;
 constexpr double VelocityUnitKms = 857.8;
 
@@ -65,10 +63,10 @@ const AnglePrompt AnglePrompts[] = {
 
 // After a new outer radius the inner-ring counts must still fit the store.
 void LimitInnerRings() {
-  ComputeRingLimits();
+  ComputeRingLimits(session.Sim.Run);
   for (int g = 2; g >= 1; --g)
-    if (Run.Galaxy[g].ParticlesInnerRing > Run.Galaxy[g].MaxInnerRing)
-      Parameters.Galaxy[g].ParticlesInnerRing = Run.Galaxy[g].MaxInnerRing;
+    if (session.Sim.Run.Galaxy[g].ParticlesInnerRing > session.Sim.Run.Galaxy[g].MaxInnerRing)
+      session.Parameters.Galaxy[g].ParticlesInnerRing = session.Sim.Run.Galaxy[g].MaxInnerRing;
 }
 
 void ChooseGalaxyColours() {
@@ -78,19 +76,19 @@ void ChooseGalaxyColours() {
   CancelFlag = false;
   for (int g = 1; g <= 2 && !CancelFlag; ++g) {
     DoneFlag = false;
-    ChosenColor = static_cast<int8_t>(Run.Galaxy[g].Color);
-    StartColor = Run.Galaxy[g].Color;
+    session.ChosenColor = static_cast<int8_t>(session.Sim.Run.Galaxy[g].Color);
+    session.StartColor = session.Sim.Run.Galaxy[g].Color;
     do {
       DrawColorPalette(1, 15, 23);
       DrawColorMarker(g);
       ColorInput(1, 15, 23);
-      Run.Galaxy[g].Color = static_cast<uint8_t>(ChosenColor);
+      session.Sim.Run.Galaxy[g].Color = static_cast<uint8_t>(session.ChosenColor);
     } while (!DoneFlag);
     DrawColorMarker(g);
   }
   if (!CancelFlag) {
-    Parameters.Galaxy[1].Color = Run.Galaxy[1].Color;
-    Parameters.Galaxy[2].Color = Run.Galaxy[2].Color;
+    session.Parameters.Galaxy[1].Color = session.Sim.Run.Galaxy[1].Color;
+    session.Parameters.Galaxy[2].Color = session.Sim.Run.Galaxy[2].Color;
   }
   SetTextAttr(Colors.NormalAttr);
   SetTextCursor(true);
@@ -102,15 +100,15 @@ void DrawGalaxyColumn(int g) {
   const int b = g == 1 ? 12 : 1;
   const MenuLevel& level = MenuLevels[CurrentLevel];
   SetWindow(ColumnOf(g), level.BaseRow + 2 * level.Spacing, ColumnOf(g) + 22, 22);
-  const float mass = WorkingValue(Run, b);
+  const float mass = WorkingValue(session.Sim.Run, b);
   const double exponent = std::log(static_cast<double>(MassUnitInSuns) * mass) / std::log(10.0);
   WriteLine(Value(b, mass) + ArrowMark + "10^" + FormatReal(exponent, 0, 0) + " MSun");
   for (int i = 1; i <= 3; ++i) {
-    const float velocity = WorkingValue(Run, b + i);
+    const float velocity = WorkingValue(session.Sim.Run, b + i);
     WriteLine(Value(b + i, velocity) + ArrowMark + FormatReal(VelocityUnitKms * velocity, 0, 0) + " km/s");
   }
-  for (int i = 4; i <= 7; ++i) WriteLine(Value(b + i, WorkingValue(Run, b + i)) + " kpc");
-  for (int i = 8; i <= 10; ++i) WriteLine(Value(b + i, WorkingValue(Run, b + i)) + " Degree");
+  for (int i = 4; i <= 7; ++i) WriteLine(Value(b + i, WorkingValue(session.Sim.Run, b + i)) + " kpc");
+  for (int i = 8; i <= 10; ++i) WriteLine(Value(b + i, WorkingValue(session.Sim.Run, b + i)) + " Degree");
 }
 
 void PrepareInformationScreen(uint8_t helpContext) {
@@ -132,10 +130,10 @@ void DrawInitialValuesScreen() {
   WriteInformationHeadings("INITIAL VALUES", ColumnOf(1), ColumnOf(2));
   for (int g = 1; g <= 2; ++g) {
     DrawGalaxyColumn(g);
-    SetTextAttr(Run.Galaxy[g].Color);
+    SetTextAttr(session.Sim.Run.Galaxy[g].Color);
     WriteLine(" \xF9 ");
     SetTextAttr(Colors.NormalAttr);
-    WriteLine(MassRatioText(Run.Galaxy[g].MassRatio));
+    WriteLine(MassRatioText(session.Sim.Run.Galaxy[g].MassRatio));
   }
   SetWindow(1, 1, TextColumns, TextRows);
 }
@@ -143,14 +141,14 @@ void DrawInitialValuesScreen() {
 void EnterGalaxyPair(int k) {
   const ParameterInfo& limits = ParameterLimits(k);
   WriteAt(6, 24, Value(k, limits.Minimum) + " ... " + Value(k, limits.Maximum));
-  EnterReal(limits.Minimum, limits.Maximum, WorkingValue(Run, k), ColumnOf(1), 24);
+  EnterReal(limits.Minimum, limits.Maximum, WorkingValue(session.Sim.Run, k), ColumnOf(1), 24);
   if (CancelFlag) return;
-  WriteText(Value(k, WorkingValue(Run, k)));
+  WriteText(Value(k, WorkingValue(session.Sim.Run, k)));
   const ParameterInfo& other = ParameterLimits(k - 11);
-  EnterReal(other.Minimum, other.Maximum, WorkingValue(Run, k - 11), ColumnOf(2), 24);
+  EnterReal(other.Minimum, other.Maximum, WorkingValue(session.Sim.Run, k - 11), ColumnOf(2), 24);
   if (CancelFlag) return;
-  ParameterValue(Parameters, k) = WorkingValue(Run, k);
-  ParameterValue(Parameters, k - 11) = WorkingValue(Run, k - 11);
+  ParameterValue(session.Parameters, k) = WorkingValue(session.Sim.Run, k);
+  ParameterValue(session.Parameters, k - 11) = WorkingValue(session.Sim.Run, k - 11);
 }
 
 void InitialValuesDialog() {
@@ -175,7 +173,7 @@ void InitialValuesDialog() {
 
 void DrawColorMarker(int g) {
   const uint8_t restore = TextAttr();
-  SetTextAttr(static_cast<uint8_t>(ChosenColor));
+  SetTextAttr(static_cast<uint8_t>(session.ChosenColor));
   WriteAt(ColumnOf(g), 21, " \xF9 ");
   SetTextAttr(restore);
 }
@@ -190,7 +188,7 @@ void DrawColorPalette(int first, int last, int row) {
     WriteText("\xDB\xDB\xDB");
     SetTextAttr(Colors.NormalAttr);
     GotoXY(4 * j + 3, row + 1);
-    WriteChar(c == ChosenColor ? 24 : ' ');
+    WriteChar(c == session.ChosenColor ? 24 : ' ');
   }
   SetTextAttr(restore);
   ShowPointer();
@@ -207,10 +205,10 @@ void ColorInput(int first, int last, int row) {
       CancelFlag = true;
     } else if (key == 0) {
       switch (ReadKey()) {
-        case ScanRight: case ScanDown: ChosenColor = static_cast<int8_t>(ChosenColor >= last ? first : ChosenColor + 1); break;
-        case ScanUp: case ScanLeft: ChosenColor = static_cast<int8_t>(ChosenColor <= first ? last : ChosenColor - 1); break;
-        case ScanHome: case ScanPgUp: ChosenColor = static_cast<int8_t>(first); break;
-        case ScanEnd: case ScanPgDn: ChosenColor = static_cast<int8_t>(last); break;
+        case ScanRight: case ScanDown: session.ChosenColor = static_cast<int8_t>(session.ChosenColor >= last ? first : session.ChosenColor + 1); break;
+        case ScanUp: case ScanLeft: session.ChosenColor = static_cast<int8_t>(session.ChosenColor <= first ? last : session.ChosenColor - 1); break;
+        case ScanHome: case ScanPgUp: session.ChosenColor = static_cast<int8_t>(first); break;
+        case ScanEnd: case ScanPgDn: session.ChosenColor = static_cast<int8_t>(last); break;
         case ScanF1: ShowContextHelpHere(); break;
         default: break;
       }
@@ -225,7 +223,7 @@ void ColorInput(int first, int last, int row) {
   for (int c = first; c <= last; ++c) {
     const int j = c - first + 1;
     if (MouseInRect(4 * j + 1, 4 * j + 3, row - 1, row)) {
-      ChosenColor = static_cast<int8_t>(first + (LastMouseEvent.Column - 5) / 4);
+      session.ChosenColor = static_cast<int8_t>(first + (LastMouseEvent.Column - 5) / 4);
       DoneFlag = true;
       return;
     }

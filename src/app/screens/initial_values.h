@@ -2,12 +2,15 @@
 // chooser that the colour menu uses too.
 #pragma once
 
+#include "app/session.h"
+
 #include <cstdint>
 
 namespace kd {
 
-extern int8_t ChosenColor;
-extern uint8_t StartColor;
+
+// The mark between a value and its meaning in physical units: "─→ ".
+constexpr const char* ArrowMark = "\xC4\x1A ";
 
 // The start of the information screens beside the settings menus: the help
 // context, "Please wait..." while the run state is prepared, and then the

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/run/run_control.h"
 #include "ui/help_viewer.h"
 #include "app/pictures/sequence.h"
 #include "platform/console.h"
@@ -18,7 +19,6 @@ namespace kd {
 
 namespace {
 
-const std::string ArrowMark = "\xC4\x1A ";
 std::string Line(int n) { return std::string(n, '\xC4'); }
 
 std::string Counted(int value, bool applies) {
@@ -54,14 +54,14 @@ void EnterCountPair(const char* prompt, int16_t lower, int16_t upper1, int16_t u
                     int16_t GalaxyState::*working, int16_t GalaxyParameters::*stored) {
   WriteAt(6, 22, prompt);
   WriteAt(6, 24, FormatInt(lower) + " ... " + FormatInt(upper1));
-  EnterInteger(lower, upper1, Run.Galaxy[1].*working, 35, 24);
+  EnterInteger(lower, upper1, session.Sim.Run.Galaxy[1].*working, 35, 24);
   if (CancelFlag) return;
-  WriteInt(Run.Galaxy[1].*working);
+  WriteInt(session.Sim.Run.Galaxy[1].*working);
   if (repeatRange) WriteAt(6, 24, FormatInt(lower) + " ... " + FormatInt(upper2) + "  ");
-  EnterInteger(lower, upper2, Run.Galaxy[2].*working, 52, 24);
+  EnterInteger(lower, upper2, session.Sim.Run.Galaxy[2].*working, 52, 24);
   if (CancelFlag) return;
-  Parameters.Galaxy[1].*stored = Run.Galaxy[1].*working;
-  Parameters.Galaxy[2].*stored = Run.Galaxy[2].*working;
+  session.Parameters.Galaxy[1].*stored = session.Sim.Run.Galaxy[1].*working;
+  session.Parameters.Galaxy[2].*stored = session.Sim.Run.Galaxy[2].*working;
 }
 
 void ChooseSetting(const char* prompt, const char* left, const char* right, uint8_t& setting, uint8_t leftValue,
@@ -77,12 +77,12 @@ void ChooseShownPlane() {
   SetTextCursor(false);
   WriteAt(6, 22, "Choose initial plane of simulation: ");
   DoneFlag = false;
-  Run.ShownPlane = Parameters.ShownPlane;
+  session.Sim.Run.ShownPlane = session.Parameters.ShownPlane;
   while (!DoneFlag) {
     DrawPlanes();
     PlaneInput();
   }
-  Parameters.ShownPlane = Run.ShownPlane;
+  session.Parameters.ShownPlane = session.Sim.Run.ShownPlane;
   SetTextAttr(Colors.NormalAttr);
   SetTextCursor(true);
 }
@@ -117,27 +117,27 @@ std::string DurationLine(long double seconds, int numberOfSteps, float step) {
 
 void DrawModelScreen() {
   PrepareInformationScreen(2);
-  ComputeRingLimits();
+  ComputeRingLimits(session.Sim.Run);
   WriteInformationHeadings("MODEL          ", 35, 52);
 
-  const GalaxyState& g1 = Run.Galaxy[1];
-  const GalaxyState& g2 = Run.Galaxy[2];
-  const bool random = Run.Distribution == Random;
-  WriteAt(35, 7, FormatReal(Run.Step, 0, 3) + " " + ArrowMark + FormatReal(1.14 * Run.Step * 1000, 0, 0) +
+  const GalaxyState& g1 = session.Sim.Run.Galaxy[1];
+  const GalaxyState& g2 = session.Sim.Run.Galaxy[2];
+  const bool random = session.Sim.Run.Distribution == Random;
+  WriteAt(35, 7, FormatReal(session.Sim.Run.Step, 0, 3) + " " + ArrowMark + FormatReal(1.14 * session.Sim.Run.Step * 1000, 0, 0) +
                      " thousand years");
-  WriteAt(35, 8, FormatInt(Run.NumberOfSteps));
-  WriteAt(35, 9, FormatReal(Run.EpsilonParticle, 0, 3));
-  WriteAt(35, 10, FormatReal(Run.EpsilonGalaxy, 0, 3));
+  WriteAt(35, 8, FormatInt(session.Sim.Run.NumberOfSteps));
+  WriteAt(35, 9, FormatReal(session.Sim.Run.EpsilonParticle, 0, 3));
+  WriteAt(35, 10, FormatReal(session.Sim.Run.EpsilonGalaxy, 0, 3));
   WritePair(11, Counted(g1.NumberOfRings, !random), Counted(g2.NumberOfRings, !random));
   WritePair(12, Counted(g1.ParticlesInnerRing, !random), Counted(g2.ParticlesInnerRing, !random));
   WritePair(13, Counted(g1.ParticlesRandom, random), Counted(g2.ParticlesRandom, random));
   WriteBracket(random);
-  WriteAt(35, 15, std::string(PlaneNames[Run.ShownPlane % 3]) + "-plane");
-  WriteAt(35, 16, FormatInt(Run.AngleOfRotation) + " Degree");
-  WriteAt(35, 17, Run.DisplayOfParticles == Tails ? "tails" : "points");
-  WriteAt(35, 18, Run.DistanceOfObserver == Great ? "great" : "small");
+  WriteAt(35, 15, std::string(PlaneNames[session.Sim.Run.ShownPlane % 3]) + "-plane");
+  WriteAt(35, 16, FormatInt(session.Sim.Run.AngleOfRotation) + " Degree");
+  WriteAt(35, 17, session.Sim.Run.DisplayOfParticles == Tails ? "tails" : "points");
+  WriteAt(35, 18, session.Sim.Run.DistanceOfObserver == Great ? "great" : "small");
   WritePair(19, FormatInt(g1.ParticleCount), FormatInt(g2.ParticleCount));
-  WriteAt(35, 20, DurationLine(Run.ExpectedDuration, Run.NumberOfSteps, Run.Step));
+  WriteAt(35, 20, DurationLine(session.Sim.Run.ExpectedDuration, session.Sim.Run.NumberOfSteps, session.Sim.Run.Step));
   SetWindow(1, 1, TextColumns, TextRows);
 }
 
@@ -148,13 +148,13 @@ void ModelSettingsDialog() {
     case 2:
       WriteAt(6, 22, "Choose step of calculation:");
       WriteAt(6, 24, FormatReal(0.01, 0, 2) + " ... " + FormatReal(2.0, 0, 1));
-      EnterReal(0.01f, 2.0f, Parameters.Step, 35, 24);
+      EnterReal(0.01f, 2.0f, session.Parameters.Step, 35, 24);
       break;
     case 3:
       WriteAt(6, 22, "Choose number of steps (number of frames to calculate):");
       WriteAt(6, 24, "10 ... 30000");
-      EnterInteger(10, 30000, Parameters.NumberOfSteps, 35, 24);
-      if (WorkingPictureCount > Parameters.NumberOfSteps) WorkingPictureCount = Parameters.NumberOfSteps;
+      EnterInteger(10, 30000, session.Parameters.NumberOfSteps, 35, 24);
+      if (session.WorkingPictureCount > session.Parameters.NumberOfSteps) session.WorkingPictureCount = session.Parameters.NumberOfSteps;
       break;
     case 4:
     case 5: {
@@ -163,16 +163,16 @@ void ModelSettingsDialog() {
       WriteAt(6, 22, CurrentItem == 4 ? "Choose epsilon which influences particles movement:"
                                       : "Choose epsilon which influences galaxies movement:");
       WriteAt(6, 24, FormatReal(limits.Minimum, 0, 3) + " ... " + FormatReal(limits.Maximum, 0, 0));
-      EnterReal(limits.Minimum, limits.Maximum, ParameterValue(Parameters, index), 35, 24);
+      EnterReal(limits.Minimum, limits.Maximum, ParameterValue(session.Parameters, index), 35, 24);
       break;
     }
     case 6:
-      EnterCountPair("Choose number of rings in the galaxies:", 2, Run.Galaxy[1].MaxRings, Run.Galaxy[2].MaxRings,
+      EnterCountPair("Choose number of rings in the galaxies:", 2, session.Sim.Run.Galaxy[1].MaxRings, session.Sim.Run.Galaxy[2].MaxRings,
                      true, &GalaxyState::NumberOfRings, &GalaxyParameters::NumberOfRings);
       break;
     case 7:
-      EnterCountPair("Choose number of particles shown in inner ring:", 3, Run.Galaxy[1].MaxInnerRing,
-                     Run.Galaxy[2].MaxInnerRing, true, &GalaxyState::ParticlesInnerRing,
+      EnterCountPair("Choose number of particles shown in inner ring:", 3, session.Sim.Run.Galaxy[1].MaxInnerRing,
+                     session.Sim.Run.Galaxy[2].MaxInnerRing, true, &GalaxyState::ParticlesInnerRing,
                      &GalaxyParameters::ParticlesInnerRing);
       break;
     case 8:
@@ -181,7 +181,7 @@ void ModelSettingsDialog() {
       break;
     case 9:
       ChooseSetting("Choose distribution of particles:", "      random       ", " concentric rings  ",
-                    Parameters.Distribution, Random, Rings);
+                    session.Parameters.Distribution, Random, Rings);
       break;
     case 10:
       ChooseShownPlane();
@@ -190,14 +190,14 @@ void ModelSettingsDialog() {
       WriteAt(6, 22, "Type in angle, around which the representation, driven by");
       WriteAt(6, 23, "arrow keys, revolves:");
       WriteAt(6, 24, "1 ... 180");
-      EnterInteger(1, 180, Parameters.AngleOfRotation, 35, 24);
+      EnterInteger(1, 180, session.Parameters.AngleOfRotation, 35, 24);
       break;
     case 12:
       ChooseSetting("Type in, if simulation should be carried out with points or tails:", "  tails   ", "  points  ",
-                    Parameters.DisplayOfParticles, Tails, Points);
+                    session.Parameters.DisplayOfParticles, Tails, Points);
       break;
     case 13:
-      ChooseSetting("Choose distance of observer:", "   great  ", "   small  ", Parameters.DistanceOfObserver, Great,
+      ChooseSetting("Choose distance of observer:", "   great  ", "   small  ", session.Parameters.DistanceOfObserver, Great,
                     Small);
       break;
     default:
@@ -209,7 +209,7 @@ void DrawPlanes() {
   HidePointer();
   const int columns[] = {15, 35, 55};
   for (int plane = 0; plane < 3; ++plane) {
-    SetTextAttr(plane == Run.ShownPlane ? Colors.HighlightAttr : Colors.NormalAttr);
+    SetTextAttr(plane == session.Sim.Run.ShownPlane ? Colors.HighlightAttr : Colors.NormalAttr);
     GotoXY(columns[plane], 24);
     WriteText(std::string(" ") + PlaneNames[plane] + "-plane ");
   }
@@ -219,14 +219,14 @@ void DrawPlanes() {
 
 void PlaneInput() {
   WaitForInput();
-  uint8_t& plane = Run.ShownPlane;
+  uint8_t& plane = session.Sim.Run.ShownPlane;
   if (KeyPressed()) {
     const uint8_t key = ReadKey();
     if (key == KeyEnter) {
       DoneFlag = true;
     } else if (key == KeyEsc) {
       DoneFlag = true;
-      plane = Parameters.ShownPlane;
+      plane = session.Parameters.ShownPlane;
     } else if (key == 0) {
       switch (ReadKey()) {
         case ScanRight: case ScanDown: plane = static_cast<uint8_t>((plane + 1) % 3); break;
@@ -242,7 +242,7 @@ void PlaneInput() {
   HidePointer();
   if (LastMouseEvent.Buttons == 2) {
     DoneFlag = true;
-    plane = Parameters.ShownPlane;
+    plane = session.Parameters.ShownPlane;
   } else {
     for (int p = 0; p < 3; ++p) {
       if (MouseInRect(14 + 20 * p, 23 + 20 * p, 23, 23)) {

@@ -1,9 +1,11 @@
 #include "platform/headless/dumps.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/png_writer.h"
+#include "platform/render.h"
 
 namespace kd::headless {
 
@@ -42,7 +44,9 @@ std::string AttributeDump(const vga::DisplayState& display) {
 }
 
 bool WriteGraphicsDump(const vga::DisplayState& display, const std::string& path) {
-  return WritePng(path, &display == &vga::Display ? vga::CurrentRgb() : display.Rgb, 640, 480);
+  std::vector<uint32_t> rgb(640 * 480);
+  RenderGraphics(display, rgb.data());
+  return WritePng(path, rgb.data(), 640, 480);
 }
 
 bool WriteFileBytes(const std::string& path, std::string_view bytes) {

@@ -1,0 +1,7 @@
+#include "app/session.h"
+
+namespace kd {
+
+Session session;
+
+}  // namespace kd

@@ -1,0 +1,50 @@
+// The program's state that lives from start-up to the end: the user's
+// parameter set, the simulation with its view, the machine's speed, the
+// state of the picture series and of the file list, and the program's
+// flags. One value, reachable from one place, so that a test resets it in
+// one line (`session = Session{}`).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/screens/color_menu.h"
+#include "engine/parameters.h"
+#include "engine/simulation.h"
+
+namespace kd {
+
+struct ClockTime { int16_t Hour, Minute, Second, Hundredths; };
+struct ListPosition { int Column = 1; int Row = 1; };
+constexpr int SimFileListSize = 65;
+
+struct Session {
+  SimulationParameters Parameters = DefaultParameters();  // the user's parameter set
+  Simulation Sim;                // the run's cores, particles and view (zoom kept between runs)
+  int16_t PerformanceIndex = 1000;  // the machine's speed: tenths of a per cent of the reference machine
+
+  bool AutoStart = false;         // a command-line file was loaded: runs start without the menu
+  bool QuitRequested = false;     // ends the main loop
+  bool TextScreenActive = false;  // the text screen is in use (Print Screen may print it)
+
+  // Parametering: one timed run per value of the varied parameter.
+  float ParameteringValues[10] = {};  // [1]..[9]: the values of the series, in the parameter's unit
+  float EnteredValues[10] = {};       // [1]..[9]: the values as typed, before the range test
+  uint8_t ParameteringGalaxy = 1;     // the galaxy of the varied parameter: 1, or 0 for Galaxy 2
+  bool SeriesDefined = false;         // a series has been entered since start-up
+  int16_t SeriesRun = 1;              // the run of the series in progress, 1..9
+  ClockTime RunStartTime = {}, RunEndTime = {};  // the clock around the last timed run
+
+  int16_t WorkingPictureCount = 3;  // the sequence check's copy of NumberOfPictures
+
+  std::string SimFileList[SimFileListSize + 1];  // [1]..[65]: the Open list, display form of 12 characters
+  ListPosition ListSelection;                    // the chosen entry of the Open list (column 1..5, row)
+
+  int8_t ChosenColor = 1;  // the colour chooser's choice, 0..15
+  uint8_t StartColor = 1;  // the colour the chooser started from
+  ColorChoice Choice{};    // the colour menu's six colours, split from the colour scheme
+};
+
+extern Session session;
+
+}  // namespace kd

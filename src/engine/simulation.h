@@ -1,0 +1,50 @@
+// A simulation: the working state of a run, its particles, its view and the
+// places where each particle was last plotted, owned together. Simulations
+// share nothing, so several can run at once, each on its own thread.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/parameters.h"
+#include "engine/step_kernel.h"
+#include "engine/view.h"
+
+namespace kd {
+
+// One galaxy's particles as structures of arrays (particle k at index k-1).
+struct ParticleSet {
+  float* X = nullptr;
+  float* Y = nullptr;
+  float* Z = nullptr;
+  float* VX = nullptr;
+  float* VY = nullptr;
+  float* VZ = nullptr;
+};
+
+// Where each particle was last plotted in points mode (index k-1).
+struct PlottedPlaces {
+  int16_t* Column = nullptr;
+  int16_t* Row = nullptr;
+};
+
+struct Simulation {
+  // Room for `capacity` particles in each galaxy, allocated once here: the
+  // steps allocate nothing.
+  explicit Simulation(int capacity = MaxParticles);
+  Simulation(const Simulation&) = delete;
+  Simulation& operator=(const Simulation&) = delete;
+
+  RunState Run{};                // the cores, the counts and the run variables
+  ViewState View{};              // turns, zoom and perspective of the picture
+  ParticleSet Particles[3];      // [1] and [2]
+  PlottedPlaces LastPlotted[3];  // [1] and [2]
+  StepFunction Kernel;           // the particle step chosen for this processor
+  int Capacity;                  // particles each galaxy can hold
+
+ private:
+  std::vector<float> store_;
+  std::vector<int16_t> places_;
+};
+
+}  // namespace kd

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The layers hold: no upward include in the sources, the include folders of
+# each library refuse the higher layers, the engine keeps no state and knows
+# nothing of SDL, and the interface kit and the program keep at most three
+# mutable external variables between them.
+# Usage: layers_test.sh SOURCE_DIR BUILD_DIR CXX
+set -u
+src=$1/src build=$2 cxx=$3
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Which layers each layer may include (its own first).
+declare -A allowed=(
+  [raster]="raster"
+  [platform]="platform raster"
+  [engine]="engine raster"
+  [ui]="ui platform raster"
+  [app]="app engine ui platform raster"
+)
+layers="raster platform engine ui app"
+
+# 1. No source includes a layer it may not see.
+for layer in $layers; do
+  for other in $layers; do
+    case " ${allowed[$layer]} " in *" $other "*) continue ;; esac
+    hits=$(grep -rnE "#\s*include\s+\"$other/" "$src/$layer" 2>/dev/null)
+    [ -z "$hits" ] || fail "$layer includes $other:"$'\n'"$hits"
+  done
+done
+
+# 2. The include folder of each library finds its own layers and no others.
+probe() {  # probe LAYER HEADER: compiles an include of HEADER with LAYER's folder
+  printf '#include "%s"\n' "$2" | "$cxx" -std=c++20 -fsyntax-only -I "$build/layers/$1" -x c++ - 2>/dev/null
+}
+declare -A sample=(
+  [raster]="raster/frame.h" [platform]="platform/graphics.h" [engine]="engine/simulation.h"
+  [ui]="ui/screen.h" [app]="app/session.h"
+)
+for layer in $layers; do
+  for other in $layers; do
+    case " ${allowed[$layer]} " in
+      *" $other "*) probe "$layer" "${sample[$other]}" || fail "$layer cannot include ${sample[$other]}" ;;
+      *) probe "$layer" "${sample[$other]}" && fail "$layer can include ${sample[$other]}" ;;
+    esac
+  done
+done
+
+# 3. Mutable variables are the symbols in writable data sections (.data and
+# .bss, not the relocated constants of .data.rel.ro); guard variables of
+# function-local statics and the compiler's own references do not count.
+writable='$0 ~ /[ \t]\.(t?data|t?bss)(\.[^ \t]*)?[ \t]/ && $0 !~ /\.data\.rel\.ro/'
+mutable_symbols() {  # the object files' symbols in writable data, one a line
+  objdump -t "$@" 2>/dev/null | awk "$writable"' && $NF !~ /^\./ {print $NF}' |
+    grep -vE '^(_ZGV|DW\.ref\.)' | sort -u
+}
+external_mutable_symbols() {
+  objdump -t "$@" 2>/dev/null | awk "$writable"' && $2 == "g" {print $NF}' |
+    grep -vE '^(_ZGV|DW\.ref\.)' | sort -u
+}
+engine=$build/libkosmodyn_engine.a
+[ -f "$engine" ] || fail "no $engine"
+state=$(mutable_symbols "$engine")
+[ -z "$state" ] || fail "the engine defines mutable variables:"$'\n'"$(echo "$state" | c++filt)"
+sdl=$(nm -u "$engine" | grep -i 'sdl')
+[ -z "$sdl" ] || fail "the engine refers to SDL:"$'\n'"$sdl"
+
+program=$(external_mutable_symbols "$build/libkosmodyn_ui.a" "$build/libkosmodyn_app.a")
+count=$(printf '%s' "$program" | grep -c . || true)
+if [ "$count" -gt 3 ]; then
+  fail "the kit and the program define $count mutable external variables (at most 3):"$'\n'"$(echo "$program" | c++filt)"
+fi
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures failed"
+  exit 1
+fi
+echo "layers hold; the kit and the program keep: $(echo "$program" | c++filt | tr '\n' ' ')"
