@@ -15,14 +15,8 @@ STEP_TIMEOUT=40  # the title's fade and 600 steps at 60 a second come first
 source "$(dirname "$0")/window_lib.sh"
 
 # The defaults on rings, 600 steps.
-python3 - "$work/run/RINGS.SIM" "$work/run/DEFAULT.SIM" <<'PY' || fail "cannot write RINGS.SIM"
-import struct, sys
-record = bytearray(open(sys.argv[2], "rb").read())
-struct.pack_into("<h", record, 122, 600)                # steps
-flags = struct.unpack_from("<h", record, 138)[0] & ~2   # rings, not random
-struct.pack_into("<h", record, 138, flags)
-open(sys.argv[1], "wb").write(record)
-PY
+"$BUILD_DIR/sim-record" "$work/run/RINGS.SIM" --from "$work/run/DEFAULT.SIM" steps=600 distribution=rings ||
+  fail "cannot write RINGS.SIM"
 
 POINTER_COL=70 POINTER_ROW=20
 cat >"$work/reference.script" <<SCRIPT
