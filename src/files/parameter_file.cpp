@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "pictures/parametering.h"
+#include "platform/replacing_file.h"
 #include "platform/system.h"
 #include "tui/dialogs.h"
 #include "view/projection.h"
@@ -152,17 +153,9 @@ bool ReadParameterFile(const std::string& fileName) {
 
 bool WriteParameterFile(const std::string& fileName) {
   const std::string name = ResolveFileName(fileName);
-  std::FILE* file = std::fopen(name.c_str(), "wb");
-  if (!file) return false;
-  std::fclose(file);
-
-  file = std::fopen(name.c_str(), "wb");
-  if (!file) return false;
   const ParameterFileRecord record = EncodeParameterFile(Parameters, View.Zoom);
-  const bool written = std::fwrite(record.data(), 1, record.size(), file) == record.size();
-  // A full disk may only show when the buffer is flushed at closing.
-  const bool closed = std::fclose(file) == 0;
-  return written && closed;
+  // Written beside the old file and renamed over it: a failed save keeps it.
+  return ReplaceFileContents(name, record);
 }
 
 }  // namespace kd

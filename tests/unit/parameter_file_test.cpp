@@ -10,12 +10,14 @@
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <set>
 
 #include "current_folder.h"
 #include "files/command_line.h"
 #include "files/parameter_dialogs.h"
 #include "files/parameter_file.h"
 #include "pictures/parametering.h"
+#include "platform/replacing_file.h"
 #include "sim/parameters.h"
 #include "tui/dialogs.h"
 #include "view/projection.h"
@@ -220,6 +222,49 @@ TEST_F(ParameterFileOnDisk, WriteReplacesAFileAndFailsOnAFolder) {
   EXPECT_EQ(written, std::string(expected.begin(), expected.end()));
   std::filesystem::create_directory("CD.SIM");
   EXPECT_FALSE(WriteParameterFile("CD.SIM"));
+}
+
+ssize_t FullDisk(int, const void*, size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+std::string Contents(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> FolderEntries() {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) names.insert(entry.path().filename().string());
+  return names;
+}
+
+TEST_F(ParameterFileOnDisk, FailedWriteKeepsTheOldSetAndLeavesNoNewFile) {
+  const ParameterFileRecord old = EncodeParameterFile(Unusual(), 0.5f);
+  WriteBytes("z.sim", std::string(old.begin(), old.end()));
+  Parameters = DefaultParameters();
+  SetReplacingFileWriteCall(&FullDisk);
+  EXPECT_FALSE(WriteParameterFile("Z.SIM"));
+  EXPECT_FALSE(WriteParameterFile("NEW.SIM"));
+  SetReplacingFileWriteCall(nullptr);
+  EXPECT_EQ(Contents("z.sim"), std::string(old.begin(), old.end()));
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"z.sim"}));
+
+  // Once the disk takes bytes again, the save goes to the file the list showed.
+  ASSERT_TRUE(WriteParameterFile("Z.SIM"));
+  const ParameterFileRecord now = EncodeParameterFile(Parameters, View.Zoom);
+  EXPECT_EQ(Contents("z.sim"), std::string(now.begin(), now.end()));
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"z.sim"}));
+}
+
+TEST_F(ParameterFileOnDisk, SaveUnderADanglingLinkStaysInTheFolder) {
+  std::filesystem::create_directory("outside");
+  std::filesystem::create_symlink("outside/target.sim", "DANGLE.SIM");
+  ASSERT_TRUE(WriteParameterFile("DANGLE.SIM"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status("DANGLE.SIM")));
+  EXPECT_EQ(Contents("DANGLE.SIM").size(), static_cast<size_t>(ParameterFileSize));
+  EXPECT_TRUE(std::filesystem::is_empty("outside"));
 }
 
 }  // namespace
