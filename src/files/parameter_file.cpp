@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "pictures/parametering.h"
+#include "platform/regular_file.h"
 #include "platform/replacing_file.h"
 #include "platform/system.h"
 #include "tui/dialogs.h"
@@ -65,18 +66,19 @@ int16_t* StoredCount(SimulationParameters& set, int slot) {
 }
 
 bool ReadWholeFile(const std::string& name, ParameterFileRecord& record) {
-  // Opened once as a test, once for the size, once for the record.
-  std::FILE* file = std::fopen(name.c_str(), "rb");
+  // Opened once as a test, once for the size, once for the record; only a
+  // regular file is opened (a FIFO would block for good).
+  std::FILE* file = OpenRegularFileStream(name);
   if (!file) return false;
   std::fclose(file);
 
-  file = std::fopen(name.c_str(), "rb");
+  file = OpenRegularFileStream(name);
   if (!file) return false;
   const bool sized = std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) == ParameterFileSize;
   std::fclose(file);
   if (!sized) return false;
 
-  file = std::fopen(name.c_str(), "rb");
+  file = OpenRegularFileStream(name);
   if (!file) return false;
   const bool read = std::fread(record.data(), 1, record.size(), file) == record.size();
   std::fclose(file);

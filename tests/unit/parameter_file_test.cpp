@@ -2,6 +2,7 @@
 // command line and of the file list.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -265,6 +266,23 @@ TEST_F(ParameterFileOnDisk, SaveUnderADanglingLinkStaysInTheFolder) {
   EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status("DANGLE.SIM")));
   EXPECT_EQ(Contents("DANGLE.SIM").size(), static_cast<size_t>(ParameterFileSize));
   EXPECT_TRUE(std::filesystem::is_empty("outside"));
+}
+
+TEST_F(ParameterFileOnDisk, FifoIsRefusedAtOnceAndTwinsReadTheirOwnFile) {
+  ASSERT_EQ(mkfifo("P.SIM", 0644), 0);
+  const ParameterFileRecord upper = EncodeParameterFile(Unusual(), 0.5f);
+  const ParameterFileRecord lower = EncodeParameterFile(DefaultParameters(), 2.0f);
+  WriteBytes("TWIN.SIM", std::string(upper.begin(), upper.end()));
+  WriteBytes("twin.sim", std::string(lower.begin(), lower.end()));
+  alarm(10);  // a FIFO without a writer used to block open() for good
+  CancelFlag = false;
+  EXPECT_FALSE(ReadParameterFile("P.SIM"));
+  EXPECT_TRUE(CancelFlag);
+  alarm(0);
+  ASSERT_TRUE(ReadParameterFile("twin.sim"));
+  EXPECT_EQ(EncodeParameterFile(Parameters, View.Zoom), lower);
+  ASSERT_TRUE(ReadParameterFile("TWIN.SIM"));
+  EXPECT_EQ(EncodeParameterFile(Parameters, View.Zoom), upper);
 }
 
 }  // namespace
