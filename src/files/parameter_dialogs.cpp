@@ -18,6 +18,10 @@ ListPosition ListSelection;
 
 namespace {
 
+// The file on disk behind each entry: names that differ only in case are
+// listed alike, and each must open its own file.
+std::string SimFileRealName[SimFileListSize + 1];
+
 constexpr int ListColumns = 5;
 constexpr int CellWidth = 15;
 
@@ -26,14 +30,6 @@ std::string Blanks(int n) { return std::string(n, ' '); }
 int RowsOf(int count) { return (count + ListColumns - 1) / ListColumns; }
 
 int EntryIndex(const ListPosition& p) { return (p.Row - 1) * ListColumns + p.Column; }
-
-// The file an entry names: the entry without its filling blanks.
-std::string FileOfEntry(const std::string& entry) {
-  std::string name;
-  for (char c : entry)
-    if (c != ' ') name.push_back(c);
-  return name;
-}
 
 void WriteEntries(int count, int firstRow) {
   for (int k = 1; k <= count; ++k)
@@ -117,10 +113,11 @@ std::string DisplayFormOfName(const std::string& name) {
 int BuildSimFileList(int& count) {
   count = 0;
   SearchRecord record;
-  int result = FindFirst("*.SIM", AnyFile, record);
+  int result = FindFirst("*.SIM", FilesOnly, record);
   const int first = result;
   while (result == 0 && count < SimFileListSize) {
     SimFileList[++count] = DisplayFormOfName(record.Name);
+    SimFileRealName[count] = record.RealName;
     result = FindNext(record);
   }
   FindClose(record);
@@ -164,7 +161,7 @@ void OpenParametersDialog() {
   WriteAt(4, 24, "Please wait...");
   if (outcome != ListOutcome::Chosen) return;
   const std::string& entry = SimFileList[EntryIndex(ListSelection)];
-  if (!ReadParameterFile(FileOfEntry(entry))) {
+  if (!ReadParameterFile(SimFileRealName[EntryIndex(ListSelection)])) {
     WriteAt(4, 24, "Error reading " + entry);
     WaitForAcknowledgement();
   }
