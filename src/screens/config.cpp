@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/replacing_file.h"
+
 namespace kd {
 
 ColorScheme Colors;
@@ -37,14 +39,6 @@ void LoadConfiguration() {
 }
 
 bool SaveConfiguration() {
-  // Created once as a test, so that a folder we cannot write to is found
-  // before anything is written.
-  std::FILE* file = std::fopen(ConfigurationFileName, "wb");
-  if (!file) return false;
-  std::fclose(file);
-
-  file = std::fopen(ConfigurationFileName, "wb");
-  if (!file) return false;
   const auto index = static_cast<uint16_t>(PerformanceIndex);
   const uint8_t bytes[ConfigurationSize] = {Colors.NormalAttr,
                                             Colors.ItemAttr,
@@ -52,10 +46,8 @@ bool SaveConfiguration() {
                                             Colors.HeadingAttr,
                                             static_cast<uint8_t>(index & 0xFF),
                                             static_cast<uint8_t>(index >> 8)};
-  const bool written = std::fwrite(bytes, 1, ConfigurationSize, file) == ConfigurationSize;
-  // A full disk may only show when the buffer is flushed at closing.
-  const bool closed = std::fclose(file) == 0;
-  return written && closed;
+  // Written beside the old file and renamed over it: a failed save keeps it.
+  return ReplaceFileContents(ConfigurationFileName, bytes);
 }
 
 }  // namespace kd
