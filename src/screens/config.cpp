@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/regular_file.h"
 #include "platform/replacing_file.h"
 
 namespace kd {
@@ -30,8 +31,8 @@ void ApplyConfigurationBytes(std::span<const uint8_t> bytes) {
 }
 
 void LoadConfiguration() {
-  std::FILE* file = std::fopen(ConfigurationFileName, "rb");
-  if (!file) return;  // a first start: the built-in values, without a word
+  std::FILE* file = OpenRegularFileStream(ConfigurationFileName);
+  if (!file) return;  // a first start (or no file there): the built-in values, without a word
   uint8_t bytes[ConfigurationSize] = {};
   const size_t count = std::fread(bytes, 1, ConfigurationSize, file);
   std::fclose(file);

@@ -155,5 +155,15 @@ TEST_F(ConfigurationFile, FailedSaveKeepsTheOldFileAndLeavesNothingBehind) {
   EXPECT_EQ(entries, std::vector<std::string>{ConfigurationFileName});
 }
 
+TEST_F(ConfigurationFile, FifoIsNeitherWaitedForNorReplaced) {
+  ASSERT_EQ(mkfifo(ConfigurationFileName, 0644), 0);
+  alarm(10);  // a FIFO without a writer used to block the start for good
+  LoadConfiguration();
+  alarm(0);
+  ExpectConfiguration(BuiltIn);
+  EXPECT_FALSE(SaveConfiguration());
+  EXPECT_TRUE(fs::is_fifo(ConfigurationFileName));
+}
+
 }  // namespace
 }  // namespace kd
