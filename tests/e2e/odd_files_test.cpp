@@ -61,4 +61,13 @@ TEST(OddFiles, FifoNamedOnTheCommandLineIsNotWaitedFor) {
   EXPECT_NE(result.Stdout.find("Error reading P"), std::string::npos) << result.Stdout;
 }
 
+TEST(OddFiles, HelpTextThatIsAFifoIsReportedMissing) {
+  RunFolder folder;
+  folder.Remove("KOSMODYN.HEL");
+  ASSERT_EQ(mkfifo(folder.Path("KOSMODYN.HEL").c_str(), 0644), 0);
+  const auto result = folder.Run("", {}, {}, 30);
+  EXPECT_NE(result.Stderr, "e2e: timed out\n");
+  EXPECT_NE(result.Stdout.find("KOSMODYN.HEL not found in current directory!"), std::string::npos) << result.Stdout;
+}
+
 }  // namespace
