@@ -74,7 +74,8 @@ void PrinterEndJob();           // hands what was printed to the spooler
 // --- Ctrl+Break and Print Screen -------------------------------------------------------
 using HookHandler = void (*)();
 // The handlers run at the next poll for input or delay after the key (or a
-// SIGINT/SIGTERM) arrived; Print Screen is not re-entered while it runs.
+// SIGINT, SIGTERM, SIGHUP or SIGQUIT) arrived; Print Screen is not re-entered
+// while it runs.
 void InstallHooks(HookHandler breakHandler, HookHandler printScreenHandler);
 void RestoreHooks();
 bool HooksInstalled();
