@@ -67,7 +67,7 @@ void ReleaseAllBlocks();
 
 // --- first printer -------------------------------------------------------------------
 constexpr uint8_t PrinterReady = 0x80;
-uint8_t PrinterStatus();        // bit 7 set = ready
+uint8_t PrinterStatus();        // bit 7 set = ready; not after a print-out that could not be written
 void PrinterChar(uint8_t ch);   // the returned status is not examined
 void PrinterEndJob();           // hands what was printed to the spooler
 

@@ -1,6 +1,7 @@
 // Saves on a real full file system: a 1 MiB tmpfs, filled to the last byte,
 // must keep an old .SIM, KOSMODYN.KNF and PCX picture as they were and be
-// left with nothing new. Mounting needs root; otherwise the test is skipped.
+// left with nothing new; a print-out to a file there leaves the printer not
+// ready. Mounting needs root; otherwise the test is skipped.
 // The tmpfs lives in a mount namespace of this process alone, so that it
 // disappears with the process even if the test dies half-way.
 #include <gtest/gtest.h>
@@ -157,6 +158,21 @@ TEST_F(FullDisk, OldFilesStayAndNothingIsLeftBehind) {
   Parameters = DefaultParameters();
   Colors = ColorScheme{};
   PerformanceIndex = 1000;
+}
+
+TEST_F(FullDisk, PrintOutThatDoesNotFitMakesThePrinterNotReadyUntilThereIsRoom) {
+  ASSERT_TRUE(FillUp("FILL"));
+  setenv("KOSMODYN_PRINTER", "PRINTER.OUT", 1);
+  EXPECT_EQ(PrinterStatus() & PrinterReady, PrinterReady);
+  for (const char ch : std::string("a line\r\n")) PrinterChar(static_cast<uint8_t>(ch));
+  PrinterEndJob();
+  EXPECT_EQ(PrinterStatus() & PrinterReady, 0);
+  ASSERT_TRUE(fs::remove("FILL"));
+  EXPECT_EQ(PrinterStatus() & PrinterReady, PrinterReady);
+  for (const char ch : std::string("next\r\n")) PrinterChar(static_cast<uint8_t>(ch));
+  PrinterEndJob();
+  EXPECT_EQ(Contents("PRINTER.OUT"), "next\r\n");
+  unsetenv("KOSMODYN_PRINTER");
 }
 
 }  // namespace
