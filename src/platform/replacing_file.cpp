@@ -62,9 +62,14 @@ bool ReplacingFile::Open(const std::string& path) {
   // included) may be replaced; a folder, FIFO or device (or a link to one) is
   // not a file that the program saves.
   struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    errno = S_ISDIR(info.st_mode) ? EISDIR : EEXIST;
-    return false;
+  if (stat(path.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) {
+      errno = S_ISDIR(info.st_mode) ? EISDIR : EEXIST;
+      return false;
+    }
+    // A file the user made read-only stays protected, as it was when saves
+    // opened it for writing.
+    if (access(path.c_str(), W_OK) != 0) return false;
   }
   const std::string folder = FolderOf(path);
   for (unsigned attempt = 0; attempt < CreationAttempts; ++attempt) {

@@ -23,7 +23,8 @@ class ReplacingFile {
   // Creates the temporary file beside `path`. False (nothing created) when
   // the folder cannot take a new file, or when `path` leads to something
   // that is not a regular file (a folder, a FIFO, a device, also through a
-  // link): such a thing is never replaced. A dangling link may be.
+  // link): such a thing is never replaced, nor is a file that may not be
+  // written. A dangling link may be replaced.
   bool Open(const std::string& path);
   // Appends bytes; false once any write has failed (the failure sticks, so
   // a streaming writer may check only at the end).

@@ -189,5 +189,14 @@ TEST_F(ReplacingFileTest, WhatIsNoFileIsNeverReplaced) {
   EXPECT_FALSE(fs::exists("NEW.SIM"));
 }
 
+TEST_F(ReplacingFileTest, ReadOnlyFileStaysProtected) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  Put("RO.SIM", "kept");
+  fs::permissions("RO.SIM", fs::perms::owner_read);
+  EXPECT_FALSE(ReplaceFileContents("RO.SIM", BytesOf("new")));
+  EXPECT_EQ(Get("RO.SIM"), "kept");
+  EXPECT_EQ(Entries(), (std::set<std::string>{"RO.SIM"}));
+}
+
 }  // namespace
 }  // namespace kd
