@@ -38,7 +38,10 @@ struct Session {
   int16_t WorkingPictureCount = 3;  // the sequence check's copy of NumberOfPictures
 
   std::string SimFileList[SimFileListSize + 1];  // [1]..[65]: the Open list, display form of 12 characters
-  ListPosition ListSelection;                    // the chosen entry of the Open list (column 1..5, row)
+  // [1]..[65]: the file on disk behind each entry: names that differ only in
+  // case are listed alike, and each must open its own file.
+  std::string SimFileRealName[SimFileListSize + 1];
+  ListPosition ListSelection;  // the chosen entry of the Open list (column 1..5, row)
 
   int8_t ChosenColor = 1;  // the colour chooser's choice, 0..15
   uint8_t StartColor = 1;  // the colour the chooser started from

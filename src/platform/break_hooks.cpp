@@ -1,6 +1,6 @@
-// The Ctrl+Break and Print Screen hooks. The keys (or SIGINT/SIGTERM) only
-// raise a request; it is acted on at the next poll for input or delay, where
-// the program can safely run the handlers.
+// The Ctrl+Break and Print Screen hooks. The keys (or SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT) only raise a request; it is acted on at the next poll for input or
+// delay, where the program can safely run the handlers.
 #include "platform/input.h"
 #include "platform/request_service.h"
 #include "platform/system.h"

@@ -13,7 +13,6 @@ namespace kd {
 
 namespace {
 
-constexpr uint8_t DirectoryAttribute = 0x10;
 constexpr int DosPathNotFound = 3;
 constexpr int DosAccessDenied = 5;
 
@@ -71,11 +70,16 @@ int NextMatch(Search& search, SearchRecord& record) {
     if (!Fits83(name)) continue;
     const std::string upper = Upper(name);
     if (!Matches(search.Pattern, upper)) continue;
+    // stat() follows a link: one to a regular file is listed, a dangling
+    // one is not. Anything that is not a file or a folder would hang or fail
+    // whoever opens it.
     struct stat info {};
     if (stat((search.Folder + std::string(name)).c_str(), &info) != 0) continue;
     const bool directory = S_ISDIR(info.st_mode);
+    if (!directory && !S_ISREG(info.st_mode)) continue;
     if (directory && (search.Attributes & DirectoryAttribute) == 0) continue;
     record.Name = upper;
+    record.RealName = name;
     record.Attributes = directory ? DirectoryAttribute : 0x20;  // directory or archive
     record.Size = directory ? 0 : static_cast<int64_t>(info.st_size);
     return 0;
@@ -132,17 +136,21 @@ std::string ResolveFileName(std::string_view name83) {
     if (ch == '\\') ch = '/';
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string wanted = Upper(slash == std::string::npos ? path : path.substr(slash + 1));
+  const std::string given = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string wanted = Upper(given);
   DIR* directory = opendir(folder.empty() ? "." : folder.c_str());
   if (directory == nullptr) return std::string(name83);
+  // The name as given wins, then its upper-case form (the search's), then
+  // any name that differs only in case.
   std::string found;
+  int rank = 0;
   while (dirent* entry = readdir(directory)) {
     const std::string_view name = entry->d_name;
-    if (name == wanted) {  // an exact match wins over one that differs in case
+    const int entryRank = name == given ? 3 : name == wanted ? 2 : Upper(name) == wanted ? 1 : 0;
+    if (entryRank > rank) {
+      rank = entryRank;
       found = name;
-      break;
     }
-    if (found.empty() && Upper(name) == wanted) found = name;
   }
   closedir(directory);
   return found.empty() ? std::string(name83) : folder + found;

@@ -1,5 +1,5 @@
 // Start of the platform: the command line, the backend and the signals that
-// stand for Ctrl+Break.
+// stand for Ctrl+Break (SIGINT, SIGTERM, SIGHUP, SIGQUIT).
 #include <signal.h>
 
 #include <cstdio>
@@ -24,8 +24,9 @@ void InstallBreakSignals() {
   action.sa_handler = OnBreakSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  // A closed terminal (SIGHUP) or Ctrl+\ (SIGQUIT) ends the program the same
+  // orderly way, at the next poll, rather than killing it in the middle of a save.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(signal, &action, nullptr);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The first printer: a file named by KOSMODYN_PRINTER that print-outs are
 // appended to as raw bytes, or else the system spooler `lp` in the window.
+// A file that does not take the bytes makes the printer not ready.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,10 +25,24 @@ namespace kd {
 namespace {
 
 std::string job;  // what the spooler gets at the end of the print-out
+// A write to the printer file failed (a full disk, an I/O error): the printer
+// is not ready, as one out of paper would be, until the file's disk has room
+// again. The rest of a print-out that failed is not written.
+bool fileFault = false;
+bool jobFailed = false;
 
 const char* PrinterFile() {
   const char* path = std::getenv("KOSMODYN_PRINTER");
   return path != nullptr && *path != '\0' ? path : nullptr;
+}
+
+// A regular file on a disk with free blocks may take bytes again; a device
+// that refused them (say /dev/full) stays not ready.
+bool RoomAgain(std::FILE* file) {
+  struct stat info {};
+  struct statvfs space {};
+  const int fd = fileno(file);
+  return fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && fstatvfs(fd, &space) == 0 && space.f_bavail > 0;
 }
 
 bool SpoolerOnPath() {
@@ -85,24 +102,28 @@ uint8_t PrinterStatus() {
   if (const char* path = PrinterFile()) {
     FILE* file = std::fopen(path, "ab");
     if (file == nullptr) return 0;
+    if (fileFault && RoomAgain(file)) fileFault = false;
     std::fclose(file);
-    return PrinterReady;
+    return fileFault ? 0 : PrinterReady;
   }
   return UsesSpooler() ? PrinterReady : 0;
 }
 
 void PrinterChar(uint8_t ch) {
   if (const char* path = PrinterFile()) {
-    if (FILE* file = std::fopen(path, "ab")) {
-      std::fputc(ch, file);
-      std::fclose(file);
-    }
+    if (jobFailed) return;
+    FILE* file = std::fopen(path, "ab");
+    // The byte only reaches the file when the buffer is flushed at closing.
+    const bool written = file != nullptr && std::fputc(ch, file) != EOF;
+    const bool closed = file != nullptr && std::fclose(file) == 0;
+    if (!written || !closed) fileFault = jobFailed = true;
     return;
   }
   if (UsesSpooler()) job.push_back(static_cast<char>(ch));
 }
 
 void PrinterEndJob() {
+  jobFailed = false;
   if (job.empty()) return;
   const std::string text = Cp437ToUtf8(job);
   job.clear();

@@ -27,21 +27,28 @@ bool ChangeDirectory(std::string_view path);
 
 // --- directory search: names in upper case, 8.3 ------------------------------------
 struct SearchRecord {
-  std::string Name;  // upper-case 8.3 name as the search gives it
+  std::string Name;      // upper-case 8.3 name as the search gives it
+  std::string RealName;  // the entry's name on disk (its case), without the folder
   uint8_t Attributes = 0;
   int64_t Size = 0;
   void* Handle = nullptr;  // the search in progress
 };
 constexpr uint8_t AnyFile = 0x3F;
+constexpr uint8_t DirectoryAttribute = 0x10;
+constexpr uint8_t FilesOnly = AnyFile & ~DirectoryAttribute;  // no folders among the matches
 constexpr int DosFileNotFound = 2;
 constexpr int DosNoMoreFiles = 18;
 // Result 0 on success, 2 or 18 when nothing (more) matches, another code for
-// a drive error. The mask may hold * and ? in its last part.
+// a drive error. The mask may hold * and ? in its last part. Only regular
+// files (or links to them) are found, and folders when the attributes ask
+// for them; FIFOs, sockets, devices and dangling links never are.
 int FindFirst(std::string_view mask, uint8_t attributes, SearchRecord& record);
 int FindNext(SearchRecord& record);
 void FindClose(SearchRecord& record);
 // The real file behind an 8.3 name of the search (case and long names on
-// today's file systems); the name itself when nothing else matches.
+// today's file systems), an exact match first; the name itself when nothing
+// else matches. Names that differ only in case all resolve to one of them:
+// a caller that has the search's RealName opens that instead.
 std::string ResolveFileName(std::string_view name83);
 
 // Free bytes of the current drive, -1 on error (KOSMODYN_FREE_BYTES overrides).
@@ -60,14 +67,15 @@ void ReleaseAllBlocks();
 
 // --- first printer -------------------------------------------------------------------
 constexpr uint8_t PrinterReady = 0x80;
-uint8_t PrinterStatus();        // bit 7 set = ready
+uint8_t PrinterStatus();        // bit 7 set = ready; not after a print-out that could not be written
 void PrinterChar(uint8_t ch);   // the returned status is not examined
 void PrinterEndJob();           // hands what was printed to the spooler
 
 // --- Ctrl+Break and Print Screen -------------------------------------------------------
 using HookHandler = void (*)();
 // The handlers run at the next poll for input or delay after the key (or a
-// SIGINT/SIGTERM) arrived; Print Screen is not re-entered while it runs.
+// SIGINT, SIGTERM, SIGHUP or SIGQUIT) arrived; Print Screen is not re-entered
+// while it runs.
 void InstallHooks(HookHandler breakHandler, HookHandler printScreenHandler);
 void RestoreHooks();
 bool HooksInstalled();

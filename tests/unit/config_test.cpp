@@ -2,7 +2,10 @@
 // leaves, and writing it back.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,7 @@
 #include "current_folder.h"
 #include "app/screens/config.h"
 #include "app/session.h"
+#include "platform/replacing_file.h"
 
 namespace kd {
 namespace {
@@ -132,6 +136,34 @@ TEST_F(ConfigurationFile, SaveFailsOnAFullDisk) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   fs::create_symlink("/dev/full", ConfigurationFileName);  // creation works, writing does not
   EXPECT_FALSE(SaveConfiguration());
+}
+
+ssize_t FullDisk(int, const void*, size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+TEST_F(ConfigurationFile, FailedSaveKeepsTheOldFileAndLeavesNothingBehind) {
+  const std::vector<uint8_t> old = {0x07, 0x70, 0x02, 0x05, 0xF4, 0x01};
+  WriteFile(old);
+  Colors = {0x70, 0x70, 0x0F, 0x75};
+  SetReplacingFileWriteCall(&FullDisk);
+  EXPECT_FALSE(SaveConfiguration());
+  SetReplacingFileWriteCall(nullptr);
+  EXPECT_EQ(ReadFile(), old);
+  std::vector<std::string> entries;
+  for (const auto& entry : fs::directory_iterator(".")) entries.push_back(entry.path().filename().string());
+  EXPECT_EQ(entries, std::vector<std::string>{ConfigurationFileName});
+}
+
+TEST_F(ConfigurationFile, FifoIsNeitherWaitedForNorReplaced) {
+  ASSERT_EQ(mkfifo(ConfigurationFileName, 0644), 0);
+  alarm(10);  // a FIFO without a writer used to block the start for good
+  LoadConfiguration();
+  alarm(0);
+  ExpectConfiguration(BuiltIn);
+  EXPECT_FALSE(SaveConfiguration());
+  EXPECT_TRUE(fs::is_fifo(ConfigurationFileName));
 }
 
 }  // namespace

@@ -262,5 +262,41 @@ TEST(HeadlessBackendDeathTest, AnExhaustedScriptEndsWithCode3) {
       testing::ExitedWithCode(3), "script exhausted");
 }
 
+// The program ends with script lines left: one line on standard error names
+// how many and quotes the first. A line partly delivered (the rest of a
+// `type`) counts as not run; comments and blank lines are no events.
+TEST(HeadlessBackendDeathTest, TheEndNamesTheLinesNotRun) {
+  struct Case {
+    const char* what;
+    std::string script;
+    int keysRead;
+    std::string warning;  // the whole of standard error, as a pattern
+  };
+  const Case cases[] = {
+      {"all run", "key a\nkey b\n", 2, "^$"},
+      {"two left", "key a\n# note\n\nkey b\r\nwait 5\n", 1, "^script: 2 lines not run, the first is line 4: key b\n$"},
+      {"one left", "key a\ntype xyz\n", 2, "^script: 1 line not run, the first is line 2: type xyz\n$"},
+      {"a dump is a line too", "key a\ndump-text out.txt\n", 1,
+       "^script: 1 line not run, the first is line 2: dump-text out.txt\n$"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    const fs::path script = folder.Path() / "s.txt";
+    std::ofstream(script, std::ios::binary) << c.script;
+    EXPECT_EXIT(
+        {
+          setenv("KOSMODYN_SCRIPT", script.c_str(), 1);
+          std::string error;
+          Backend* backend = MakeHeadlessBackend(error);
+          if (backend == nullptr) std::abort();
+          UseBackend(backend);
+          for (int k = 0; k < c.keysRead; ++k) ReadKey();
+          ExitProgram(0);
+        },
+        testing::ExitedWithCode(0), c.warning)
+        << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace kd

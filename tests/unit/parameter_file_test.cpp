@@ -2,6 +2,7 @@
 // command line and of the file list.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -10,15 +11,18 @@
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <set>
 
 #include "current_folder.h"
 #include "app/files/command_line.h"
 #include "app/files/parameter_dialogs.h"
 #include "app/files/parameter_file.h"
+#include "app/session.h"
 #include "app/pictures/parametering.h"
 #include "engine/parameters.h"
 #include "ui/dialogs.h"
 #include "engine/view.h"
+#include "platform/replacing_file.h"
 
 namespace kd {
 namespace {
@@ -220,6 +224,66 @@ TEST_F(ParameterFileOnDisk, WriteReplacesAFileAndFailsOnAFolder) {
   EXPECT_EQ(written, std::string(expected.begin(), expected.end()));
   std::filesystem::create_directory("CD.SIM");
   EXPECT_FALSE(WriteParameterFile("CD.SIM"));
+}
+
+ssize_t FullDisk(int, const void*, size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+std::string Contents(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> FolderEntries() {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) names.insert(entry.path().filename().string());
+  return names;
+}
+
+TEST_F(ParameterFileOnDisk, FailedWriteKeepsTheOldSetAndLeavesNoNewFile) {
+  const ParameterFileRecord old = EncodeParameterFile(Unusual(), 0.5f);
+  WriteBytes("z.sim", std::string(old.begin(), old.end()));
+  session.Parameters = DefaultParameters();
+  SetReplacingFileWriteCall(&FullDisk);
+  EXPECT_FALSE(WriteParameterFile("Z.SIM"));
+  EXPECT_FALSE(WriteParameterFile("NEW.SIM"));
+  SetReplacingFileWriteCall(nullptr);
+  EXPECT_EQ(Contents("z.sim"), std::string(old.begin(), old.end()));
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"z.sim"}));
+
+  // Once the disk takes bytes again, the save goes to the file the list showed.
+  ASSERT_TRUE(WriteParameterFile("Z.SIM"));
+  const ParameterFileRecord now = EncodeParameterFile(session.Parameters, session.Sim.View.Zoom);
+  EXPECT_EQ(Contents("z.sim"), std::string(now.begin(), now.end()));
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"z.sim"}));
+}
+
+TEST_F(ParameterFileOnDisk, SaveUnderADanglingLinkStaysInTheFolder) {
+  std::filesystem::create_directory("outside");
+  std::filesystem::create_symlink("outside/target.sim", "DANGLE.SIM");
+  ASSERT_TRUE(WriteParameterFile("DANGLE.SIM"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status("DANGLE.SIM")));
+  EXPECT_EQ(Contents("DANGLE.SIM").size(), static_cast<size_t>(ParameterFileSize));
+  EXPECT_TRUE(std::filesystem::is_empty("outside"));
+}
+
+TEST_F(ParameterFileOnDisk, FifoIsRefusedAtOnceAndTwinsReadTheirOwnFile) {
+  ASSERT_EQ(mkfifo("P.SIM", 0644), 0);
+  const ParameterFileRecord upper = EncodeParameterFile(Unusual(), 0.5f);
+  const ParameterFileRecord lower = EncodeParameterFile(DefaultParameters(), 2.0f);
+  WriteBytes("TWIN.SIM", std::string(upper.begin(), upper.end()));
+  WriteBytes("twin.sim", std::string(lower.begin(), lower.end()));
+  alarm(10);  // a FIFO without a writer used to block open() for good
+  CancelFlag = false;
+  EXPECT_FALSE(ReadParameterFile("P.SIM"));
+  EXPECT_TRUE(CancelFlag);
+  alarm(0);
+  ASSERT_TRUE(ReadParameterFile("twin.sim"));
+  EXPECT_EQ(EncodeParameterFile(session.Parameters, session.Sim.View.Zoom), lower);
+  ASSERT_TRUE(ReadParameterFile("TWIN.SIM"));
+  EXPECT_EQ(EncodeParameterFile(session.Parameters, session.Sim.View.Zoom), upper);
 }
 
 }  // namespace

@@ -8,16 +8,19 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/pictures/pcx.h"
 #include "platform/graphics.h"
+#include "platform/replacing_file.h"
 #include "platform/system.h"
 
 extern char** environ;
@@ -373,6 +376,43 @@ TEST_F(PcxSave, ShortWriteClearsTheFlagAndEndsTheSave) {
   SavePcxColour(file.string(), false, ok);
   EXPECT_FALSE(ok);
   EXPECT_TRUE(NoticeAreaBlank());
+}
+
+ssize_t FullDisk(int, const void*, size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+TEST_F(PcxSave, FailedWriteKeepsTheOldPictureAndLeavesNoNewOne) {
+  DrawParticleScreen();
+  const fs::path old = dir_ / "SEQ1.PCX";
+  std::ofstream(old, std::ios::binary) << "old picture";
+  SetReplacingFileWriteCall(&FullDisk);
+  for (const fs::path& name : {old, dir_ / "SEQ2.PCX"}) {
+    bool ok = true;
+    SavePcxColour(name.string(), false, ok);
+    EXPECT_FALSE(ok) << name;
+    EXPECT_TRUE(NoticeAreaBlank()) << name;
+  }
+  SetReplacingFileWriteCall(nullptr);
+  std::ifstream in(old, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "old picture");
+  std::set<std::string> entries;
+  for (const auto& entry : fs::directory_iterator(dir_)) entries.insert(entry.path().filename().string());
+  EXPECT_EQ(entries, (std::set<std::string>{"SEQ1.PCX"}));
+}
+
+TEST_F(PcxSave, DanglingLinkIsReplacedByThePicture) {
+  const fs::path elsewhere = dir_ / "elsewhere";
+  fs::create_directory(elsewhere);
+  const fs::path file = dir_ / "DANGLE.PCX";
+  fs::create_symlink(elsewhere / "made.pcx", file);
+  bool ok = true;
+  SavePcxColour(file.string(), false, ok);
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+  EXPECT_GT(fs::file_size(file), 128u);
+  EXPECT_TRUE(fs::is_empty(elsewhere));
 }
 
 TEST_F(PcxSave, ImageMagickReadsBothVariants) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/formats/help_file.h"
+#include "platform/regular_file.h"
 #include "platform/system.h"
 #include "app/startup.h"
 
@@ -20,7 +21,7 @@ constexpr size_t ReadChunkBytes = 4096;
 }  // namespace
 
 void LoadHelpText(const char* fileName, HelpText& text) {
-  std::FILE* file = std::fopen(fileName, "rb");
+  std::FILE* file = OpenRegularFileStream(fileName);  // a FIFO or a folder counts as missing
   if (!file) {
     ShutDown();
     PlainWriteLine(std::string(fileName) + " not found in " + "current directory!");

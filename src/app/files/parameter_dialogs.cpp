@@ -25,14 +25,6 @@ int RowsOf(int count) { return (count + ListColumns - 1) / ListColumns; }
 
 int EntryIndex(const ListPosition& p) { return (p.Row - 1) * ListColumns + p.Column; }
 
-// The file an entry names: the entry without its filling blanks.
-std::string FileOfEntry(const std::string& entry) {
-  std::string name;
-  for (char c : entry)
-    if (c != ' ') name.push_back(c);
-  return name;
-}
-
 void WriteEntries(int count, int firstRow) {
   for (int k = 1; k <= count; ++k)
     WriteAt(4 + CellWidth * ((k - 1) % ListColumns), firstRow + RowsOf(k), session.SimFileList[k]);
@@ -115,10 +107,11 @@ std::string DisplayFormOfName(const std::string& name) {
 int BuildSimFileList(int& count) {
   count = 0;
   SearchRecord record;
-  int result = FindFirst("*.SIM", AnyFile, record);
+  int result = FindFirst("*.SIM", FilesOnly, record);
   const int first = result;
   while (result == 0 && count < SimFileListSize) {
     session.SimFileList[++count] = DisplayFormOfName(record.Name);
+    session.SimFileRealName[count] = record.RealName;
     result = FindNext(record);
   }
   FindClose(record);
@@ -162,7 +155,7 @@ void OpenParametersDialog() {
   WriteAt(4, 24, "Please wait...");
   if (outcome != ListOutcome::Chosen) return;
   const std::string& entry = session.SimFileList[EntryIndex(session.ListSelection)];
-  if (!ReadParameterFile(FileOfEntry(entry))) {
+  if (!ReadParameterFile(session.SimFileRealName[EntryIndex(session.ListSelection)])) {
     WriteAt(4, 24, "Error reading " + entry);
     WaitForAcknowledgement();
   }

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "app/pictures/parametering.h"
+#include "platform/regular_file.h"
+#include "platform/replacing_file.h"
 #include "platform/system.h"
 #include "ui/dialogs.h"
 #include "engine/view.h"
@@ -12,18 +14,19 @@ namespace kd {
 namespace {
 
 bool ReadWholeFile(const std::string& name, ParameterFileRecord& record) {
-  // Opened once as a test, once for the size, once for the record.
-  std::FILE* file = std::fopen(name.c_str(), "rb");
+  // Opened once as a test, once for the size, once for the record; only a
+  // regular file is opened (a FIFO would block for good).
+  std::FILE* file = OpenRegularFileStream(name);
   if (!file) return false;
   std::fclose(file);
 
-  file = std::fopen(name.c_str(), "rb");
+  file = OpenRegularFileStream(name);
   if (!file) return false;
   const bool sized = std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) == ParameterFileSize;
   std::fclose(file);
   if (!sized) return false;
 
-  file = std::fopen(name.c_str(), "rb");
+  file = OpenRegularFileStream(name);
   if (!file) return false;
   const bool read = std::fread(record.data(), 1, record.size(), file) == record.size();
   std::fclose(file);
@@ -49,17 +52,9 @@ bool ReadParameterFile(const std::string& fileName) {
 
 bool WriteParameterFile(const std::string& fileName) {
   const std::string name = ResolveFileName(fileName);
-  std::FILE* file = std::fopen(name.c_str(), "wb");
-  if (!file) return false;
-  std::fclose(file);
-
-  file = std::fopen(name.c_str(), "wb");
-  if (!file) return false;
   const ParameterFileRecord record = EncodeParameterFile(session.Parameters, session.Sim.View.Zoom);
-  const bool written = std::fwrite(record.data(), 1, record.size(), file) == record.size();
-  // A full disk may only show when the buffer is flushed at closing.
-  const bool closed = std::fclose(file) == 0;
-  return written && closed;
+  // Written beside the old file and renamed over it: a failed save keeps it.
+  return ReplaceFileContents(name, record);
 }
 
 }  // namespace kd

@@ -3,14 +3,12 @@
 // buffers reserved at start-up, so that a save never allocates.
 #include "app/pictures/pcx.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+#include <span>
 
 #include "engine/formats/pcx.h"
 #include "platform/graphics.h"
+#include "platform/replacing_file.h"
 #include "platform/system.h"
 
 namespace kd {
@@ -23,18 +21,6 @@ uint8_t* EncodingBuffer = InternalEncodingBuffer;
 
 constexpr int FlushThresholdBytes = 10240;
 
-// write() until everything is taken; false when the file takes less.
-bool WriteAll(int fd, const uint8_t* bytes, int count) {
-  while (count > 0) {
-    const ssize_t written = write(fd, bytes, static_cast<size_t>(count));
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    count -= static_cast<int>(written);
-  }
-  return true;
-}
-
 // Down to row 8: the descender of the stamp's "y" reaches it, and the notice
 // must leave nothing behind (rows 8..11 never hold particles or text).
 void BlankNoticeArea() { Bar(500, 1, 616, 8); }
@@ -43,21 +29,16 @@ void SavePcx(const std::string& fileName, bool tails, bool blackWhite, bool& pic
   const int32_t freeBytes = DiskFree();
   const int32_t freeKilobytes = freeBytes < 0 ? 0 : freeBytes / 1024;
 
-  // The test creation: a name that cannot be created draws nothing.
-  int fd = open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
+  // The test creation: a name that cannot be created draws nothing. The
+  // picture is written beside the old one and replaces it only when complete.
+  ReplacingFile file;
+  if (!file.Open(fileName)) {
     picturesSavedOk = false;
     return;
   }
-  close(fd);
   if (!(PcxRequiredKilobytes(tails, blackWhite) < freeKilobytes)) {
-    picturesSavedOk = false;  // the empty file stays
-    return;
-  }
-  fd = open(fileName.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) {
+    file.Commit();  // the test creation's empty file stays under the name
     picturesSavedOk = false;
-    BlankNoticeArea();
     return;
   }
 
@@ -79,12 +60,13 @@ void SavePcx(const std::string& fileName, bool tails, bool blackWhite, bool& pic
     }
     outputLength += encoded;
     if (outputLength > FlushThresholdBytes || y == ScreenHeight - 1) {
-      if (!WriteAll(fd, OutputBuffer, outputLength)) picturesSavedOk = false;
+      if (!file.Write(std::span<const uint8_t>(OutputBuffer, static_cast<size_t>(outputLength))))
+        picturesSavedOk = false;
       outputLength = 0;
     }
   }
 
-  if (close(fd) != 0) picturesSavedOk = false;
+  if (!file.Commit()) picturesSavedOk = false;  // a failed write leaves the old picture
   BlankNoticeArea();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/replacing_file.h"
 #include "app/screens/config.h"
 #include "app/screens/initial_values.h"
 #include "ui/dialogs.h"
@@ -77,18 +78,18 @@ void SaveChanges() {
   SetWindow(1, 1, TextColumns, TextRows);
   WriteAt(3, 24, std::string(48, ' '));
   WriteAt(3, 24, "Please wait...");
-  std::FILE* test = std::fopen(ConfigurationFileName, "wb");
+  // The test whether the file can be made at all; it leaves the old file as it is.
+  const bool creatable = CanReplaceFile(ConfigurationFileName);
   const ColorScheme before = Colors;
   bool saved = false;
-  if (test) {
-    std::fclose(test);
+  if (creatable) {
     PackColorScheme();
     saved = SaveConfiguration();
   }
   if (!saved) {
     // A file that cannot be created keeps the old colours; one that fails
     // while being written keeps the new ones in force, as the calibration does.
-    if (!test) Colors = before;
+    if (!creatable) Colors = before;
     WriteAt(3, 24, std::string(48, ' '));
     SetTextCursor(true);
     WriteAt(3, 24, "Error in writing KOSMODYN.KNF!");

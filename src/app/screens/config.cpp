@@ -4,6 +4,8 @@
 
 #include "app/session.h"
 #include "engine/formats/configuration.h"
+#include "platform/regular_file.h"
+#include "platform/replacing_file.h"
 
 namespace kd {
 
@@ -20,8 +22,8 @@ void ApplyConfigurationBytes(std::span<const uint8_t> bytes) {
 }
 
 void LoadConfiguration() {
-  std::FILE* file = std::fopen(ConfigurationFileName, "rb");
-  if (!file) return;  // a first start: the built-in values, without a word
+  std::FILE* file = OpenRegularFileStream(ConfigurationFileName);
+  if (!file) return;  // a first start (or no file there): the built-in values, without a word
   uint8_t bytes[ConfigurationSize] = {};
   const size_t count = std::fread(bytes, 1, ConfigurationSize, file);
   std::fclose(file);
@@ -29,20 +31,10 @@ void LoadConfiguration() {
 }
 
 bool SaveConfiguration() {
-  // Created once as a test, so that a folder we cannot write to is found
-  // before anything is written.
-  std::FILE* file = std::fopen(ConfigurationFileName, "wb");
-  if (!file) return false;
-  std::fclose(file);
-
-  file = std::fopen(ConfigurationFileName, "wb");
-  if (!file) return false;
-  const auto bytes = EncodeConfiguration(
-      {Colors.NormalAttr, Colors.ItemAttr, Colors.HighlightAttr, Colors.HeadingAttr, session.PerformanceIndex});
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  // A full disk may only show when the buffer is flushed at closing.
-  const bool closed = std::fclose(file) == 0;
-  return written && closed;
+  const auto bytes = EncodeConfiguration({Colors.NormalAttr, Colors.ItemAttr, Colors.HighlightAttr,
+                                          Colors.HeadingAttr, session.PerformanceIndex});
+  // Written beside the old file and renamed over it: a failed save keeps it.
+  return ReplaceFileContents(ConfigurationFileName, bytes);
 }
 
 }  // namespace kd

@@ -32,6 +32,18 @@ void Delivery::Poll(int64_t elapsedMs, uint64_t displayChanges, bool mousePoll) 
   }
 }
 
+Delivery::LinesLeft Delivery::LinesNotRun() const {
+  LinesLeft left;
+  int previousLine = 0;
+  for (size_t i = next_; i < events_.size(); ++i) {
+    // The events of one line follow each other.
+    if (events_[i].Line == previousLine) continue;
+    previousLine = events_[i].Line;
+    if (left.Count++ == 0) left.First = previousLine;
+  }
+  return left;
+}
+
 void Delivery::IdleMousePoll(int64_t elapsedMs) {
   // Only the polls after the last wait count, and only once the event before
   // has been taken.

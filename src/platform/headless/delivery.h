@@ -54,6 +54,14 @@ class Delivery {
 
   bool Finished() const { return next_ == events_.size(); }
 
+  // The script lines whose events have not all been delivered: how many, and
+  // the first of them (0 when none is left).
+  struct LinesLeft {
+    int Count = 0;
+    int First = 0;
+  };
+  LinesLeft LinesNotRun() const;
+
  private:
   enum class Pending : uint8_t { Nothing, Key, Mouse };
 

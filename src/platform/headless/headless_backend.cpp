@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 #include <utility>
 
 #include "platform/headless/dumps.h"
@@ -21,6 +22,22 @@ namespace {
 // The cursor and blinking characters of a screen dump change phase every
 // 267 ms of virtual time, starting "on" at the clock's start.
 constexpr int64_t BlinkHalfPeriodMs = 267;
+
+// A quoted script line is cut here: the warning stays one line of a terminal.
+constexpr size_t QuotedLineBytes = 100;
+
+// Line `number` (1-based) of the script, without its line end.
+std::string ScriptLine(std::string_view text, int number) {
+  size_t start = 0;
+  for (int line = 1; line < number && start != std::string_view::npos; ++line) {
+    start = text.find('\n', start);
+    if (start != std::string_view::npos) ++start;
+  }
+  if (start == std::string_view::npos || start > text.size()) return {};
+  std::string_view line = text.substr(start, text.find('\n', start) - start);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return std::string(line.substr(0, QuotedLineBytes));
+}
 
 // Far more than any script needs; a device or a runaway file is refused
 // instead of filling the memory.
@@ -99,6 +116,15 @@ bool HeadlessBackend::WriteScreenDump(const std::string& path) {
   return WritePng(path, screen_.get(), 640, height);
 }
 
+void HeadlessBackend::Close() {
+  if (closed_) return;
+  closed_ = true;
+  const headless::Delivery::LinesLeft left = delivery_.LinesNotRun();
+  if (left.Count == 0) return;
+  std::fprintf(stderr, "script: %d line%s not run, the first is line %d: %s\n", left.Count, left.Count == 1 ? "" : "s",
+               left.First, ScriptLine(scriptText_, left.First).c_str());
+}
+
 void HeadlessBackend::ScriptExhausted(int stuckLine) {
   if (stuckLine > 0) std::fprintf(stderr, "script line %d: the program does not take this event\n", stuckLine);
   std::fputs("script exhausted\n", stderr);
@@ -128,7 +154,9 @@ Backend* MakeHeadlessBackend(std::string& error) {
     error = std::string("KOSMODYN_CLOCK is not YYYY-MM-DDTHH:MM:SS: '") + clockText + "'";
     return nullptr;
   }
-  return new HeadlessBackend(std::move(script.Events), clockStartMs, std::move(dumpFolder));
+  auto* backend = new HeadlessBackend(std::move(script.Events), clockStartMs, std::move(dumpFolder));
+  backend->KeepScriptText(std::move(scriptText));
+  return backend;
 }
 
 }  // namespace kd

@@ -27,7 +27,11 @@ class HeadlessBackend final : public Backend, private headless::DeliveryTarget {
   void Delay(int milliseconds) override;
   int64_t NowMilliseconds() override;
   void Flush() override {}
-  void Close() override {}
+  // The end of the program: names the script lines that were not run.
+  void Close() override;
+
+  // The script's text, so that the warning at the end can quote a line.
+  void KeepScriptText(std::string text) { scriptText_ = std::move(text); }
 
  private:
   void PushKey(uint8_t code) override;
@@ -47,6 +51,8 @@ class HeadlessBackend final : public Backend, private headless::DeliveryTarget {
   int64_t elapsedMs_ = 0;
   std::filesystem::path dumpFolder_;
   std::unique_ptr<uint32_t[]> screen_;  // the rendered picture of a screen dump
+  std::string scriptText_;
+  bool closed_ = false;
 };
 
 }  // namespace kd

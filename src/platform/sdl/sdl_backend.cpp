@@ -69,7 +69,7 @@ bool SdlBackend::OpenDisplay(std::string& reason) {
     reason = "no display available";
     return false;
   }
-  // The core handles SIGINT and SIGTERM itself (as Ctrl+Break).
+  // The core handles SIGINT, SIGTERM, SIGHUP and SIGQUIT itself (as Ctrl+Break).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // GL may be missing or fail here; the software renderer gives the same pixels.
   if (!EnvironmentSet("SDL_RENDER_DRIVER")) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");

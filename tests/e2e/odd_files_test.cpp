@@ -1,0 +1,73 @@
+// Odd entries in the run folder: the Open list shows only files, a FIFO is
+// not listed (and the program never waits on one), and names that differ
+// only in case open each their own file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "app/files/parameter_file.h"
+#include "harness.h"
+#include "engine/parameters.h"
+
+namespace {
+
+using e2e::Cells;
+using e2e::RunFolder;
+
+const std::string ToMainMenu = "idle\nkey Space\nidle\n";
+
+std::string Click(int column, int row) {
+  return "click left " + std::to_string(column) + " " + std::to_string(row) + "\nidle\n";
+}
+std::string MainItem(int i) { return Click(34, 7 + i); }
+const std::string Open = MainItem(4);
+
+std::string Record(float step) {
+  kd::SimulationParameters set = kd::DefaultParameters();
+  set.Step = step;
+  const kd::ParameterFileRecord record = kd::EncodeParameterFile(set, 1.0f);
+  return std::string(record.begin(), record.end());
+}
+
+TEST(OddFiles, ListShowsOnlyFilesAndEachTwinOpensItsOwn) {
+  RunFolder folder;
+  folder.Write("TWIN.SIM", Record(0.25f));
+  folder.Write("twin.sim", Record(0.5f));
+  ASSERT_EQ(mkfifo(folder.Path("P.SIM").c_str(), 0644), 0);
+  std::filesystem::create_directory(folder.Path("X.SIM"));
+  std::filesystem::create_symlink("gone.sim", folder.Path("DANGLE.SIM"));
+  const auto result = folder.Run(ToMainMenu + Open + "dump-text list.txt\nkey Enter\nidle\n" + MainItem(2) +
+                                 "dump-text first.txt\nkey Esc\nidle\n" + Open + "key Right\nkey Enter\nidle\n" +
+                                 MainItem(2) + "dump-text second.txt\n");
+  ASSERT_EQ(result.ExitCode, 3) << result.Stderr;
+  const auto list = folder.TextDump32("list.txt");
+  EXPECT_EQ(Cells(list, 9, 4, 78), "TWIN    .SIM   TWIN    .SIM");
+  EXPECT_EQ(Cells(list, 10, 4, 78), "");
+  const std::string first = Cells(folder.TextDump32("first.txt"), 7, 4, 78);
+  const std::string second = Cells(folder.TextDump32("second.txt"), 7, 4, 78);
+  EXPECT_NE(first, second) << "each entry opens the file it stands for";
+  EXPECT_EQ((std::set<std::string>{first.substr(31, 5), second.substr(31, 5)}), (std::set<std::string>{"0.250", "0.500"}))
+      << first << " / " << second;
+}
+
+TEST(OddFiles, FifoNamedOnTheCommandLineIsNotWaitedFor) {
+  RunFolder folder;
+  ASSERT_EQ(mkfifo(folder.Path("P.SIM").c_str(), 0644), 0);
+  const auto result = folder.Run("", {"P"}, {}, 30);
+  EXPECT_NE(result.Stderr, "e2e: timed out\n");
+  EXPECT_NE(result.Stdout.find("Error reading P"), std::string::npos) << result.Stdout;
+}
+
+TEST(OddFiles, HelpTextThatIsAFifoIsReportedMissing) {
+  RunFolder folder;
+  folder.Remove("KOSMODYN.HEL");
+  ASSERT_EQ(mkfifo(folder.Path("KOSMODYN.HEL").c_str(), 0644), 0);
+  const auto result = folder.Run("", {}, {}, 30);
+  EXPECT_NE(result.Stderr, "e2e: timed out\n");
+  EXPECT_NE(result.Stdout.find("KOSMODYN.HEL not found in current directory!"), std::string::npos) << result.Stdout;
+}
+
+}  // namespace
