@@ -2,6 +2,7 @@
 // in a real run folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "files/parameter_file.h"
@@ -157,6 +158,7 @@ TEST(CommandLine, NamedFileRunsAndEnds) {
   for (const auto& c : cases) {
     RunFolder folder;
     folder.Write(c.file, Record(ShortRun()));
+    folder.StartIn(folder.Dir());
     const auto result = folder.Run("", {c.given});
     EXPECT_EQ(result.ExitCode, 0) << c.given << ": " << result.Stderr;
     EXPECT_NE(result.Stdout.find("Kosmodyn 1.34E"), std::string::npos) << c.given << ": " << result.Stdout;
@@ -167,9 +169,41 @@ TEST(CommandLine, NamedFileRunsAndEnds) {
 TEST(CommandLine, ANameWithAShortExtensionGetsSim) {
   RunFolder folder;
   folder.Write("TEST.SI", Record(ShortRun()));  // not the file meant: TEST.SI.SIM is
+  folder.StartIn(folder.Dir());
   const auto result = folder.Run("", {"TEST.SI"});
   EXPECT_EQ(result.ExitCode, 0);
   EXPECT_EQ(result.Stdout, "Error reading TEST.SI\n");
+}
+
+// The file is read before start-up changes into the program's folder, and
+// only from where the program was started (or by the path given).
+TEST(CommandLine, TheFileIsLookedForWhereTheProgramWasStarted) {
+  RunFolder folder, elsewhere;
+  folder.Write("BESIDE.SIM", Record(ShortRun()));
+  elsewhere.Write("THERE.SIM", Record(ShortRun()));
+  const struct {
+    const char* what;
+    std::filesystem::path start;
+    std::string given;
+    bool found;
+  } cases[] = {
+      {"beside the program only", "/", "BESIDE", false},
+      {"beside the program, started elsewhere", elsewhere.Dir(), "BESIDE", false},
+      {"where the program was started", elsewhere.Dir(), "THERE", true},
+      {"started in the program's folder", folder.Dir(), "BESIDE", true},
+      {"by its path", "/", folder.Path("BESIDE").string(), true},
+  };
+  for (const auto& c : cases) {
+    folder.StartIn(c.start);
+    const auto result = folder.Run("", {c.given});
+    if (c.found) {
+      EXPECT_EQ(result.ExitCode, 0) << c.what << ": " << result.Stderr;
+      EXPECT_EQ(result.Stdout.find("Error reading"), std::string::npos) << c.what << ": " << result.Stdout;
+      EXPECT_NE(result.Stdout.find("Kosmodyn 1.34E"), std::string::npos) << c.what << ": " << result.Stdout;
+    } else {
+      EXPECT_EQ(result.Stdout, "Error reading " + c.given + "\n") << c.what;
+    }
+  }
 }
 
 TEST(CommandLine, AKeyDuringTheRunLeadsToTheMenu) {
@@ -177,6 +211,7 @@ TEST(CommandLine, AKeyDuringTheRunLeadsToTheMenu) {
   kd::SimulationParameters set = kd::DefaultParameters();
   set.NumberOfSteps = 2000;
   folder.Write("TEST.SIM", Record(set));
+  folder.StartIn(folder.Dir());
   const auto result = folder.Run("wait 1000\nkey 5\nidle\nkey Space\nidle\ndump-text menu.txt\n", {"TEST"});
   ASSERT_EQ(result.ExitCode, 3) << result.Stderr;
   EXPECT_EQ(Cells(folder.TextDump32("menu.txt"), 6, 32, 48), "\u2500\u2500\u2500 MAIN MENU \u2500\u2500\u2500");

@@ -73,6 +73,7 @@ TEST(Startup, CommandLineFiles) {
   }
   {
     folder.Write("SHORT.SIM", std::string(149, '\0'));
+    folder.StartIn(folder.Dir());
     // A rejected file: the message stays and the program starts with its own parameters.
     const auto result = folder.Run(ToMainMenu + "dump-text menu.txt\n", {"short"});
     EXPECT_EQ(result.ExitCode, 3) << result.Stderr;
