@@ -3,6 +3,7 @@
 #include "files/parameter_file.h"
 #include "platform/system.h"
 #include "shell/flags.h"
+#include "shell/startup.h"
 #include "tui/menu.h"
 
 namespace kd {
@@ -20,7 +21,7 @@ namespace {
 [[noreturn]] void EndWith(const std::string& message) {
   PlainWriteLine(message);
   RestoreHooks();
-  ExitProgram(0);
+  ExitProgram(FailedStartStatus);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ constexpr const char* IntroductionFileName = "KOSMODYN.EIN";
 // 250, filled with carriage-return lines up to 19). TopLine is not touched.
 void ParseHelpText(std::span<const uint8_t> bytes, HelpText& text);
 // Reads the file; when it cannot be opened, shuts the program down with
-// "<name> not found in current directory!" and ends it (exit code 0).
+// "<name> not found in current directory!" and ends it (exit status 1).
 void LoadHelpText(const char* fileName, HelpText& text);
 
 // Takes a file piece by piece, so that a reader stops as soon as 250 lines

@@ -171,7 +171,7 @@ TEST(CommandLine, ANameWithAShortExtensionGetsSim) {
   folder.Write("TEST.SI", Record(ShortRun()));  // not the file meant: TEST.SI.SIM is
   folder.StartIn(folder.Dir());
   const auto result = folder.Run("", {"TEST.SI"});
-  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.ExitCode, 1);
   EXPECT_EQ(result.Stdout, "Error reading TEST.SI\n");
 }
 
@@ -201,6 +201,7 @@ TEST(CommandLine, TheFileIsLookedForWhereTheProgramWasStarted) {
       EXPECT_EQ(result.Stdout.find("Error reading"), std::string::npos) << c.what << ": " << result.Stdout;
       EXPECT_NE(result.Stdout.find("Kosmodyn 1.34E"), std::string::npos) << c.what << ": " << result.Stdout;
     } else {
+      EXPECT_EQ(result.ExitCode, 1) << c.what << ": " << result.Stderr;
       EXPECT_EQ(result.Stdout, "Error reading " + c.given + "\n") << c.what;
     }
   }
