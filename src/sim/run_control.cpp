@@ -13,6 +13,7 @@
 #include "shell/flags.h"
 #include "sim/construction.h"
 #include "sim/parameters.h"
+#include "tui/fixed_width.h"
 #include "tui/screen.h"
 #include "view/projection.h"
 #include "view/run_screen.h"
@@ -22,6 +23,9 @@ namespace kd {
 namespace {
 
 constexpr int RunFrameDelayMs = 900;  // before the steps and after them
+// The run screen clears five characters for the time (x 275..315), just
+// before "million years" at 320.
+constexpr int ElapsedTimeWidth = 5;
 
 // Particles stepped before they are plotted: small enough that the block is
 // still in the cache when it is plotted, large enough for the kernel's blocks.
@@ -126,8 +130,11 @@ void StepGalaxy(int galaxy, StepFunction step, const StepConstants& c) {
 }  // namespace
 
 std::string ElapsedTimeText(float step, int steps) {
-  const long double millionYears = 1.14L * step * steps;
-  return std::to_string(static_cast<long long>(std::nearbyint(millionYears)));
+  const long double millionYears = std::nearbyint(1.14L * step * steps);
+  // A step from a file is any finite float: the range test keeps the
+  // conversion defined and the text off "million years".
+  if (!(std::fabs(millionYears) < 100000)) return Stars(ElapsedTimeWidth);
+  return FitToWidth(std::to_string(static_cast<long long>(millionYears)), ElapsedTimeWidth);
 }
 
 void StepAndPlot(const RunConstants& k, StepFunction step) {

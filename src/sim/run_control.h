@@ -20,7 +20,7 @@ void CheckMouse();
 void StepAndPlot(const RunConstants& k, StepFunction step);
 
 // The elapsed time of a run after `steps` steps of `step`: 1.14 x step x
-// steps million years as a whole number.
+// steps million years as a whole number, or "*****" beyond five characters.
 std::string ElapsedTimeText(float step, int steps);
 
 }  // namespace kd
