@@ -2,8 +2,10 @@
 // in a real run folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "files/parameter_file.h"
 #include "harness.h"
@@ -86,6 +88,46 @@ TEST(ParameterDialogs, OverwriteQuestion) {
     EXPECT_EQ(Cells(question, 24, 20, 64), std::string(5, ' ') + "yes" + std::string(28, ' ') + "no");
     const bool yes = answer == "key Enter\n";
     EXPECT_EQ(folder.Read("AB.SIM"), yes ? Record(kd::DefaultParameters()) : old) << answer;
+  }
+}
+
+// The list holds 65 files; Save asks about every existing file, also one of
+// those beyond it.
+TEST(ParameterDialogs, OverwriteQuestionForAFileBeyondTheList) {
+  const auto savedList = [](const std::vector<std::u32string>& screen) {
+    std::vector<std::string> entries;
+    for (int row = 10; row <= 22; ++row)
+      for (int k = 0; k < 5; ++k) {
+        const std::string entry = Cells(screen, row, 4 + 15 * k, 15 + 15 * k);
+        if (!entry.empty()) entries.push_back(entry);
+      }
+    return entries;
+  };
+  for (const std::string answer : {"key Enter\n", "key End\nkey Enter\n"}) {
+    RunFolder folder;
+    const std::string old(150, '\x01');
+    for (int k = 100; k < 170; ++k) folder.Write("F" + std::to_string(k) + ".SIM", old);
+    // The order of the list is the folder's: find a name it leaves out.
+    auto result = folder.Run(ToMainMenu + Save + "dump-text list.txt\nkey Esc\nidle\n");
+    ASSERT_EQ(result.ExitCode, 3) << result.Stderr;
+    const auto listed = savedList(folder.TextDump32("list.txt"));
+    ASSERT_EQ(listed.size(), 65u);
+    std::string unlisted;
+    for (int k = 100; k < 170 && unlisted.empty(); ++k) {
+      const std::string name = "F" + std::to_string(k);
+      if (std::find(listed.begin(), listed.end(), name + "    .SIM") == listed.end()) unlisted = name;
+    }
+    ASSERT_FALSE(unlisted.empty());
+
+    result = folder.Run(ToMainMenu + Save + "dump-text list.txt\ntype " + unlisted + "\nkey Enter\nidle\n" +
+                        "dump-text question.txt\n" + answer + "idle\n");
+    ASSERT_EQ(result.ExitCode, 3) << result.Stderr;
+    const auto again = savedList(folder.TextDump32("list.txt"));
+    ASSERT_EQ(std::find(again.begin(), again.end(), unlisted + "    .SIM"), again.end()) << unlisted;
+    EXPECT_EQ(Cells(folder.TextDump32("question.txt"), 23, 4, 78),
+              "File " + unlisted + "    .SIM already exists!   Overwrite?");
+    const bool yes = answer == "key Enter\n";
+    EXPECT_EQ(folder.Read(unlisted + ".SIM"), yes ? Record(kd::DefaultParameters()) : old) << answer;
   }
 }
 
