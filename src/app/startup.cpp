@@ -37,7 +37,7 @@ void CheckGraphics() {
   if (result != 0) {
     PlainWriteLine("Graphic error: " + GraphErrorMsg(result));
     RestoreHooks();
-    ExitProgram(0);
+    ExitProgram(FailedStartStatus);
   }
   CloseGraph();
 }

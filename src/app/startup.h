@@ -5,6 +5,10 @@
 
 namespace kd {
 
+// The exit status of a start-up that fails (a normal end and Ctrl+Break give 0),
+// so that a script or a launcher can tell.
+constexpr int FailedStartStatus = 1;
+
 int ProgramMain(int argc, char** argv);  // runs the whole program
 void ReserveWorkMemory();
 [[noreturn]] void ReportMissingMemory(int32_t missing);

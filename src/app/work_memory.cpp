@@ -32,7 +32,7 @@ void ReportMissingMemory(int32_t missing) {
   PlainWriteLine("Not enough memory!");
   PlainWriteLine("Kosmodyn requires about 490 kB free memory.");
   PlainWriteLine("About " + std::to_string(MissingKilobytes(missing)) + " kB are missing");
-  ExitProgram(0);
+  ExitProgram(FailedStartStatus);
 }
 
 void ReserveWorkMemory() {

@@ -111,8 +111,15 @@ void ShowElapsedTime(const raster::IndexedFrame& frame, const std::string& text)
 }
 
 std::string ElapsedTimeText(float step, int steps) {
-  const long double millionYears = 1.14L * step * steps;
-  return std::to_string(static_cast<long long>(std::nearbyint(millionYears)));
+  // The run screen clears five characters for the time (x 275..315), just
+  // before "million years" at 320.
+  constexpr size_t Width = 5;
+  const long double millionYears = std::nearbyint(1.14L * step * steps);
+  // A step from a file is any finite float: the range test keeps the
+  // conversion defined and the text off "million years".
+  if (!(std::fabs(millionYears) < 100000)) return std::string(Width, '*');
+  const std::string text = std::to_string(static_cast<long long>(millionYears));
+  return text.size() <= Width ? text : std::string(Width, '*');
 }
 
 }  // namespace kd

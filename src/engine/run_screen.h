@@ -25,7 +25,7 @@ void ShowScaleValue(const raster::IndexedFrame& frame, float zoom);
 std::string ScaleValueText(float zoom, int& column);  // the text and where it starts
 void ShowElapsedTime(const raster::IndexedFrame& frame, const std::string& text);
 // The elapsed time of a run after `steps` steps of `step`: 1.14 x step x
-// steps million years as a whole number.
+// steps million years as a whole number, or "*****" beyond five characters.
 std::string ElapsedTimeText(float step, int steps);
 
 }  // namespace kd

@@ -2,7 +2,10 @@
 // in a real run folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/files/parameter_file.h"
 #include "harness.h"
@@ -88,6 +91,46 @@ TEST(ParameterDialogs, OverwriteQuestion) {
   }
 }
 
+// The list holds 65 files; Save asks about every existing file, also one of
+// those beyond it.
+TEST(ParameterDialogs, OverwriteQuestionForAFileBeyondTheList) {
+  const auto savedList = [](const std::vector<std::u32string>& screen) {
+    std::vector<std::string> entries;
+    for (int row = 10; row <= 22; ++row)
+      for (int k = 0; k < 5; ++k) {
+        const std::string entry = Cells(screen, row, 4 + 15 * k, 15 + 15 * k);
+        if (!entry.empty()) entries.push_back(entry);
+      }
+    return entries;
+  };
+  for (const std::string answer : {"key Enter\n", "key End\nkey Enter\n"}) {
+    RunFolder folder;
+    const std::string old(150, '\x01');
+    for (int k = 100; k < 170; ++k) folder.Write("F" + std::to_string(k) + ".SIM", old);
+    // The order of the list is the folder's: find a name it leaves out.
+    auto result = folder.Run(ToMainMenu + Save + "dump-text list.txt\nkey Esc\nidle\n");
+    ASSERT_EQ(result.ExitCode, 3) << result.Stderr;
+    const auto listed = savedList(folder.TextDump32("list.txt"));
+    ASSERT_EQ(listed.size(), 65u);
+    std::string unlisted;
+    for (int k = 100; k < 170 && unlisted.empty(); ++k) {
+      const std::string name = "F" + std::to_string(k);
+      if (std::find(listed.begin(), listed.end(), name + "    .SIM") == listed.end()) unlisted = name;
+    }
+    ASSERT_FALSE(unlisted.empty());
+
+    result = folder.Run(ToMainMenu + Save + "dump-text list.txt\ntype " + unlisted + "\nkey Enter\nidle\n" +
+                        "dump-text question.txt\n" + answer + "idle\n");
+    ASSERT_EQ(result.ExitCode, 3) << result.Stderr;
+    const auto again = savedList(folder.TextDump32("list.txt"));
+    ASSERT_EQ(std::find(again.begin(), again.end(), unlisted + "    .SIM"), again.end()) << unlisted;
+    EXPECT_EQ(Cells(folder.TextDump32("question.txt"), 23, 4, 78),
+              "File " + unlisted + "    .SIM already exists!   Overwrite?");
+    const bool yes = answer == "key Enter\n";
+    EXPECT_EQ(folder.Read(unlisted + ".SIM"), yes ? Record(kd::DefaultParameters()) : old) << answer;
+  }
+}
+
 TEST(ParameterDialogs, OpenReportsWhatItCannotUse) {
   {
     RunFolder folder;
@@ -157,6 +200,7 @@ TEST(CommandLine, NamedFileRunsAndEnds) {
   for (const auto& c : cases) {
     RunFolder folder;
     folder.Write(c.file, Record(ShortRun()));
+    folder.StartIn(folder.Dir());
     const auto result = folder.Run("", {c.given});
     EXPECT_EQ(result.ExitCode, 0) << c.given << ": " << result.Stderr;
     EXPECT_NE(result.Stdout.find("Kosmodyn 1.34E"), std::string::npos) << c.given << ": " << result.Stdout;
@@ -167,9 +211,42 @@ TEST(CommandLine, NamedFileRunsAndEnds) {
 TEST(CommandLine, ANameWithAShortExtensionGetsSim) {
   RunFolder folder;
   folder.Write("TEST.SI", Record(ShortRun()));  // not the file meant: TEST.SI.SIM is
+  folder.StartIn(folder.Dir());
   const auto result = folder.Run("", {"TEST.SI"});
-  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.ExitCode, 1);
   EXPECT_EQ(result.Stdout, "Error reading TEST.SI\n");
+}
+
+// The file is read before start-up changes into the program's folder, and
+// only from where the program was started (or by the path given).
+TEST(CommandLine, TheFileIsLookedForWhereTheProgramWasStarted) {
+  RunFolder folder, elsewhere;
+  folder.Write("BESIDE.SIM", Record(ShortRun()));
+  elsewhere.Write("THERE.SIM", Record(ShortRun()));
+  const struct {
+    const char* what;
+    std::filesystem::path start;
+    std::string given;
+    bool found;
+  } cases[] = {
+      {"beside the program only", "/", "BESIDE", false},
+      {"beside the program, started elsewhere", elsewhere.Dir(), "BESIDE", false},
+      {"where the program was started", elsewhere.Dir(), "THERE", true},
+      {"started in the program's folder", folder.Dir(), "BESIDE", true},
+      {"by its path", "/", folder.Path("BESIDE").string(), true},
+  };
+  for (const auto& c : cases) {
+    folder.StartIn(c.start);
+    const auto result = folder.Run("", {c.given});
+    if (c.found) {
+      EXPECT_EQ(result.ExitCode, 0) << c.what << ": " << result.Stderr;
+      EXPECT_EQ(result.Stdout.find("Error reading"), std::string::npos) << c.what << ": " << result.Stdout;
+      EXPECT_NE(result.Stdout.find("Kosmodyn 1.34E"), std::string::npos) << c.what << ": " << result.Stdout;
+    } else {
+      EXPECT_EQ(result.ExitCode, 1) << c.what << ": " << result.Stderr;
+      EXPECT_EQ(result.Stdout, "Error reading " + c.given + "\n") << c.what;
+    }
+  }
 }
 
 TEST(CommandLine, AKeyDuringTheRunLeadsToTheMenu) {
@@ -177,6 +254,7 @@ TEST(CommandLine, AKeyDuringTheRunLeadsToTheMenu) {
   kd::SimulationParameters set = kd::DefaultParameters();
   set.NumberOfSteps = 2000;
   folder.Write("TEST.SIM", Record(set));
+  folder.StartIn(folder.Dir());
   const auto result = folder.Run("wait 1000\nkey 5\nidle\nkey Space\nidle\ndump-text menu.txt\n", {"TEST"});
   ASSERT_EQ(result.ExitCode, 3) << result.Stderr;
   EXPECT_EQ(Cells(folder.TextDump32("menu.txt"), 6, 32, 48), "\u2500\u2500\u2500 MAIN MENU \u2500\u2500\u2500");

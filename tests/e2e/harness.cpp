@@ -74,8 +74,7 @@ RunResult RunFolder::Run(const std::string& script, const std::vector<std::strin
     std::vector<char*> argv;
     for (auto& a : argvStrings) argv.push_back(a.data());
     argv.push_back(nullptr);
-    // Started from elsewhere: the program must find its folder itself.
-    if (chdir("/") != 0) _exit(126);
+    if (chdir(startDir_.c_str()) != 0) _exit(126);
     execv(argv[0], argv.data());
     _exit(127);
   }

@@ -30,6 +30,10 @@ class RunFolder {
   bool Exists(const std::string& name) const;
   void Remove(const std::string& name) const;
 
+  // The folder the program is started from: "/" unless set, so that the
+  // program must find its own folder itself.
+  void StartIn(const std::filesystem::path& folder) { startDir_ = folder; }
+
   // Runs the program with the script; KOSMODYN_PLATFORM=headless is set, the
   // other variables come from env. Kills it after timeoutSeconds.
   RunResult Run(const std::string& script, const std::vector<std::string>& args = {},
@@ -42,6 +46,7 @@ class RunFolder {
 
  private:
   std::filesystem::path dir_;
+  std::filesystem::path startDir_ = "/";
 };
 
 // The files of a folder of expected screens in the source tree.

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/files/parameter_file.h"
 #include "harness.h"
 #include "platform/graphics.h"
 #include "platform/vga.h"
+#include "engine/parameters.h"
 
 namespace {
 
@@ -159,6 +161,28 @@ TEST(Run, APauseInTheMiddleOfTheRunGoesOnAfterwards) {
     EXPECT_FALSE(SameInBox(paused, fullTime, TimeBox)) << c.what << ": paused in the middle of the run";
     EXPECT_TRUE(SameInBox(end, fullTime, TimeBox)) << c.what << ": then on to the last step";
   }
+}
+
+// A parameter file may hold any finite step: with 3.0e38 the time after two
+// steps is beyond every integer, and the run screen shows its five '*'s in
+// the time's place, "million years" intact. (The sanitizer build of the
+// tests catches a conversion beyond range on the way.)
+TEST(Run, AHugeStepFromAFileShowsTheTimeAsStars) {
+  RunFolder folder;
+  kd::SimulationParameters set = kd::DefaultParameters();
+  set.Step = 3.0e38f;
+  set.NumberOfSteps = 2;
+  const kd::ParameterFileRecord record = kd::EncodeParameterFile(set, 1.0f);
+  folder.Write("HUGE.SIM", std::string(record.begin(), record.end()));
+  const std::string open = "key Home\nkey Down\nkey Down\nkey Down\nkey Enter\nidle\nkey Enter\nidle\n";
+  const auto result = folder.Run(ToMainMenu + open + Start + "idle\ndump-graphics run.png\nkey Enter\nidle\n" +
+                                 QuitFromMainMenu);
+  EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
+  const Picture run = ReadDump(folder.Path("run.png").string());
+  ASSERT_EQ(run.Colours.size(), 640u * 480u);
+  const uint8_t* texts = DrawTexts({{{275, 1}, "*****"}, {{320, 1}, "million years"}});
+  EXPECT_TRUE(SameInBox(run, texts, TimeBox));
+  EXPECT_TRUE(SameInBox(run, texts, YearsBox));
 }
 
 // A right click in the middle of the run ends it with no final pause.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/files/parameter_file.h"
 #include "harness.h"
@@ -243,6 +244,128 @@ TEST(InitialValuesScreen, GalaxyColours) {
   const auto kept = folder.TextDump("kept.txt");
   EXPECT_EQ(AttributeAt(kept, 34, 18), 11);  // Home then Left went round to 15, but was cancelled
   EXPECT_EQ(AttributeAt(kept, 58, 18), 3);
+}
+
+// A parameter file may hold what the dialogs never allow (any value of
+// -1000 ... 1000, any finite step): opened, each value keeps to its cells,
+// wider ones as a field of '*', and the frame and the other rows stay.
+TEST(InformationScreens, ValuesFromAFileStayInTheirCells) {
+  struct Row {
+    int row;
+    const char* text;
+  };
+  const struct {
+    const char* what;
+    void (*patch)(kd::SimulationParameters&);
+    std::vector<Row> model;    // columns 35..79
+    std::vector<Row> galaxy1;  // columns 33..55 of INITIAL VALUES
+    std::vector<Row> galaxy2;  // columns 57..79
+  } cases[] = {
+      {"velocities of 1000 and -1000",
+       [](kd::SimulationParameters& p) {
+         p.Galaxy[1].VelocityX = 1000.0f;
+         p.Galaxy[2].VelocityX = -1000.0f;
+         p.Galaxy[2].VelocityY = -999.0f;
+       },
+       {},
+       {{7, "0.2500─→ 10^11 MSun"}, {8, "1000.0000─→ ***** km/s"}, {9, "0.0600─→ 51 km/s"}, {19, "0.71"}},
+       {{7, "0.3500─→ 10^11 MSun"}, {8, "*********─→ ***** km/s"}, {9, "-999.0000─→ ***** km/s"}, {19, "1.40"}}},
+      {"a mass of 0 and the largest",
+       [](kd::SimulationParameters& p) {
+         p.Galaxy[1].Mass = 0.0f;
+         p.Galaxy[2].Mass = 1000.0f;
+       },
+       {},
+       {{7, "0.0000─→ 10^** MSun"}, {19, "0.0000"}},
+       {{7, "1000.0000─→ 10^15 MSun"}, {19, "0.0000"}}},
+      {"a negative and a tiny mass",
+       [](kd::SimulationParameters& p) {
+         p.Galaxy[1].Mass = -1000.0f;
+         p.Galaxy[2].Mass = 1e-30f;
+       },
+       {},
+       {{7, "*********─→ 10^** MSun"}, {19, "*********"}},  // a ratio of -1e33
+       {{7, "0.0000─→ 10^** MSun"}, {19, "-0.0000"}}},
+      {"the ends of the positions, radii and angles",
+       [](kd::SimulationParameters& p) {
+         p.Galaxy[1].PositionX = -1000.0f;
+         p.Galaxy[1].OuterRadius = -1000.0f;
+         p.Galaxy[1].AngleX = -1000.0f;
+         p.Galaxy[2].PositionZ = 1000.0f;
+       },
+       {},
+       {{11, "-1000.000 kpc"}, {14, "-1000.0 kpc"}, {15, "-1000.0 Degree"}, {19, "0.71"}},
+       {{13, "1000.000 kpc"}, {19, "1.40"}}},
+      {"a step of 3.0e38",
+       [](kd::SimulationParameters& p) {
+         p.Step = 3.0e38f;
+         p.NumberOfSteps = 30000;
+       },
+       {{7, "********* ─→ ********* thousand years"}, {8, "30000"}, {20, "22m, 30s ─→ ********* billion years"}},
+       {},
+       {}},
+      {"a negative step and softening lengths",
+       [](kd::SimulationParameters& p) {
+         p.Step = -3.0f;
+         p.NumberOfSteps = 30000;
+         p.EpsilonParticle = -1000.0f;
+         p.EpsilonGalaxy = 1000.0f;
+       },
+       {{7, "-3.000 ─→ -3420 thousand years"},
+        {9, "-1000.000"},
+        {10, "1000.000"},
+        {20, "22m, 30s ─→ ********* thousand years"}},
+       {},
+       {}},
+  };
+  const auto mainMenu = e2e::FromUtf8(e2e::SourceFile("tests/e2e/expected/main_menu.txt"));
+  std::vector<std::u32string> frame;
+  for (size_t at = 0; at < mainMenu.size();) {
+    const size_t end = mainMenu.find(U'\n', at);
+    frame.push_back(mainMenu.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(frame.size(), 25u);
+
+  for (const auto& c : cases) {
+    RunFolder folder;
+    kd::SimulationParameters set = kd::DefaultParameters();
+    c.patch(set);
+    WriteParameters(folder, "ODD.SIM", set);
+    const auto result = folder.Run(ToMainMenu + MainItem(4) + "key Enter\nidle\n" + MainItem(2) +
+                                   "dump-text model.txt\nkey Esc\nidle\n" + MainItem(3) + "dump-text values.txt\n");
+    ASSERT_EQ(result.ExitCode, 3) << c.what << ": " << result.Stderr;
+    const auto model = folder.TextDump32("model.txt");
+    const auto values = folder.TextDump32("values.txt");
+    for (const auto* screen : {&model, &values}) {
+      ASSERT_EQ(screen->size(), 25u) << c.what;
+      EXPECT_EQ((*screen)[0], frame[0]) << c.what;
+      EXPECT_EQ((*screen)[24], frame[24]) << c.what;
+      for (int row = 2; row <= 24; ++row) {
+        EXPECT_EQ(e2e::ScreenText(*screen, row, 1, 1), e2e::ToUtf8(frame[row - 1].substr(0, 1))) << c.what << row;
+        EXPECT_EQ(e2e::ScreenText(*screen, row, 80, 80), e2e::ToUtf8(frame[row - 1].substr(79, 1))) << c.what << row;
+      }
+      const std::string text = folder.Read(screen == &model ? "model.txt" : "values.txt");
+      EXPECT_EQ(text.find("inf"), std::string::npos) << c.what;
+      EXPECT_EQ(text.find("nan"), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(Cells(model, 4, 6, 70), "MODEL                        GALAXY 1         GALAXY 2") << c.what;
+    EXPECT_EQ(Cells(model, 15, 35, 79), "XY-plane") << c.what;
+    for (const auto& r : c.model) EXPECT_EQ(Cells(model, r.row, 35, 79), r.text) << c.what << ", row " << r.row;
+    // INITIAL VALUES: each galaxy's rows 7..19 within its 22 cells, the colour
+    // mark in row 18 where it belongs, nothing pushed into rows 20..22.
+    EXPECT_EQ(Cells(values, 4, 6, 79), "INITIAL VALUES             GALAXY 1                GALAXY 2") << c.what;
+    for (int row = 7; row <= 22; ++row) {
+      EXPECT_EQ(e2e::ScreenText(values, row, 55, 56), "  ") << c.what << ", row " << row;
+      if (row >= 20) {
+        EXPECT_EQ(Cells(values, row, 33, 79), "") << c.what << ", row " << row;
+      }
+    }
+    EXPECT_EQ(Cells(values, 18, 33, 55), " ∙") << c.what;
+    EXPECT_EQ(Cells(values, 18, 57, 79), " ∙") << c.what;
+    for (const auto& r : c.galaxy1) EXPECT_EQ(Cells(values, r.row, 33, 55), r.text) << c.what << ", row " << r.row;
+    for (const auto& r : c.galaxy2) EXPECT_EQ(Cells(values, r.row, 57, 79), r.text) << c.what << ", row " << r.row;
+  }
 }
 
 TEST(ColourMenu, SaveChangesOnAFirstStartWritesTheBuiltInScheme) {

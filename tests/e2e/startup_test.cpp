@@ -2,6 +2,10 @@
 // the work memory, the missing texts, the farewell.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "harness.h"
 
 namespace {
@@ -21,10 +25,48 @@ TEST(Startup, QuitFromTheMainMenuSaysFarewell) {
   EXPECT_EQ(e2e::ScreenText(screen, 21, 32, 51), " Quit               ");
 }
 
+// A start-up that fails tells the shell by exit status 1, after the same
+// messages as ever; the ends that are not failures give 0.
+TEST(Startup, ExitStatusOfEachWayToEnd) {
+  const std::string Quit = ToMainMenu + "key Up\nidle\nkey Enter\n";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    const char* removed;  // a data file taken out of the folder
+    std::string script;
+    int status;
+    std::string stdoutStart;
+  } cases[] = {
+      {"two parameters", {"ONE", "TWO"}, {}, nullptr, Quit, 1, "Illegal parameters!\n"},
+      {"a command-line file that is not there", {"NOSUCH"}, {}, nullptr, Quit, 1, "Error reading NOSUCH\n"},
+      {"a command-line file in a missing folder", {"NOFOLDER/X"}, {}, nullptr, Quit, 1,
+       "Error in accessing drive!\n"},
+      {"too little memory", {}, {{"KOSMODYN_FREE_MEMORY", "50000"}}, nullptr, Quit, 1, "Not enough memory!\n"},
+      {"no help text", {}, {}, "KOSMODYN.HEL", Quit, 1, "KOSMODYN.HEL not found in current directory!\n"},
+      {"no introduction text", {}, {}, "KOSMODYN.EIN", Quit, 1, "KOSMODYN.EIN not found in current directory!\n"},
+      // The window backend with a video driver that SDL does not have.
+      {"no graphics screen", {}, {{"KOSMODYN_PLATFORM", "sdl"}, {"SDL_VIDEODRIVER", "kosmodyn-none"}}, nullptr,
+       Quit, 1, "Graphic error: Graphics hardware not detected ("},
+      {"a rejected command-line file", {"SHORT"}, {}, nullptr, Quit, 0, "Error reading SHORT"},
+      {"Quit", {}, {}, nullptr, Quit, 0, "Kosmodyn 1.34E"},
+      {"Ctrl+Break", {}, {}, nullptr, ToMainMenu + "key Ctrl+Break\n", 0, "Program abort\n"},
+  };
+  for (const auto& c : cases) {
+    RunFolder folder;
+    folder.Write("SHORT.SIM", std::string(149, '\0'));
+    folder.StartIn(folder.Dir());
+    if (c.removed) folder.Remove(c.removed);
+    const auto result = folder.Run(c.script, c.args, c.env);
+    EXPECT_EQ(result.ExitCode, c.status) << c.what << ": " << result.Stderr;
+    EXPECT_EQ(result.Stdout.substr(0, c.stdoutStart.size()), c.stdoutStart) << c.what << ": " << result.Stdout;
+  }
+}
+
 TEST(Startup, TwoParametersAreIllegal) {
   RunFolder folder;
   const auto result = folder.Run("", {"ONE", "TWO"});
-  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.ExitCode, 1);
   EXPECT_EQ(result.Stdout, "Illegal parameters!\n");
 }
 
@@ -34,7 +76,7 @@ TEST(Startup, MissingTextsEndTheProgram) {
     folder.Remove("KOSMODYN.HEL");
     folder.Remove("KOSMODYN.EIN");  // the help text is read first, so only it is named
     const auto result = folder.Run("");
-    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.ExitCode, 1);
     EXPECT_NE(result.Stdout.find("KOSMODYN.HEL not found in current directory!"), std::string::npos) << result.Stdout;
     EXPECT_EQ(result.Stdout.find("KOSMODYN.EIN"), std::string::npos);
   }
@@ -57,7 +99,7 @@ TEST(Startup, NotEnoughMemoryNamesWhatIsMissing) {
   for (const auto& c : cases) {
     RunFolder folder;
     const auto result = folder.Run("", {}, {{"KOSMODYN_FREE_MEMORY", c.freeBytes}});
-    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(result.Stdout, std::string("Not enough memory!\nKosmodyn requires about 490 kB free memory.\n") +
                                  c.missing + "\n")
         << c.freeBytes;
@@ -68,11 +110,12 @@ TEST(Startup, CommandLineFiles) {
   RunFolder folder;
   {
     const auto result = folder.Run("", {"NOSUCH"});
-    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(result.Stdout, "Error reading NOSUCH\n");
   }
   {
     folder.Write("SHORT.SIM", std::string(149, '\0'));
+    folder.StartIn(folder.Dir());
     // A rejected file: the message stays and the program starts with its own parameters.
     const auto result = folder.Run(ToMainMenu + "dump-text menu.txt\n", {"short"});
     EXPECT_EQ(result.ExitCode, 3) << result.Stderr;

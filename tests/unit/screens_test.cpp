@@ -2,6 +2,9 @@
 // the colour menu splits and packs it.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "app/screens/color_menu.h"
 #include "app/screens/config.h"
 #include "app/screens/model.h"
@@ -26,6 +29,14 @@ TEST(ModelScreen, DurationLine) {
       {45.9L, 1968, 0.4f, "45s " + Arrow + "897 million years"},
       {12, 30000, 2.0f, "12s " + Arrow + "68 billion years"},
       {0.5L, 10, 0.01f, "0s " + Arrow + "114 thousand years"},
+      // Values of a parameter file beyond the dialogs: fields of '*' instead
+      // of an infinity or a number running into the frame.
+      {1350.2L, 30000, 3.0e38f, "22m, 30s " + Arrow + "********* billion years"},
+      {1350.2L, 2, 3.0e38f, "22m, 30s " + Arrow + "********* billion years"},
+      {1350.2L, 30000, -3.0f, "22m, 30s " + Arrow + "********* thousand years"},
+      {1350.2L, 30000, -2.0f, "22m, 30s " + Arrow + "-68400000 thousand years"},
+      {std::numeric_limits<long double>::infinity(), 10, 0.4f, "***** " + Arrow + "5 million years"},
+      {1e30L, 10, 0.4f, "***** " + Arrow + "5 million years"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(DurationLine(c.seconds, c.steps, c.step), c.expected) << static_cast<double>(c.seconds);

@@ -251,6 +251,14 @@ TEST(ElapsedTime, MillionYearsAsAWholeNumber) {
       {2.0f, 30000, "68400"},
       {0.01f, 10, "0"},
       {1.0f, 3, "3"},  // 3.42
+      // Steps of a parameter file: the field of the run screen holds five characters.
+      {3.0e38f, 2, "*****"},  // beyond the range of any integer
+      {-3.0e38f, 30000, "*****"},
+      {-2.0f, 30000, "*****"},  // -68400
+      {-0.2f, 30000, "-6840"},
+      {2.9f, 30000, "99180"},
+      {3.0f, 30000, "*****"},  // 102600
+      {-0.1f, 1, "0"},  // -0.114: no "-0"
   };
   for (const auto& c : cases) EXPECT_EQ(ElapsedTimeText(c.step, c.steps), c.text) << c.step << " x " << c.steps;
 }

@@ -62,7 +62,7 @@ done
 unset KOSMODYN_PLATFORM KOSMODYN_SCRIPT
 no_display=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$work/run/kosmodyn" 2>&1)
 no_display_status=$?
-[ "$no_display_status" = 0 ] || fail "without a display the program ended with exit code $no_display_status"
+[ "$no_display_status" = 1 ] || fail "without a display the program ended with exit code $no_display_status"
 [[ $no_display == *"Graphic error: "*"no display available"* ]] ||
   fail "without a display the program wrote: $no_display"
 echo "ok: no display"

@@ -42,8 +42,8 @@ for n in 1-final-pause 2-turned 3-zoomed 4-menu; do
   [ -f "$work/ref/$n.png" ] || { cat "$work/reference.out"; fail "the headless run left no $n.png"; }
 done
 
-# The name is found beside the program, wherever the test runs.
-start_window RINGS
+# The file by its path: a bare name is looked for only where the program was started.
+start_window "$work/run/RINGS"
 # Any key during the run keeps the program after it (the title's fades take
 # 6.4 s, the run 0.9 s and then 10 s).
 sleep 10

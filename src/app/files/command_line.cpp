@@ -4,6 +4,7 @@
 #include "platform/system.h"
 #include "app/session.h"
 #include "ui/menu.h"
+#include "app/startup.h"
 
 namespace kd {
 
@@ -20,16 +21,7 @@ namespace {
 [[noreturn]] void EndWith(const std::string& message) {
   PlainWriteLine(message);
   RestoreHooks();
-  ExitProgram(0);
-}
-
-// The program's own folder, for names given without a path: a file there is
-// found also when the program is started from elsewhere.
-std::string InProgramFolder(const std::string& name) {
-  const std::string program = ParamStr(0);
-  const auto slash = program.find_last_of('/');
-  if (slash == std::string::npos || name.find('/') != std::string::npos) return {};
-  return program.substr(0, slash + 1) + name;
+  ExitProgram(FailedStartStatus);
 }
 
 }  // namespace
@@ -39,22 +31,12 @@ void LoadCommandLineParameters() {
   if (ParamCount() >= 2) EndWith("Illegal parameters!");
 
   const std::string parameter = ParamStr(1);
-  std::string name = CommandLineFileName(parameter);
+  // Read before start-up changes into the program's folder: a name without
+  // a path is looked for only where the user started the program.
+  const std::string name = CommandLineFileName(parameter);
   SearchRecord record;
-  int result = FindFirst(name, AnyFile, record);
+  const int result = FindFirst(name, AnyFile, record);
   FindClose(record);
-  if (result == DosFileNotFound || result == DosNoMoreFiles) {
-    const std::string beside = InProgramFolder(name);
-    if (!beside.empty()) {
-      SearchRecord second;
-      const int found = FindFirst(beside, AnyFile, second);
-      FindClose(second);
-      if (found == 0) {
-        name = beside;
-        result = 0;
-      }
-    }
-  }
   if (result == DosFileNotFound || result == DosNoMoreFiles) EndWith("Error reading " + parameter);
   if (result != 0) EndWith("Error in accessing drive!");
 

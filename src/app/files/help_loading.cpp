@@ -25,7 +25,7 @@ void LoadHelpText(const char* fileName, HelpText& text) {
   if (!file) {
     ShutDown();
     PlainWriteLine(std::string(fileName) + " not found in " + "current directory!");
-    ExitProgram(0);
+    ExitProgram(FailedStartStatus);
   }
   HelpTextBuilder builder;
   uint8_t chunk[ReadChunkBytes];

@@ -48,6 +48,15 @@ void WaitForAcknowledgement() {
   WaitButtonRelease();
 }
 
+// Whether the search finds a file of the name: also one beyond the entries
+// that the list holds.
+bool SimFileExists(const std::string& name) {
+  SearchRecord record;
+  const bool found = FindFirst(name + ".SIM", AnyFile, record) == 0;
+  FindClose(record);
+  return found;
+}
+
 enum class ListOutcome { Left, Chosen };
 
 // One key or click of the Open list; true when the dialog is finished.
@@ -193,7 +202,7 @@ void SaveParametersDialog() {
 
   WriteAt(4, 24, Blanks(48));
   const std::string filled = name + Blanks(8 - static_cast<int>(name.size()));
-  const bool exists = std::find(session.SimFileList + 1, session.SimFileList + 1 + count, filled + ".SIM") != session.SimFileList + 1 + count;
+  const bool exists = SimFileExists(name);
   uint8_t overwrite = 1;
   if (exists) {
     WriteAt(4, 23, "File " + filled + ".SIM already exists!   Overwrite?");

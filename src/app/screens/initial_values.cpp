@@ -13,6 +13,7 @@
 #include "ui/dialogs.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
+#include "ui/fixed_width.h"
 
 namespace kd {
 
@@ -24,11 +25,20 @@ constexpr double VelocityUnitKms = 857.8;
 
 int ColumnOf(int g) { return 33 + (g - 1) * 24; }
 
-std::string Value(int index, double value) { return FormatReal(value, 0, ParameterLimits(index).Decimals); }
+// The fields of a galaxy's column, so that a value from a file cannot make a
+// line run into the next row: a line of the 23-cell window holds at most 22
+// characters, as the 23rd moves the cursor on into the next row already.
+constexpr int ValueWidth = 9;     // -999.9999 ... 1000.0000
+constexpr int ExponentWidth = 2;  // the power of ten of the mass in suns
+constexpr int KmsWidth = 5;       // the velocity in km/s
+
+std::string Value(int index, double value) {
+  return FixedWidthReal(value, ValueWidth, ParameterLimits(index).Decimals);
+}
 
 std::string MassRatioText(float ratio) {
   const int decimals = ratio > 10 ? 1 : ratio > 0.01f ? 2 : 4;
-  return FormatReal(ratio, 0, decimals);
+  return FixedWidthReal(ratio, ValueWidth, decimals);
 }
 
 void WriteLine(const std::string& text) {
@@ -102,10 +112,10 @@ void DrawGalaxyColumn(int g) {
   SetWindow(ColumnOf(g), level.BaseRow + 2 * level.Spacing, ColumnOf(g) + 22, 22);
   const float mass = WorkingValue(session.Sim.Run, b);
   const double exponent = std::log(static_cast<double>(MassUnitInSuns) * mass) / std::log(10.0);
-  WriteLine(Value(b, mass) + ArrowMark + "10^" + FormatReal(exponent, 0, 0) + " MSun");
+  WriteLine(Value(b, mass) + ArrowMark + "10^" + FixedWidthReal(exponent, ExponentWidth, 0) + " MSun");
   for (int i = 1; i <= 3; ++i) {
     const float velocity = WorkingValue(session.Sim.Run, b + i);
-    WriteLine(Value(b + i, velocity) + ArrowMark + FormatReal(VelocityUnitKms * velocity, 0, 0) + " km/s");
+    WriteLine(Value(b + i, velocity) + ArrowMark + FixedWidthReal(VelocityUnitKms * velocity, KmsWidth, 0) + " km/s");
   }
   for (int i = 4; i <= 7; ++i) WriteLine(Value(b + i, WorkingValue(session.Sim.Run, b + i)) + " kpc");
   for (int i = 8; i <= 10; ++i) WriteLine(Value(b + i, WorkingValue(session.Sim.Run, b + i)) + " Degree");

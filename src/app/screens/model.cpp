@@ -1,6 +1,8 @@
 #include "app/screens/model.h"
 
+#include <cfloat>
 #include <cmath>
+#include <limits>
 
 #include "app/run/run_control.h"
 #include "ui/help_viewer.h"
@@ -14,12 +16,30 @@
 #include "ui/dialogs.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
+#include "ui/fixed_width.h"
 
 namespace kd {
 
 namespace {
 
 std::string Line(int n) { return std::string(n, '\xC4'); }
+
+// The fields of values that a parameter file may hold beyond the dialogs'
+// ranges; with them rows 7 and 20 end well before the frame at column 80.
+constexpr int StepWidth = 9;
+constexpr int YearsWidth = 9;
+constexpr int EpsilonWidth = 9;
+constexpr int DurationStars = 5;
+// Five digits of days; only a damaged configuration could give more.
+constexpr long double LongestShownSeconds = 100000.0L * 86400;
+
+// A double in float as ever, or an infinity of its sign where float has no
+// such value (a conversion beyond float's range is undefined).
+float NarrowedOrInfinite(double value) {
+  if (!(std::fabs(value) > FLT_MAX)) return static_cast<float>(value);
+  const float infinity = std::numeric_limits<float>::infinity();
+  return value > 0 ? infinity : -infinity;
+}
 
 std::string Counted(int value, bool applies) {
   const std::string text = FormatInt(value);
@@ -92,7 +112,9 @@ void ChooseShownPlane() {
 std::string DurationLine(long double seconds, int numberOfSteps, float step) {
   long double t = seconds;
   std::string text;
-  if (t >= 86400) {
+  if (!(std::fabs(t) < LongestShownSeconds)) {
+    text = Stars(DurationStars) + " ";
+  } else if (t >= 86400) {
     const long long days = static_cast<long long>(t / 86400);
     t -= days * 86400.0L;
     text = std::to_string(days) + (days > 1 ? "Days, " : "Day, ") + std::to_string(static_cast<long long>(t / 3600)) + "H ";
@@ -106,12 +128,12 @@ std::string DurationLine(long double seconds, int numberOfSteps, float step) {
     if (minutes > 0) text = std::to_string(minutes) + "m, ";
     text += std::to_string(secs) + "s ";
   }
-  const float stepTime = static_cast<float>(1.14 * step);
-  const float years = static_cast<float>(numberOfSteps * static_cast<double>(stepTime));
+  const float stepTime = NarrowedOrInfinite(1.14 * step);
+  const float years = NarrowedOrInfinite(numberOfSteps * static_cast<double>(stepTime));
   text += ArrowMark;
-  if (years > 999) text += FormatReal(years / 1000.0, 0, 0) + " billion";
-  else if (years >= 1) text += FormatReal(years, 0, 0) + " million";
-  else text += FormatReal(years * 1000.0, 0, 0) + " thousand";
+  if (years > 999) text += FixedWidthReal(years / 1000.0, YearsWidth, 0) + " billion";
+  else if (years >= 1) text += FixedWidthReal(years, YearsWidth, 0) + " million";
+  else text += FixedWidthReal(years * 1000.0, YearsWidth, 0) + " thousand";
   return text + " years";
 }
 
@@ -123,11 +145,11 @@ void DrawModelScreen() {
   const GalaxyState& g1 = session.Sim.Run.Galaxy[1];
   const GalaxyState& g2 = session.Sim.Run.Galaxy[2];
   const bool random = session.Sim.Run.Distribution == Random;
-  WriteAt(35, 7, FormatReal(session.Sim.Run.Step, 0, 3) + " " + ArrowMark + FormatReal(1.14 * session.Sim.Run.Step * 1000, 0, 0) +
-                     " thousand years");
+  WriteAt(35, 7, FixedWidthReal(session.Sim.Run.Step, StepWidth, 3) + " " + ArrowMark +
+                     FixedWidthReal(1.14 * session.Sim.Run.Step * 1000, YearsWidth, 0) + " thousand years");
   WriteAt(35, 8, FormatInt(session.Sim.Run.NumberOfSteps));
-  WriteAt(35, 9, FormatReal(session.Sim.Run.EpsilonParticle, 0, 3));
-  WriteAt(35, 10, FormatReal(session.Sim.Run.EpsilonGalaxy, 0, 3));
+  WriteAt(35, 9, FixedWidthReal(session.Sim.Run.EpsilonParticle, EpsilonWidth, 3));
+  WriteAt(35, 10, FixedWidthReal(session.Sim.Run.EpsilonGalaxy, EpsilonWidth, 3));
   WritePair(11, Counted(g1.NumberOfRings, !random), Counted(g2.NumberOfRings, !random));
   WritePair(12, Counted(g1.ParticlesInnerRing, !random), Counted(g2.ParticlesInnerRing, !random));
   WritePair(13, Counted(g1.ParticlesRandom, random), Counted(g2.ParticlesRandom, random));
