@@ -7,7 +7,7 @@
 #include "app/screens/config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  kd::Colors = kd::ColorScheme{};
+  kd::Kit().Colors = kd::ColorScheme{};
   kd::PerformanceIndex = 1000;
   kd::ApplyConfigurationBytes(std::span<const uint8_t>(data, size));
   if (kd::PerformanceIndex <= 0) std::abort();

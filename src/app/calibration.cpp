@@ -108,8 +108,8 @@ void AdjustPerformanceIndex() {
   ShowPointer();
   uint8_t answer = 0;
   RunChoice("   yes    ", "    no    ", answer);
-  SetTextAttr(Colors.NormalAttr);
-  if (CancelFlag || answer != 1) return;
+  SetTextAttr(Kit().Colors.NormalAttr);
+  if (Kit().CancelFlag || answer != 1) return;
 
   Parameters.GenerateSequence = false;
   Parameters.DoParametering = false;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/files/command_line.h"
-#include "ui/help_text.h"
+#include "app/files/help_loading.h"
 #include "app/pictures/parametering.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -72,11 +72,11 @@ int ProgramMain(int argc, char** argv) {
   // package manager does that for us today.
 
   ReserveWorkMemory();
-  NoticeText = Unscramble(ScrambledNotice, ScrambledNoticeLength);
+  Kit().NoticeText = Unscramble(ScrambledNotice, ScrambledNoticeLength);
 
   CheckGraphics();
-  LoadHelpText(HelpFileName, HelpTexts[0]);
-  LoadHelpText(IntroductionFileName, HelpTexts[1]);
+  LoadHelpText(HelpFileName, Kit().HelpTexts[0]);
+  LoadHelpText(IntroductionFileName, Kit().HelpTexts[1]);
   LoadConfiguration();
 
   TitleScreen();

@@ -13,9 +13,6 @@
 
 namespace kd {
 
-bool CancelFlag = false;
-bool DoneFlag = false;
-
 namespace {
 
 constexpr int NumberFieldWidth = 10;
@@ -48,14 +45,14 @@ int WaitForEntryKey(const CharSet& allowed) {
       if (allowed[key]) return key;
       continue;
     }
-    if (LastMouseEvent.Buttons == 1 || LastMouseEvent.Buttons == 2) return -1;
+    if (Kit().LastMouseEvent.Buttons == 1 || Kit().LastMouseEvent.Buttons == 2) return -1;
   }
 }
 
 void ContextHelpInField() {
   ShowContextHelpHere();
   SetTextCursor(true);
-  SetTextAttr(Colors.HighlightAttr);
+  SetTextAttr(Kit().Colors.HighlightAttr);
 }
 
 // Asks until the text converts and lies within the limits; an empty text
@@ -67,7 +64,7 @@ void EnterNumber(Number lower, Number upper, Number& value, int x, int y, Parse 
   Number candidate = old;
   bool accepted = false;
   while (!accepted) {
-    SetTextAttr(Colors.HighlightAttr);
+    SetTextAttr(Kit().Colors.HighlightAttr);
     BlankField(x, y);
     const std::string text = EditLine(x, y, NumberChars(), NumberFieldWidth);
     bool valid = true;
@@ -77,7 +74,7 @@ void EnterNumber(Number lower, Number upper, Number& value, int x, int y, Parse 
   }
   value = candidate;
   WaitButtonRelease();
-  SetTextAttr(Colors.NormalAttr);
+  SetTextAttr(Kit().Colors.NormalAttr);
   BlankField(x, y);
 }
 
@@ -107,9 +104,9 @@ std::string EditLine(int x, int y, CharSet allowed, int maxLength) {
   std::string text;
   std::size_t p = 0;  // characters before the cursor
   const std::size_t limit = static_cast<std::size_t>(maxLength);
-  CancelFlag = false;
+  Kit().CancelFlag = false;
   bool finished = false;
-  while (!finished && !CancelFlag) {
+  while (!finished && !Kit().CancelFlag) {
     // Typing into a full field makes it one character too long: the cut
     // pushes the last character out.
     if (text.size() > limit) text.resize(limit);
@@ -122,8 +119,8 @@ std::string EditLine(int x, int y, CharSet allowed, int maxLength) {
 
     const int key = WaitForEntryKey(allowed);
     if (key < 0) {
-      if (LastMouseEvent.Buttons == 2) {
-        CancelFlag = true;
+      if (Kit().LastMouseEvent.Buttons == 2) {
+        Kit().CancelFlag = true;
       } else if (PointerOnHelpLabel()) {
         // The help viewer acts on a button still held, and its own quit
         // label lies under this one: it opens only after the release.
@@ -134,7 +131,7 @@ std::string EditLine(int x, int y, CharSet allowed, int maxLength) {
     }
     switch (key) {
       case KeyEnter: finished = true; break;
-      case KeyEsc: CancelFlag = true; break;
+      case KeyEsc: Kit().CancelFlag = true; break;
       case KeyBackspace:
         if (p > 0) text.erase(--p, 1);
         break;
@@ -159,7 +156,7 @@ std::string EditLine(int x, int y, CharSet allowed, int maxLength) {
         break;
     }
   }
-  return CancelFlag ? std::string() : text;
+  return Kit().CancelFlag ? std::string() : text;
 }
 
 void BlankField(int x, int y) {
@@ -212,10 +209,10 @@ void EnterInteger(int16_t lower, int16_t upper, int16_t& value, int x, int y) {
 void DrawChoice(const std::string& left, const std::string& right, uint8_t value) {
   HidePointer();
   GotoXY(25 - static_cast<int>(left.size()) / 2, 24);
-  SetTextAttr(value != 0 ? Colors.HighlightAttr : Colors.NormalAttr);
+  SetTextAttr(value != 0 ? Kit().Colors.HighlightAttr : Kit().Colors.NormalAttr);
   WriteText("  " + left + "  ");
   GotoXY(55 - static_cast<int>(right.size()) / 2, 24);
-  SetTextAttr(value != 0 ? Colors.NormalAttr : Colors.HighlightAttr);
+  SetTextAttr(value != 0 ? Kit().Colors.NormalAttr : Kit().Colors.HighlightAttr);
   WriteText("  " + right + "  ");
   ShowPointer();
 }
@@ -224,8 +221,8 @@ void ChoiceInput(uint8_t& value, int leftLength, int rightLength) {
   WaitForInput();
   if (KeyPressed()) {
     switch (ReadKey()) {
-      case KeyEnter: DoneFlag = true; return;
-      case KeyEsc: DoneFlag = CancelFlag = true; return;
+      case KeyEnter: Kit().DoneFlag = true; return;
+      case KeyEsc: Kit().DoneFlag = Kit().CancelFlag = true; return;
       case 0: break;
       default: return;
     }
@@ -238,30 +235,30 @@ void ChoiceInput(uint8_t& value, int leftLength, int rightLength) {
     }
     return;
   }
-  if (LastMouseEvent.Buttons == 2) {
-    DoneFlag = CancelFlag = true;
+  if (Kit().LastMouseEvent.Buttons == 2) {
+    Kit().DoneFlag = Kit().CancelFlag = true;
     return;
   }
   if (PointerOnOption(24, leftLength)) {
     value = 1;
-    DoneFlag = true;
+    Kit().DoneFlag = true;
   } else if (PointerOnOption(54, rightLength)) {
     value = 0;
-    DoneFlag = true;
+    Kit().DoneFlag = true;
   } else if (PointerOnHelpLabel()) {
     ShowContextHelpHere();
   }
 }
 
 void RunChoice(const std::string& left, const std::string& right, uint8_t& value) {
-  DoneFlag = false;
-  CancelFlag = false;
+  Kit().DoneFlag = false;
+  Kit().CancelFlag = false;
   SetTextCursor(false);
   do {
     DrawChoice(left, right, value);
     ChoiceInput(value, static_cast<int>(left.size()), static_cast<int>(right.size()));
-  } while (!DoneFlag);
-  SetTextAttr(Colors.NormalAttr);
+  } while (!Kit().DoneFlag);
+  SetTextAttr(Kit().Colors.NormalAttr);
   SetTextCursor(true);
 }
 

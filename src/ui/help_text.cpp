@@ -4,8 +4,6 @@
 
 namespace kd {
 
-HelpText HelpTexts[2];
-
 namespace {
 
 // A short text is filled to one page with lines holding a carriage return,

@@ -21,17 +21,9 @@ struct HelpText {
   int16_t TopLine = 1;
 };
 
-extern HelpText HelpTexts[2];  // 0 help, 1 introduction
-
-constexpr const char* HelpFileName = "KOSMODYN.HEL";
-constexpr const char* IntroductionFileName = "KOSMODYN.EIN";
-
 // Fills text from the bytes of a file (lines cut to 76 characters, at most
 // 250, filled with carriage-return lines up to 19). TopLine is not touched.
 void ParseHelpText(std::span<const uint8_t> bytes, HelpText& text);
-// Reads the file; when it cannot be opened, shuts the program down with
-// "<name> not found in current directory!" and ends it (exit code 0).
-void LoadHelpText(const char* fileName, HelpText& text);
 
 // Takes a file piece by piece, so that a reader stops as soon as 250 lines
 // are complete, however large the file is. Lines end with CR LF, a lone LF

@@ -50,7 +50,7 @@ void WriteButton(const KeyButton& button, uint8_t attribute) {
   SetTextAttr(attribute);
   GotoXY(button.Column, KeyLineRow);
   WriteText(button.Text);
-  SetTextAttr(Colors.NormalAttr);
+  SetTextAttr(Kit().Colors.NormalAttr);
   UseTextWindow();
 }
 
@@ -64,7 +64,7 @@ void WriteRow(const HelpText& text, int row) {
 void Scroll(HelpText& text, HelpMove move) {
   if (!CanMove(text, move)) return;
   const KeyButton button = ButtonOf(move);
-  WriteButton(button, Colors.HighlightAttr);
+  WriteButton(button, Kit().Colors.HighlightAttr);
   text.TopLine = MovedTopLine(text, move);
   switch (move) {
     case HelpMove::LineUp:
@@ -80,7 +80,7 @@ void Scroll(HelpText& text, HelpMove move) {
     default: DrawHelpPage(text); break;
   }
   Delay(ButtonFlashMs);
-  WriteButton(button, Colors.NormalAttr);
+  WriteButton(button, Kit().Colors.NormalAttr);
 }
 
 // Acts on one key; true when the viewer is to be left.
@@ -109,7 +109,7 @@ bool HandleKey(HelpText& text) {
 // Acts on the buttons of the latest poll (0-based cells); true when the
 // viewer is to be left. A held left button repeats the scrolling moves.
 bool HandleButtons(HelpText& text) {
-  if (LastMouseEvent.Buttons == 2) return true;
+  if (Kit().LastMouseEvent.Buttons == 2) return true;
   struct Zone {
     int X1, X2, Y1, Y2;
     HelpMove Move;
@@ -143,7 +143,7 @@ void DrawHelpPage(const HelpText& text) {
 }
 
 void ShowHelpText(int which) {
-  HelpText& text = HelpTexts[which == 1 ? 1 : 0];
+  HelpText& text = Kit().HelpTexts[which == 1 ? 1 : 0];
   HidePointer();
   SetTextCursor(false);
   ClearWorkArea();
@@ -158,7 +158,7 @@ void ShowHelpText(int which) {
   while (!leave) {
     do {
       PollMouseEvent();
-    } while (!KeyPressed() && LastMouseEvent.Buttons != 1 && LastMouseEvent.Buttons != 2);
+    } while (!KeyPressed() && Kit().LastMouseEvent.Buttons != 1 && Kit().LastMouseEvent.Buttons != 2);
     HidePointer();
     leave = KeyPressed() ? HandleKey(text) : HandleButtons(text);
     ShowPointer();
@@ -170,7 +170,7 @@ void ShowHelpText(int which) {
 }
 
 void ShowContextHelp(int x1, int y1, int x2, int y2, int context, int item) {
-  HelpText& help = HelpTexts[0];
+  HelpText& help = Kit().HelpTexts[0];
   SaveScreenRect(x1, y1, x2, y2);
   int left = 1, top = 1, right = TextColumns, bottom = TextRows;
   GetWindow(left, top, right, bottom);
@@ -190,7 +190,7 @@ void ShowContextHelp(int x1, int y1, int x2, int y2, int context, int item) {
   RestoreScreenRect(x1, y1, x2, y2);
   SetWindow(left, top, right, bottom);
   GotoXY(cursorX, cursorY);
-  DoneFlag = false;  // the dialog goes on as if nothing had been entered
+  Kit().DoneFlag = false;  // the dialog goes on as if nothing had been entered
 }
 
 void ShowContextHelpHere() {

@@ -40,7 +40,7 @@ const char* PictureKind() {
 }
 
 void DrawMainMenuHeading() {
-  SetTextAttr(Colors.NormalAttr);
+  SetTextAttr(Kit().Colors.NormalAttr);
   WriteAt(Level().Column, Level().BaseRow - 2, "\xC4\xC4\xC4 MAIN MENU \xC4\xC4\xC4");
   if (Parameters.GenerateSequence) {
     WriteAt(7, 23, "Next simulation will generate a sequence with " + FormatInt(Parameters.NumberOfPictures) +
@@ -95,13 +95,13 @@ bool HandleMenuKey(uint8_t key) {
   return false;
 }
 
-// Acts on a left click at the pointer of LastMouseEvent; true when it chose an item.
+// Acts on a left click at the pointer of Kit().LastMouseEvent; true when it chose an item.
 bool HandleMenuClick() {
   const MenuLevel& level = Level();
   bool chosen = false;
   if (MouseInRect(level.Column - 1, level.Column + level.HitWidth + 1, level.BaseRow,
                   level.BaseRow + level.Spacing * level.ItemCount)) {
-    const int row = LastMouseEvent.Row;
+    const int row = Kit().LastMouseEvent.Row;
     for (int i = 1; i <= level.ItemCount; ++i) {
       if (row == level.BaseRow + level.Spacing * i - 1) {
         CurrentItem = static_cast<int8_t>((row - level.BaseRow) / level.Spacing + 1);
@@ -111,7 +111,7 @@ bool HandleMenuClick() {
     DrawMenuItems();
   }
   if (MouseInRect(2, 8, 24, 24)) ShowContextHelpHere();
-  if (MouseInRect(0, 0, 0, 0) && OnMainMenu() && CancelFlag) {
+  if (MouseInRect(0, 0, 0, 0) && OnMainMenu() && Kit().CancelFlag) {
     ChooseLastItem();
     QuitRequested = true;
     chosen = true;
@@ -137,7 +137,7 @@ void RunMenu() {
     if (KeyPressed()) {
       chosen = HandleMenuKey(ReadKey());
       WrapCurrentItem();
-    } else if (LastMouseEvent.Buttons == 2) {
+    } else if (Kit().LastMouseEvent.Buttons == 2) {
       if (OnMainMenu()) {
         ChooseLastItem();
       } else {
@@ -149,7 +149,7 @@ void RunMenu() {
     }
   }
   MenuLevels[CurrentLevel].RememberedItem = static_cast<uint8_t>(CurrentItem);
-  SetTextAttr(Colors.NormalAttr);
+  SetTextAttr(Kit().Colors.NormalAttr);
 }
 
 void DrawMenuItems() {
@@ -157,7 +157,7 @@ void DrawMenuItems() {
   HidePointer();
   for (int i = 1; i <= level.DrawnCount; ++i) {
     GotoXY(level.Column, level.BaseRow + level.Spacing * i);
-    SetTextAttr(i == CurrentItem ? Colors.HighlightAttr : Colors.ItemAttr);
+    SetTextAttr(i == CurrentItem ? Kit().Colors.HighlightAttr : Kit().Colors.ItemAttr);
     WriteText(MenuItemTexts[CurrentLevel][i]);
   }
   ShowPointer();

@@ -43,7 +43,7 @@ std::string Unscramble(const uint8_t* scrambled, int length) {
 }
 
 void ShowNoticeScreen() {
-  SetTextAttr(Colors.HighlightAttr);
+  SetTextAttr(Kit().Colors.HighlightAttr);
   HidePointer();
   SetWindow(1, 1, TextColumns, TextRows);
   ClearWindow();

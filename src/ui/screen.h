@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/mouse.h"
+#include "ui/kit_state.h"
 
 namespace kd {
 
@@ -14,13 +15,10 @@ namespace kd {
 constexpr int WorkAreaLeft = 2, WorkAreaTop = 4, WorkAreaRight = 79, WorkAreaBottom = 24;
 constexpr int SaveAreaCells = 78 * 21;
 
-extern MouseEvent LastMouseEvent;  // filled by every PollMouseEvent
-extern std::string NoticeText;     // at most 60 characters; set at start-up
-
 // The title text of row 2 (followed by a blank and the credit notice).
 extern const char* const TitleText;
 
-void PollMouseEvent();  // polls the mouse into LastMouseEvent
+void PollMouseEvent();  // polls the mouse into Kit().LastMouseEvent
 
 void SaveScreenRect(int x1, int y1, int x2, int y2);
 void RestoreScreenRect(int x1, int y1, int x2, int y2);

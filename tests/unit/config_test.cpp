@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 void ResetToBuiltIn() {
-  Colors = ColorScheme{};
+  Kit().Colors = ColorScheme{};
   PerformanceIndex = 1000;
 }
 
@@ -30,10 +30,10 @@ struct Expected {
 };
 
 void ExpectConfiguration(const Expected& e) {
-  EXPECT_EQ(Colors.NormalAttr, e.Normal);
-  EXPECT_EQ(Colors.ItemAttr, e.Item);
-  EXPECT_EQ(Colors.HighlightAttr, e.Highlight);
-  EXPECT_EQ(Colors.HeadingAttr, e.Heading);
+  EXPECT_EQ(Kit().Colors.NormalAttr, e.Normal);
+  EXPECT_EQ(Kit().Colors.ItemAttr, e.Item);
+  EXPECT_EQ(Kit().Colors.HighlightAttr, e.Highlight);
+  EXPECT_EQ(Kit().Colors.HeadingAttr, e.Heading);
   EXPECT_EQ(PerformanceIndex, e.Index);
 }
 
@@ -112,7 +112,7 @@ TEST_F(ConfigurationFile, SaveWritesTheBuiltInValuesExactly) {
 
 TEST_F(ConfigurationFile, SaveReplacesAnOldFileAndLoadsBack) {
   WriteFile(std::vector<uint8_t>(40, 0xAA));
-  Colors = {0x70, 0x70, 0x0F, 0x75};
+  Kit().Colors = {0x70, 0x70, 0x0F, 0x75};
   PerformanceIndex = 12345;
   ASSERT_TRUE(SaveConfiguration());
   EXPECT_EQ(ReadFile().size(), 6u);

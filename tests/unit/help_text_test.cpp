@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/files/help_loading.h"
 #include "ui/help_text.h"
 
 namespace kd {

@@ -185,9 +185,9 @@ TEST_F(ParameterFileOnDisk, ReadAppliesTheFileAndSwitchesOffSeriesAndSequences) 
   Parameters.GenerateSequence = true;
   Parameters.DoParametering = true;
   Parameters.ParameteringIndex = 19;  // Galaxy 1's outer radius
-  CancelFlag = true;
+  Kit().CancelFlag = true;
   ASSERT_TRUE(ReadParameterFile("LOW.SIM"));  // the listed name finds the lower-case file
-  EXPECT_FALSE(CancelFlag);
+  EXPECT_FALSE(Kit().CancelFlag);
   EXPECT_EQ(EncodeParameterFile(Parameters, View.Zoom), record);
   EXPECT_FALSE(Parameters.GenerateSequence);
   EXPECT_FALSE(Parameters.DoParametering);
@@ -202,9 +202,9 @@ TEST_F(ParameterFileOnDisk, RejectedFilesChangeNothing) {
   std::filesystem::create_directory("DIR.SIM");
   const ParameterFileRecord before = EncodeParameterFile(Parameters, View.Zoom);
   for (const char* name : {"SHORT.SIM", "LONG.SIM", "DIR.SIM", "MISSING.SIM"}) {
-    CancelFlag = false;
+    Kit().CancelFlag = false;
     EXPECT_FALSE(ReadParameterFile(name)) << name;
-    EXPECT_TRUE(CancelFlag) << name;
+    EXPECT_TRUE(Kit().CancelFlag) << name;
     EXPECT_EQ(EncodeParameterFile(Parameters, View.Zoom), before) << name;
   }
 }

@@ -87,14 +87,14 @@ TEST(Scramble, RoundTripsAndHidesTheText) {
 class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Colors = ColorScheme{};
+    Kit().Colors = ColorScheme{};
     SetWindow(1, 1, TextColumns, TextRows);
-    CancelFlag = false;
+    Kit().CancelFlag = false;
     QuitRequested = false;
   }
   void TearDown() override {
     QuitRequested = false;
-    CancelFlag = false;
+    Kit().CancelFlag = false;
     for (int level = 1; level <= 6; ++level) MenuLevels[level].RememberedItem = 1;
     CurrentLevel = 1;
   }
@@ -207,7 +207,7 @@ TEST_F(MenuTest, TopLeftCornerQuitsOnlyAfterACancel) {
   EXPECT_EQ(outcome.item, 3);
   EXPECT_FALSE(QuitRequested);
 
-  CancelFlag = true;
+  Kit().CancelFlag = true;
   Click(1, 0, 0);
   outcome = Run(2, 3);
   EXPECT_EQ(outcome.item, 3);
@@ -236,9 +236,9 @@ TEST_F(MenuTest, MainMenuScreen) {
   EXPECT_EQ(text(32, 6, 17), "\xC4\xC4\xC4 MAIN MENU \xC4\xC4\xC4");
   EXPECT_EQ(text(32, 9, 20), MenuItemTexts[1][1]);
   EXPECT_EQ(text(32, 21, 20), MenuItemTexts[1][13]);
-  EXPECT_EQ(attr(32, 12), Colors.HighlightAttr);
-  EXPECT_EQ(attr(51, 12), Colors.HighlightAttr);
-  EXPECT_EQ(attr(32, 11), Colors.ItemAttr);
+  EXPECT_EQ(attr(32, 12), Kit().Colors.HighlightAttr);
+  EXPECT_EQ(attr(51, 12), Kit().Colors.HighlightAttr);
+  EXPECT_EQ(attr(32, 11), Kit().Colors.ItemAttr);
   EXPECT_EQ(text(7, 23, 65), "Next simulation will generate a sequence with 12 colored pictures");
   Parameters.GenerateSequence = false;
 }

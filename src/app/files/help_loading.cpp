@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ui/help_text.h"
+#include "app/files/help_loading.h"
 #include "platform/system.h"
 #include "app/startup.h"
 

@@ -146,7 +146,7 @@ bool ReadParameterFile(const std::string& fileName) {
     if (Parameters.ParameteringIndex >= 1 && Parameters.ParameteringIndex <= ParameterCount)
       ParameteringValues[1] = ParameterValue(Parameters, Parameters.ParameteringIndex);
   }
-  CancelFlag = !ok;
+  Kit().CancelFlag = !ok;
   return ok;
 }
 

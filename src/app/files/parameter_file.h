@@ -18,7 +18,7 @@ ParameterFileRecord EncodeParameterFile(const SimulationParameters& set, float z
 // Returns false and changes nothing when it is rejected.
 bool DecodeParameterFile(const ParameterFileRecord& record, SimulationParameters& set, float& zoom);
 
-bool ReadParameterFile(const std::string& fileName);   // also sets CancelFlag as the outcome
+bool ReadParameterFile(const std::string& fileName);   // also sets Kit().CancelFlag as the outcome
 bool WriteParameterFile(const std::string& fileName);
 
 }  // namespace kd

@@ -91,17 +91,17 @@ int ChooseNumberOfValues() {
   BlankDialogRows();
   WriteAt(6, 23, "Choose number of parameters, the value should have.");
   WriteAt(6, 24, "2 ... 9");
-  CancelFlag = false;
+  Kit().CancelFlag = false;
   int16_t count = Parameters.ParameteringCount;
   EnterInteger(2, 9, count, 20, 24);
   BlankDialogRows();
-  return CancelFlag ? 0 : count;
+  return Kit().CancelFlag ? 0 : count;
 }
 
 void ChooseVariedParameter(int item) {
   const int p = item - 1;
   SetTextCursor(false);
-  CancelFlag = false;
+  Kit().CancelFlag = false;
   WriteAt(5, 24, BlankRow);
 
   uint8_t galaxy = ParameteringGalaxy;
@@ -112,19 +112,19 @@ void ChooseVariedParameter(int item) {
     index = galaxy != 0 ? p + 11 : p;
   }
   SetTextCursor(true);
-  SetTextAttr(Colors.NormalAttr);
+  SetTextAttr(Kit().Colors.NormalAttr);
 
-  const int count = CancelFlag ? 0 : ChooseNumberOfValues();
+  const int count = Kit().CancelFlag ? 0 : ChooseNumberOfValues();
   if (count > 0) {
     const ParameterInfo& limits = ParameterLimits(index);
     WriteAt(6, 23, VariedValueName(index) + ":    " + ValueText(limits.Minimum, index) + " ... " +
                        ValueText(limits.Maximum, index) + "    " + FormatInt(count) + " parameter");
-    for (int k = 1; k <= count && !CancelFlag; ++k) {
+    for (int k = 1; k <= count && !Kit().CancelFlag; ++k) {
       ClampEnteredValue(index, k);
       EnterReal(limits.Minimum, limits.Maximum, EnteredValues[k], ValueColumn(k), 24);
       WriteAt(ValueColumn(k), 24, ValueText(EnteredValues[k], index));
     }
-    if (!CancelFlag) {
+    if (!Kit().CancelFlag) {
       for (int k = 1; k <= count; ++k) ParameteringValues[k] = EnteredValues[k];
       ParameteringGalaxy = galaxy;
       Parameters.ParameteringIndex = static_cast<uint8_t>(index);
@@ -151,7 +151,7 @@ void ChooseDoParametering() {
   WriteAt(6, 23, "Parametering for the next simulation?");
   uint8_t doParametering = Parameters.DoParametering ? 1 : 0;
   RunChoice("    yes   ", "    no    ", doParametering);
-  if (CancelFlag) return;
+  if (Kit().CancelFlag) return;
   Parameters.DoParametering = doParametering != 0;
   if (Parameters.DoParametering) Parameters.GenerateSequence = false;  // at most one of the two is on
 }

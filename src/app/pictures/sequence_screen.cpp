@@ -84,11 +84,11 @@ void ChooseSequenceFilename() {
 }
 
 void EnterPicturePrefix(int x, int y, int maxLength, std::string& prefix) {
-  SetTextAttr(Colors.HighlightAttr);
+  SetTextAttr(Kit().Colors.HighlightAttr);
   const std::string name = EditLine(x, y, FileNameChars(), maxLength);
   WaitButtonRelease();
   if (!name.empty()) prefix = name;
-  SetTextAttr(Colors.NormalAttr);
+  SetTextAttr(Kit().Colors.NormalAttr);
 }
 
 void ChooseGenerateSequence() {
@@ -97,7 +97,7 @@ void ChooseGenerateSequence() {
   WriteAt(6, 21, "Should the next simulation generate a sequence of pictures?");
   uint8_t generate = Parameters.GenerateSequence ? 1 : 0;
   RunChoice("   yes    ", "    no    ", generate);
-  if (CancelFlag) return;
+  if (Kit().CancelFlag) return;
   Parameters.GenerateSequence = generate != 0;
   if (Parameters.GenerateSequence) Parameters.DoParametering = false;  // at most one of the two is on
 }
@@ -115,7 +115,7 @@ void ChoosePictureColors() {
   ShowPointer();
   uint8_t blackWhite = Parameters.BlackWhitePictures ? 1 : 0;
   RunChoice("black&white", "  colored ", blackWhite);
-  if (!CancelFlag) Parameters.BlackWhitePictures = blackWhite != 0;
+  if (!Kit().CancelFlag) Parameters.BlackWhitePictures = blackWhite != 0;
 }
 
 }  // namespace kd

@@ -27,7 +27,7 @@ constexpr int RunFrameDelayMs = 900;  // before the steps and after them
 // still in the cache when it is plotted, large enough for the kernel's blocks.
 constexpr int PlotBlock = 256;
 
-bool SingleButtonDown() { return LastMouseEvent.Buttons == 1 || LastMouseEvent.Buttons == 2; }
+bool SingleButtonDown() { return Kit().LastMouseEvent.Buttons == 1 || Kit().LastMouseEvent.Buttons == 2; }
 
 // --- the keys of a run and of the pause --------------------------------------
 
@@ -140,10 +140,10 @@ void StepAndPlot(const RunConstants& k, StepFunction step) {
 
 void CheckMouse() {
   PollMouseEvent();
-  if (LastMouseEvent.Buttons == 1) {
+  if (Kit().LastMouseEvent.Buttons == 1) {
     PauseRun();
     Run.StopRequested = false;
-  } else if (LastMouseEvent.Buttons == 2) {
+  } else if (Kit().LastMouseEvent.Buttons == 2) {
     Run.StopRequested = true;
   }
 }

@@ -55,7 +55,7 @@ const ColorChoice Presets[] = {
 
 void RunColourDialog(const ColourDialog& dialog) {
   SetTextCursor(false);
-  SetTextAttr(Colors.NormalAttr);
+  SetTextAttr(Kit().Colors.NormalAttr);
   WriteAt(6, 20, dialog.Prompt);
   uint8_t& field = Choice.*dialog.Field;
   ChosenColor = static_cast<int8_t>(field);
@@ -63,14 +63,14 @@ void RunColourDialog(const ColourDialog& dialog) {
   StartColor = static_cast<uint8_t>(ChosenColor);
   DrawColorSample();
   do {
-    DoneFlag = false;
-    CancelFlag = false;
+    Kit().DoneFlag = false;
+    Kit().CancelFlag = false;
     ColorInput(0, dialog.Last, 22);
     DrawColorPalette(0, dialog.Last, 22);
-    field = CancelFlag ? StartColor : static_cast<uint8_t>(ChosenColor);
+    field = Kit().CancelFlag ? StartColor : static_cast<uint8_t>(ChosenColor);
     DrawColorSample();
-  } while (!(DoneFlag && dialog.Accepted(Choice, field)));
-  SetTextAttr(Colors.NormalAttr);
+  } while (!(Kit().DoneFlag && dialog.Accepted(Choice, field)));
+  SetTextAttr(Kit().Colors.NormalAttr);
   SetTextCursor(true);
 }
 
@@ -79,7 +79,7 @@ void SaveChanges() {
   WriteAt(3, 24, std::string(48, ' '));
   WriteAt(3, 24, "Please wait...");
   std::FILE* test = std::fopen(ConfigurationFileName, "wb");
-  const ColorScheme before = Colors;
+  const ColorScheme before = Kit().Colors;
   bool saved = false;
   if (test) {
     std::fclose(test);
@@ -89,7 +89,7 @@ void SaveChanges() {
   if (!saved) {
     // A file that cannot be created keeps the old colours; one that fails
     // while being written keeps the new ones in force, as the calibration does.
-    if (!test) Colors = before;
+    if (!test) Kit().Colors = before;
     WriteAt(3, 24, std::string(48, ' '));
     SetTextCursor(true);
     WriteAt(3, 24, "Error in writing KOSMODYN.KNF!");
@@ -102,19 +102,19 @@ void SaveChanges() {
 }  // namespace
 
 void UnpackColorScheme() {
-  Choice.Background = Colors.NormalAttr >> 4;
-  Choice.TextColor = Colors.NormalAttr & 0x0F;
-  Choice.HighlightBackground = Colors.HighlightAttr >> 4;
-  Choice.HighlightText = Colors.HighlightAttr & 0x0F;
-  Choice.HeadingColor = Colors.HeadingAttr & 0x0F;
-  Choice.ItemBackground = Colors.ItemAttr >> 4;
+  Choice.Background = Kit().Colors.NormalAttr >> 4;
+  Choice.TextColor = Kit().Colors.NormalAttr & 0x0F;
+  Choice.HighlightBackground = Kit().Colors.HighlightAttr >> 4;
+  Choice.HighlightText = Kit().Colors.HighlightAttr & 0x0F;
+  Choice.HeadingColor = Kit().Colors.HeadingAttr & 0x0F;
+  Choice.ItemBackground = Kit().Colors.ItemAttr >> 4;
 }
 
 void PackColorScheme() {
-  Colors.NormalAttr = Attribute(Choice.Background, Choice.TextColor);
-  Colors.HeadingAttr = Attribute(Choice.Background, Choice.HeadingColor);
-  Colors.ItemAttr = Attribute(Choice.ItemBackground, Choice.TextColor);
-  Colors.HighlightAttr = Attribute(Choice.HighlightBackground, Choice.HighlightText);
+  Kit().Colors.NormalAttr = Attribute(Choice.Background, Choice.TextColor);
+  Kit().Colors.HeadingAttr = Attribute(Choice.Background, Choice.HeadingColor);
+  Kit().Colors.ItemAttr = Attribute(Choice.ItemBackground, Choice.TextColor);
+  Kit().Colors.HighlightAttr = Attribute(Choice.HighlightBackground, Choice.HighlightText);
 }
 
 void DrawColorMenuScreen() {

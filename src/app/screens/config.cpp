@@ -4,7 +4,6 @@
 
 namespace kd {
 
-ColorScheme Colors;
 int16_t PerformanceIndex = 1000;
 
 namespace {
@@ -18,10 +17,10 @@ void ApplyConfigurationBytes(std::span<const uint8_t> bytes) {
   // A shorter file is not one the program wrote: rather than mixing its
   // first bytes with the built-in values, all of them stay.
   if (bytes.size() < ConfigurationSize) return;
-  Colors.NormalAttr = bytes[0];
-  Colors.ItemAttr = bytes[1];
-  Colors.HighlightAttr = bytes[2];
-  Colors.HeadingAttr = bytes[3];
+  Kit().Colors.NormalAttr = bytes[0];
+  Kit().Colors.ItemAttr = bytes[1];
+  Kit().Colors.HighlightAttr = bytes[2];
+  Kit().Colors.HeadingAttr = bytes[3];
   const auto index = static_cast<int16_t>(bytes[4] | (bytes[5] << 8));
   // The expected duration of a run divides by the index.
   PerformanceIndex = index > 0 ? index : BuiltInPerformanceIndex;
@@ -46,10 +45,10 @@ bool SaveConfiguration() {
   file = std::fopen(ConfigurationFileName, "wb");
   if (!file) return false;
   const auto index = static_cast<uint16_t>(PerformanceIndex);
-  const uint8_t bytes[ConfigurationSize] = {Colors.NormalAttr,
-                                            Colors.ItemAttr,
-                                            Colors.HighlightAttr,
-                                            Colors.HeadingAttr,
+  const uint8_t bytes[ConfigurationSize] = {Kit().Colors.NormalAttr,
+                                            Kit().Colors.ItemAttr,
+                                            Kit().Colors.HighlightAttr,
+                                            Kit().Colors.HeadingAttr,
                                             static_cast<uint8_t>(index & 0xFF),
                                             static_cast<uint8_t>(index >> 8)};
   const bool written = std::fwrite(bytes, 1, ConfigurationSize, file) == ConfigurationSize;

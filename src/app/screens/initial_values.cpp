@@ -75,9 +75,9 @@ void ChooseGalaxyColours() {
   GotoXY(6, 22);
   SetTextCursor(false);
   WriteAt(6, 22, "Choose colors of galaxies:");
-  CancelFlag = false;
-  for (int g = 1; g <= 2 && !CancelFlag; ++g) {
-    DoneFlag = false;
+  Kit().CancelFlag = false;
+  for (int g = 1; g <= 2 && !Kit().CancelFlag; ++g) {
+    Kit().DoneFlag = false;
     ChosenColor = static_cast<int8_t>(Run.Galaxy[g].Color);
     StartColor = Run.Galaxy[g].Color;
     do {
@@ -85,14 +85,14 @@ void ChooseGalaxyColours() {
       DrawColorMarker(g);
       ColorInput(1, 15, 23);
       Run.Galaxy[g].Color = static_cast<uint8_t>(ChosenColor);
-    } while (!DoneFlag);
+    } while (!Kit().DoneFlag);
     DrawColorMarker(g);
   }
-  if (!CancelFlag) {
+  if (!Kit().CancelFlag) {
     Parameters.Galaxy[1].Color = Run.Galaxy[1].Color;
     Parameters.Galaxy[2].Color = Run.Galaxy[2].Color;
   }
-  SetTextAttr(Colors.NormalAttr);
+  SetTextAttr(Kit().Colors.NormalAttr);
   SetTextCursor(true);
 }
 
@@ -134,7 +134,7 @@ void DrawInitialValuesScreen() {
     DrawGalaxyColumn(g);
     SetTextAttr(Run.Galaxy[g].Color);
     WriteLine(" \xF9 ");
-    SetTextAttr(Colors.NormalAttr);
+    SetTextAttr(Kit().Colors.NormalAttr);
     WriteLine(MassRatioText(Run.Galaxy[g].MassRatio));
   }
   SetWindow(1, 1, TextColumns, TextRows);
@@ -144,18 +144,18 @@ void EnterGalaxyPair(int k) {
   const ParameterInfo& limits = ParameterLimits(k);
   WriteAt(6, 24, Value(k, limits.Minimum) + " ... " + Value(k, limits.Maximum));
   EnterReal(limits.Minimum, limits.Maximum, WorkingValue(Run, k), ColumnOf(1), 24);
-  if (CancelFlag) return;
+  if (Kit().CancelFlag) return;
   WriteText(Value(k, WorkingValue(Run, k)));
   const ParameterInfo& other = ParameterLimits(k - 11);
   EnterReal(other.Minimum, other.Maximum, WorkingValue(Run, k - 11), ColumnOf(2), 24);
-  if (CancelFlag) return;
+  if (Kit().CancelFlag) return;
   ParameterValue(Parameters, k) = WorkingValue(Run, k);
   ParameterValue(Parameters, k - 11) = WorkingValue(Run, k - 11);
 }
 
 void InitialValuesDialog() {
   SetWindow(1, 1, TextColumns, TextRows);
-  DoneFlag = false;
+  Kit().DoneFlag = false;
   GotoXY(6, 22);
   const int item = CurrentItem;
   if (item >= 2 && item <= 9) {
@@ -185,10 +185,10 @@ void DrawColorPalette(int first, int last, int row) {
   const uint8_t restore = TextAttr();
   for (int c = first; c <= last; ++c) {
     const int j = c - first + 1;
-    SetTextAttr(static_cast<uint8_t>((Colors.NormalAttr & 0xF0) | c));
+    SetTextAttr(static_cast<uint8_t>((Kit().Colors.NormalAttr & 0xF0) | c));
     GotoXY(4 * j + 2, row);
     WriteText("\xDB\xDB\xDB");
-    SetTextAttr(Colors.NormalAttr);
+    SetTextAttr(Kit().Colors.NormalAttr);
     GotoXY(4 * j + 3, row + 1);
     WriteChar(c == ChosenColor ? 24 : ' ');
   }
@@ -201,10 +201,10 @@ void ColorInput(int first, int last, int row) {
   if (KeyPressed()) {
     const uint8_t key = ReadKey();
     if (key == KeyEnter) {
-      DoneFlag = true;
+      Kit().DoneFlag = true;
     } else if (key == KeyEsc) {
-      DoneFlag = true;
-      CancelFlag = true;
+      Kit().DoneFlag = true;
+      Kit().CancelFlag = true;
     } else if (key == 0) {
       switch (ReadKey()) {
         case ScanRight: case ScanDown: ChosenColor = static_cast<int8_t>(ChosenColor >= last ? first : ChosenColor + 1); break;
@@ -217,16 +217,16 @@ void ColorInput(int first, int last, int row) {
     }
     return;
   }
-  if (LastMouseEvent.Buttons == 2) {
-    DoneFlag = true;
-    CancelFlag = true;
+  if (Kit().LastMouseEvent.Buttons == 2) {
+    Kit().DoneFlag = true;
+    Kit().CancelFlag = true;
     return;
   }
   for (int c = first; c <= last; ++c) {
     const int j = c - first + 1;
     if (MouseInRect(4 * j + 1, 4 * j + 3, row - 1, row)) {
-      ChosenColor = static_cast<int8_t>(first + (LastMouseEvent.Column - 5) / 4);
-      DoneFlag = true;
+      ChosenColor = static_cast<int8_t>(first + (Kit().LastMouseEvent.Column - 5) / 4);
+      Kit().DoneFlag = true;
       return;
     }
   }

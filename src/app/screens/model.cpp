@@ -55,11 +55,11 @@ void EnterCountPair(const char* prompt, int16_t lower, int16_t upper1, int16_t u
   WriteAt(6, 22, prompt);
   WriteAt(6, 24, FormatInt(lower) + " ... " + FormatInt(upper1));
   EnterInteger(lower, upper1, Run.Galaxy[1].*working, 35, 24);
-  if (CancelFlag) return;
+  if (Kit().CancelFlag) return;
   WriteInt(Run.Galaxy[1].*working);
   if (repeatRange) WriteAt(6, 24, FormatInt(lower) + " ... " + FormatInt(upper2) + "  ");
   EnterInteger(lower, upper2, Run.Galaxy[2].*working, 52, 24);
-  if (CancelFlag) return;
+  if (Kit().CancelFlag) return;
   Parameters.Galaxy[1].*stored = Run.Galaxy[1].*working;
   Parameters.Galaxy[2].*stored = Run.Galaxy[2].*working;
 }
@@ -70,20 +70,20 @@ void ChooseSetting(const char* prompt, const char* left, const char* right, uint
   WriteAt(6, 22, prompt);
   uint8_t value = setting == leftValue ? 1 : 0;
   RunChoice(left, right, value);
-  if (!CancelFlag) setting = value ? leftValue : rightValue;
+  if (!Kit().CancelFlag) setting = value ? leftValue : rightValue;
 }
 
 void ChooseShownPlane() {
   SetTextCursor(false);
   WriteAt(6, 22, "Choose initial plane of simulation: ");
-  DoneFlag = false;
+  Kit().DoneFlag = false;
   Run.ShownPlane = Parameters.ShownPlane;
-  while (!DoneFlag) {
+  while (!Kit().DoneFlag) {
     DrawPlanes();
     PlaneInput();
   }
   Parameters.ShownPlane = Run.ShownPlane;
-  SetTextAttr(Colors.NormalAttr);
+  SetTextAttr(Kit().Colors.NormalAttr);
   SetTextCursor(true);
 }
 
@@ -142,7 +142,7 @@ void DrawModelScreen() {
 }
 
 void ModelSettingsDialog() {
-  DoneFlag = false;
+  Kit().DoneFlag = false;
   GotoXY(6, 22);
   switch (CurrentItem) {
     case 2:
@@ -209,11 +209,11 @@ void DrawPlanes() {
   HidePointer();
   const int columns[] = {15, 35, 55};
   for (int plane = 0; plane < 3; ++plane) {
-    SetTextAttr(plane == Run.ShownPlane ? Colors.HighlightAttr : Colors.NormalAttr);
+    SetTextAttr(plane == Run.ShownPlane ? Kit().Colors.HighlightAttr : Kit().Colors.NormalAttr);
     GotoXY(columns[plane], 24);
     WriteText(std::string(" ") + PlaneNames[plane] + "-plane ");
   }
-  SetTextAttr(Colors.NormalAttr);
+  SetTextAttr(Kit().Colors.NormalAttr);
   ShowPointer();
 }
 
@@ -223,9 +223,9 @@ void PlaneInput() {
   if (KeyPressed()) {
     const uint8_t key = ReadKey();
     if (key == KeyEnter) {
-      DoneFlag = true;
+      Kit().DoneFlag = true;
     } else if (key == KeyEsc) {
-      DoneFlag = true;
+      Kit().DoneFlag = true;
       plane = Parameters.ShownPlane;
     } else if (key == 0) {
       switch (ReadKey()) {
@@ -240,14 +240,14 @@ void PlaneInput() {
     return;
   }
   HidePointer();
-  if (LastMouseEvent.Buttons == 2) {
-    DoneFlag = true;
+  if (Kit().LastMouseEvent.Buttons == 2) {
+    Kit().DoneFlag = true;
     plane = Parameters.ShownPlane;
   } else {
     for (int p = 0; p < 3; ++p) {
       if (MouseInRect(14 + 20 * p, 23 + 20 * p, 23, 23)) {
         plane = static_cast<uint8_t>(p);
-        DoneFlag = true;
+        Kit().DoneFlag = true;
       }
     }
     if (MouseInRect(2, 9, 24, 24)) ShowContextHelpHere();
