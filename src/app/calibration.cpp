@@ -11,7 +11,7 @@
 #include "engine/construction.h"
 #include "engine/parameters.h"
 #include "ui/dialogs.h"
-#include "ui/menu.h"
+#include "app/commands.h"
 #include "ui/screen.h"
 
 namespace kd {
@@ -98,7 +98,7 @@ int16_t PerformanceIndexFor(double seconds) {
 }
 
 void AdjustPerformanceIndex() {
-  HelpContext = 10;
+  SetHelpTopic(HelpTopic::Adjust);
   ClearWorkArea();
   HidePointer();
   WriteExplanation();

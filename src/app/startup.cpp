@@ -16,7 +16,8 @@
 #include "app/title.h"
 #include "app/work_memory.h"
 #include "engine/parameters.h"
-#include "ui/menu.h"
+#include "app/menu_tables.h"
+#include "ui/scramble.h"
 #include "ui/screen.h"
 
 namespace kd {
@@ -72,6 +73,7 @@ int ProgramMain(int argc, char** argv) {
   // package manager does that for us today.
 
   ReserveWorkMemory();
+  Kit().HelpSectionOf = &HelpSectionOf;
   Kit().NoticeText = Unscramble(ScrambledNotice, ScrambledNoticeLength);
 
   CheckGraphics();
@@ -87,7 +89,7 @@ int ProgramMain(int argc, char** argv) {
   Parameters.ShownPlane = XY;
   PrepareRun();
 
-  HelpContext = 1;
+  SetHelpTopic(HelpTopic::Start);
   (void)VideoMode();  // a colour text screen: the buffer is the colour one
   MouseStart();
   HidePointer();
@@ -104,13 +106,14 @@ void MainLoop() {
   while (!QuitRequested) {
     SetTextCursor(false);
     if (AutoStart) {
-      CurrentLevel = 1;
-      CurrentItem = 1;
+      // Straight to the main menu's first row, Start.
+      OpenMenu(MenuId::Main);
+      Kit().Menu.CurrentItem = 1;
     } else {
-      RunMenu();
+      RunMenu(ProgramMenus());
     }
     SetTextCursor(true);
-    DispatchMenuCode(MenuCode());
+    DispatchCommand(ChosenMenuCommand());
   }
 }
 

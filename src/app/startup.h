@@ -3,13 +3,15 @@
 
 #include <cstdint>
 
+#include "app/commands.h"
+
 namespace kd {
 
 int ProgramMain(int argc, char** argv);  // runs the whole program
 void ReserveWorkMemory();
 [[noreturn]] void ReportMissingMemory(int32_t missing);
 void MainLoop();
-void DispatchMenuCode(int menuCode);
+void DispatchCommand(Command command);
 void ShutDown();
 [[noreturn]] void EndProgram();  // the farewell text, the pause and exit code 0
 

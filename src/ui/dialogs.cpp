@@ -5,10 +5,9 @@
 #include <cmath>
 #include <string_view>
 
-#include "ui/help_viewer.h"
 #include "platform/console.h"
 #include "platform/mouse.h"
-#include "app/screens/config.h"
+#include "ui/help_viewer.h"
 #include "ui/screen.h"
 
 namespace kd {

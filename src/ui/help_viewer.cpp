@@ -1,11 +1,11 @@
 #include "ui/help_viewer.h"
 
+#include <string>
+
 #include "platform/console.h"
 #include "platform/mouse.h"
 #include "platform/system.h"
-#include "app/screens/config.h"
 #include "ui/dialogs.h"
-#include "ui/menu.h"
 #include "ui/screen.h"
 
 namespace kd {
@@ -169,20 +169,18 @@ void ShowHelpText(int which) {
   WriteAt(3, 25, HelpLabel);
 }
 
-void ShowContextHelp(int x1, int y1, int x2, int y2, int context, int item) {
+void ShowContextHelp(int x1, int y1, int x2, int y2, HelpTopicId topic) {
   HelpText& help = Kit().HelpTexts[0];
   SaveScreenRect(x1, y1, x2, y2);
   int left = 1, top = 1, right = TextColumns, bottom = TextRows;
   GetWindow(left, top, right, bottom);
   const int cursorX = WhereX(), cursorY = WhereY();
 
-  // The main menu asks for the item under its highlight; every other screen
-  // names the main-menu item whose section applies.
-  const int topic = context == 1 ? item : context;
-  constexpr int MainMenuItems = 13;
-  if (topic >= 1 && topic <= MainMenuItems) {
-    if (const int line = FindSectionLine(help, SectionLine(MenuItemTexts[1][topic])))
-      help.TopLine = static_cast<int16_t>(line);
+  // The application names the section of each topic; a topic without one
+  // (or a section not in the text) opens the help where it was left.
+  const std::string section = Kit().HelpSectionOf ? Kit().HelpSectionOf(topic) : std::string();
+  if (!section.empty()) {
+    if (const int line = FindSectionLine(help, section)) help.TopLine = static_cast<int16_t>(line);
   }
 
   ShowHelpText(0);
@@ -194,7 +192,7 @@ void ShowContextHelp(int x1, int y1, int x2, int y2, int context, int item) {
 }
 
 void ShowContextHelpHere() {
-  ShowContextHelp(WorkAreaLeft, WorkAreaTop, WorkAreaRight, WorkAreaBottom, HelpContext, CurrentItem);
+  ShowContextHelp(WorkAreaLeft, WorkAreaTop, WorkAreaRight, WorkAreaBottom, Kit().Menu.HelpTopic);
 }
 
 void PrintHelpText(const HelpText& text) {

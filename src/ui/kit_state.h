@@ -23,10 +23,11 @@ constexpr HelpTopicId NoHelpTopic = 0;
 constexpr int MaxMenuLevels = 8;
 
 struct MenuState {
-  uint8_t CurrentLevel = 1;        // the menu RunMenu shows next, 1..MaxMenuLevels
-  int8_t CurrentItem = 1;          // the highlighted (after RunMenu: the chosen) row, from 1
-  HelpTopicId HelpTopic = NoHelpTopic;  // the topic F1 opens; NoHelpTopic: the help where it was
-  std::array<uint8_t, MaxMenuLevels + 1> RememberedItem = {1, 1, 1, 1, 1, 1, 1, 1, 1};  // [level]: row highlighted on return; 1
+  uint8_t CurrentLevel = 1;             // the menu RunMenu shows next, 1..MaxMenuLevels; 1
+  int8_t CurrentItem = 1;               // the highlighted (after RunMenu: the chosen) row, from 1; 1
+  HelpTopicId HelpTopic = NoHelpTopic;  // the topic F1 opens; NoHelpTopic: the help where it was left
+  // [level]: the row highlighted when the menu comes back; 1 for every level.
+  std::array<uint8_t, MaxMenuLevels + 1> RememberedItem = {1, 1, 1, 1, 1, 1, 1, 1, 1};
 };
 
 struct KitState {

@@ -4,7 +4,6 @@
 
 #include "platform/console.h"
 #include "platform/mouse.h"
-#include "app/screens/config.h"
 
 namespace kd {
 

@@ -12,12 +12,22 @@
 #include "app/flags.h"
 #include "engine/parameters.h"
 #include "ui/dialogs.h"
+#include "app/menu_tables.h"
 #include "ui/menu.h"
+#include "ui/scramble.h"
 #include "ui/screen.h"
 #include "tui_test_input.h"
 
 namespace kd {
 namespace {
+
+const Menu& MenuOf(int level) { return ProgramMenus()[level - 1]; }
+
+// The text of item i (from 1) of a level; empty past its rows.
+std::string ItemText(int level, size_t i) {
+  const auto rows = MenuOf(level).Rows;
+  return i <= rows.size() ? rows[i - 1].Text : "";
+}
 
 TEST(MenuTables, TextsAreTheNamesPaddedToTheLevelsWidth) {
   const struct {
@@ -43,9 +53,9 @@ TEST(MenuTables, TextsAreTheNamesPaddedToTheLevelsWidth) {
                "Angle y", "Angle z", "Epsilon particle", "Epsilon galaxy", "Filename", "Do parametering"}},
   };
   for (const auto& l : levels) {
-    ASSERT_EQ(MenuLevels[l.level].DrawnCount, l.names.size()) << l.level;
+    ASSERT_EQ(MenuOf(l.level).Layout.DrawnCount, l.names.size()) << l.level;
     for (size_t i = 1; i <= 16; ++i) {
-      const std::string text = MenuItemTexts[l.level][i];
+      const std::string text = ItemText(l.level, i);
       if (i > l.names.size()) {
         EXPECT_EQ(text, "") << l.level << "/" << i;
         continue;
@@ -59,13 +69,17 @@ TEST(MenuTables, TextsAreTheNamesPaddedToTheLevelsWidth) {
 }
 
 TEST(MenuTables, Layout) {
-  const MenuLevel expected[] = {
+  // Drawn rows, column, base row, spacing, remembered row, selectable rows, hit width.
+  struct Expected {
+    uint8_t DrawnCount, Column, BaseRow, Spacing, RememberedItem, ItemCount, HitWidth;
+  };
+  const Expected expected[] = {
       {13, 32, 8, 1, 1, 13, 15}, {15, 5, 5, 1, 1, 13, 26}, {14, 5, 5, 1, 1, 13, 17},
       {11, 6, 6, 1, 1, 11, 24},  {4, 10, 7, 2, 1, 4, 19},  {16, 5, 5, 1, 1, 16, 22},
   };
   for (int level = 1; level <= 6; ++level) {
-    const MenuLevel& m = MenuLevels[level];
-    const MenuLevel& e = expected[level - 1];
+    const MenuLayout& m = MenuOf(level).Layout;
+    const Expected& e = expected[level - 1];
     EXPECT_EQ(m.DrawnCount, e.DrawnCount) << level;
     EXPECT_EQ(m.Column, e.Column) << level;
     EXPECT_EQ(m.BaseRow, e.BaseRow) << level;
@@ -95,8 +109,8 @@ class MenuTest : public ::testing::Test {
   void TearDown() override {
     QuitRequested = false;
     Kit().CancelFlag = false;
-    for (int level = 1; level <= 6; ++level) MenuLevels[level].RememberedItem = 1;
-    CurrentLevel = 1;
+    for (int level = 1; level <= 6; ++level) Kit().Menu.RememberedItem[level] = 1;
+    Kit().Menu.CurrentLevel = 1;
   }
 
   void Click(int button, int column, int row) { ClicksFirstBackend::Click(static_cast<uint8_t>(button), column, row); }
@@ -108,13 +122,13 @@ class MenuTest : public ::testing::Test {
     bool enterLeft;  // the closing Enter was not needed
   };
   Outcome Run(int level, int fromItem) {
-    CurrentLevel = static_cast<uint8_t>(level);
-    MenuLevels[level].RememberedItem = static_cast<uint8_t>(fromItem);
+    Kit().Menu.CurrentLevel = static_cast<uint8_t>(level);
+    Kit().Menu.RememberedItem[level] = static_cast<uint8_t>(fromItem);
     input.backend.Key(KeyEnter);
-    RunMenu();
+    RunMenu(ProgramMenus());
     const bool left = input.backend.InputLeft();
     input.backend.Clear();
-    return {CurrentItem, left};
+    return {Kit().Menu.CurrentItem, left};
   }
 
   UsingClicksFirst input;
@@ -147,7 +161,7 @@ TEST_F(MenuTest, KeysMoveAndWrapInsideTheSelectableItems) {
     const Outcome outcome = Run(c.level, c.from);
     EXPECT_EQ(outcome.item, c.item) << "level " << c.level << " from " << c.from;
     EXPECT_FALSE(outcome.enterLeft);
-    EXPECT_EQ(MenuLevels[c.level].RememberedItem, c.item);
+    EXPECT_EQ(Kit().Menu.RememberedItem[c.level], c.item);
   }
 }
 
@@ -234,8 +248,8 @@ TEST_F(MenuTest, MainMenuScreen) {
   };
   auto attr = [](int x, int y) { return TextScreenBuffer()[(x - 1) * 2 + (y - 1) * 160 + 1]; };
   EXPECT_EQ(text(32, 6, 17), "\xC4\xC4\xC4 MAIN MENU \xC4\xC4\xC4");
-  EXPECT_EQ(text(32, 9, 20), MenuItemTexts[1][1]);
-  EXPECT_EQ(text(32, 21, 20), MenuItemTexts[1][13]);
+  EXPECT_EQ(text(32, 9, 20), ItemText(1, 1));
+  EXPECT_EQ(text(32, 21, 20), ItemText(1, 13));
   EXPECT_EQ(attr(32, 12), Kit().Colors.HighlightAttr);
   EXPECT_EQ(attr(51, 12), Kit().Colors.HighlightAttr);
   EXPECT_EQ(attr(32, 11), Kit().Colors.ItemAttr);

@@ -3,7 +3,7 @@
 #include "app/files/parameter_file.h"
 #include "platform/system.h"
 #include "app/flags.h"
-#include "ui/menu.h"
+#include "app/commands.h"
 
 namespace kd {
 
@@ -63,7 +63,7 @@ void LoadCommandLineParameters() {
     return;
   }
   AutoStart = true;
-  MenuLevels[1].RememberedItem = 1;
+  Kit().Menu.RememberedItem[LevelOf(MenuId::Main)] = 1;
 }
 
 }  // namespace kd

@@ -8,7 +8,7 @@
 #include "platform/system.h"
 #include "app/screens/config.h"
 #include "ui/dialogs.h"
-#include "ui/menu.h"
+#include "app/commands.h"
 #include "ui/screen.h"
 
 namespace kd {
@@ -128,7 +128,7 @@ int BuildSimFileList(int& count) {
 }
 
 void OpenParametersDialog() {
-  HelpContext = 4;
+  SetHelpTopic(HelpTopic::Open);
   ClearWorkArea();
   WriteAt(4, 5, "OPEN PARAMETERS");
   WriteAt(4, 24, "Please wait...");
@@ -171,7 +171,7 @@ void OpenParametersDialog() {
 }
 
 void SaveParametersDialog() {
-  HelpContext = 5;
+  SetHelpTopic(HelpTopic::Save);
   ClearWorkArea();
   WriteAt(4, 5, "SAVE PARAMETERS");
   WriteAt(2, 6, "  Type name of file, parameters have to be saved in.");

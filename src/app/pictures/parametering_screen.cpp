@@ -11,13 +11,11 @@
 #include "app/screens/initial_values.h"
 #include "engine/parameters.h"
 #include "ui/dialogs.h"
-#include "ui/menu.h"
 #include "ui/screen.h"
 
 namespace kd {
 namespace {
 
-constexpr uint8_t ParameteringHelp = 9;
 constexpr int LastGalaxyIndex = 22;  // indices above it are the two softening lengths
 
 const std::string BlankRow(74, ' ');
@@ -61,7 +59,7 @@ void ClampEnteredValue(int index, int k) {
 }
 
 void ShowParameteringScreen() {
-  PrepareInformationScreen(ParameteringHelp);
+  PrepareInformationScreen(HelpTopic::Parametering);
   WriteInformationHeadings("PARAMETERING    ", 33, 57);
   DrawGalaxyColumn(1);
 
@@ -98,8 +96,8 @@ int ChooseNumberOfValues() {
   return Kit().CancelFlag ? 0 : count;
 }
 
-void ChooseVariedParameter(int item) {
-  const int p = item - 1;
+void ChooseVariedParameter(int value) {
+  const int p = value;
   SetTextCursor(false);
   Kit().CancelFlag = false;
   WriteAt(5, 24, BlankRow);

@@ -2,6 +2,7 @@
 // colour or black-and-white pictures.
 #include <string>
 
+#include "app/commands.h"
 #include "app/pictures/pcx.h"
 #include "app/pictures/sequence.h"
 #include "platform/console.h"
@@ -10,14 +11,10 @@
 #include "app/screens/config.h"
 #include "engine/parameters.h"
 #include "ui/dialogs.h"
-#include "ui/menu.h"
 #include "ui/screen.h"
 
 namespace kd {
 namespace {
-
-constexpr uint8_t SequenceHelp = 8;
-constexpr uint8_t PictureColorsHelp = 7;
 
 std::string SequenceNames(int count, const std::string& prefix) {
   if (count == 0) return "-";
@@ -29,7 +26,7 @@ std::string SequenceNames(int count, const std::string& prefix) {
 }  // namespace
 
 void ShowSequenceScreen() {
-  HelpContext = SequenceHelp;
+  SetHelpTopic(HelpTopic::Sequence);
   WorkingPictureCount = Parameters.NumberOfPictures;
   SetTextCursor(false);
   WriteAt(11, 5, "GENERATE SEQUENCE OF PICTURES");
@@ -47,7 +44,7 @@ void ShowSequenceScreen() {
 }
 
 void ChooseNumberOfPictures() {
-  HelpContext = SequenceHelp;
+  SetHelpTopic(HelpTopic::Sequence);
   WriteAt(6, 24, "Please wait...");
   const int required = PcxRequiredKilobytes(Parameters.DisplayOfParticles == Tails, Parameters.BlackWhitePictures);
   const int32_t freeBytes = DiskFree();
@@ -74,7 +71,7 @@ void ChooseNumberOfPictures() {
 }
 
 void ChooseSequenceFilename() {
-  HelpContext = SequenceHelp;
+  SetHelpTopic(HelpTopic::Sequence);
   WriteAt(6, 18, "Choose filename of pictures:");
   WriteAt(6, 20, "Kosmodyn names pictures with up to five characters");
   WriteAt(6, 21, "you choose and ends with serial numbers.");
@@ -92,7 +89,7 @@ void EnterPicturePrefix(int x, int y, int maxLength, std::string& prefix) {
 }
 
 void ChooseGenerateSequence() {
-  HelpContext = SequenceHelp;
+  SetHelpTopic(HelpTopic::Sequence);
   SetTextCursor(false);
   WriteAt(6, 21, "Should the next simulation generate a sequence of pictures?");
   uint8_t generate = Parameters.GenerateSequence ? 1 : 0;
@@ -103,7 +100,7 @@ void ChooseGenerateSequence() {
 }
 
 void ChoosePictureColors() {
-  HelpContext = PictureColorsHelp;
+  SetHelpTopic(HelpTopic::ColorPictures);
   ClearWorkArea();
   HidePointer();
   WriteAt(6, 5, "NUMBER OF COLORS IN PICTURES");

@@ -7,7 +7,6 @@
 #include "app/screens/config.h"
 #include "app/screens/initial_values.h"
 #include "ui/dialogs.h"
-#include "ui/menu.h"
 #include "ui/screen.h"
 
 namespace kd {
@@ -24,7 +23,7 @@ void WriteIn(uint8_t attribute, const std::string& text) {
 }
 
 struct ColourDialog {
-  int MenuCode;
+  Command Which;
   const char* Prompt;
   uint8_t ColorChoice::*Field;
   int Last;
@@ -32,25 +31,30 @@ struct ColourDialog {
 };
 
 const ColourDialog ColourDialogs[] = {
-    {62, "Choose color of background:", &ColorChoice::Background, 7,
+    {Command::SetBackground, "Choose color of background:", &ColorChoice::Background, 7,
      [](const ColorChoice& c, uint8_t v) { return v != c.TextColor && v != c.HeadingColor; }},
-    {63, "Choose color of text and frame:", &ColorChoice::TextColor, 15,
+    {Command::SetTextAndFrame, "Choose color of text and frame:", &ColorChoice::TextColor, 15,
      [](const ColorChoice& c, uint8_t v) { return v != c.Background; }},
-    {64, "Choose color of background of the highlighted item:", &ColorChoice::HighlightBackground, 7,
+    {Command::SetHighlightBackground, "Choose color of background of the highlighted item:",
+     &ColorChoice::HighlightBackground, 7,
      [](const ColorChoice& c, uint8_t v) { return v != c.HighlightText; }},
-    {65, "Choose color of text of the item:", &ColorChoice::HighlightText, 15,
+    {Command::SetHighlightText, "Choose color of text of the item:", &ColorChoice::HighlightText, 15,
      [](const ColorChoice& c, uint8_t v) { return v != c.HighlightBackground && v != c.TextColor; }},
-    {66, "Choose color of background of the item:", &ColorChoice::ItemBackground, 7,
+    {Command::SetItemBackground, "Choose color of background of the item:", &ColorChoice::ItemBackground, 7,
      [](const ColorChoice& c, uint8_t v) { return v != c.TextColor; }},
-    {67, "Choose color of heading:", &ColorChoice::HeadingColor, 15,
+    {Command::SetHeading, "Choose color of heading:", &ColorChoice::HeadingColor, 15,
      [](const ColorChoice& c, uint8_t v) { return v != c.Background; }},
 };
 
 // Background, text, highlight background, highlight text, heading, item background.
-const ColorChoice Presets[] = {
-    {7, 0, 0, 15, 0, 7},  // LCD - monochrome
-    {0, 8, 0, 2, 5, 0},   // Night colors
-    {7, 0, 0, 14, 5, 7},  // Default colors
+struct Preset {
+  Command Which;
+  ColorChoice Colors;
+};
+const Preset Presets[] = {
+    {Command::UseLcdColors, {7, 0, 0, 15, 0, 7}},
+    {Command::UseNightColors, {0, 8, 0, 2, 5, 0}},
+    {Command::UseDefaultColors, {7, 0, 0, 14, 5, 7}},
 };
 
 void RunColourDialog(const ColourDialog& dialog) {
@@ -118,7 +122,7 @@ void PackColorScheme() {
 }
 
 void DrawColorMenuScreen() {
-  HelpContext = 6;
+  SetHelpTopic(HelpTopic::ColorMenu);
   ClearWorkArea();
   WriteAt(6, 5, " CHANGE COLORS MENU");
   const char* const example = "EXAMPLE";
@@ -151,15 +155,17 @@ void DrawColorSample() {
   ShowPointer();
 }
 
-void ChangeColors(int menuCode) {
+void ChangeColors(Command command) {
   for (const ColourDialog& dialog : ColourDialogs)
-    if (dialog.MenuCode == menuCode) return RunColourDialog(dialog);
-  if (menuCode >= 68 && menuCode <= 70) {
-    Choice = Presets[menuCode - 68];
-    DrawColorSample();
-  } else if (menuCode == 71) {
-    SaveChanges();
+    if (dialog.Which == command) return RunColourDialog(dialog);
+  for (const Preset& preset : Presets) {
+    if (preset.Which == command) {
+      Choice = preset.Colors;
+      DrawColorSample();
+      return;
+    }
   }
+  if (command == Command::SaveColors) SaveChanges();
 }
 
 }  // namespace kd

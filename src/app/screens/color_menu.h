@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "app/commands.h"
+
 namespace kd {
 
 struct ColorChoice {
@@ -21,6 +23,6 @@ void UnpackColorScheme();
 void PackColorScheme();
 void DrawColorMenuScreen();
 void DrawColorSample();
-void ChangeColors(int menuCode);
+void ChangeColors(Command command);
 
 }  // namespace kd

@@ -1,6 +1,7 @@
 #include "app/screens/initial_values.h"
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "ui/help_viewer.h"
@@ -10,7 +11,7 @@
 #include "engine/construction.h"
 #include "engine/parameters.h"
 #include "ui/dialogs.h"
-#include "ui/menu.h"
+#include "app/menu_tables.h"
 #include "ui/screen.h"
 
 namespace kd {
@@ -63,6 +64,19 @@ const AnglePrompt AnglePrompts[] = {
      "XZ-plane, before galaxy will move to initial position.", "(positive rotation is: -X \x1A Y \x1A X):"},
 };
 
+// The parameter index of galaxy 1 that a pair entry sets (galaxy 2's is 11
+// lower): the masses to the outer radii, then the three angles; 0 for none.
+constexpr int FirstPairIndex = 12, FirstAngleIndex = 20;
+int PairIndexOf(Command setting) {
+  constexpr Command Pairs[] = {Command::SetMass,      Command::SetVelocityX, Command::SetVelocityY,
+                               Command::SetVelocityZ, Command::SetPositionX, Command::SetPositionY,
+                               Command::SetPositionZ, Command::SetOuterRadius, Command::SetAngleX,
+                               Command::SetAngleY,    Command::SetAngleZ};
+  for (int i = 0; i < static_cast<int>(std::size(Pairs)); ++i)
+    if (Pairs[i] == setting) return FirstPairIndex + i;
+  return 0;
+}
+
 // After a new outer radius the inner-ring counts must still fit the store.
 void LimitInnerRings() {
   ComputeRingLimits();
@@ -100,7 +114,7 @@ void ChooseGalaxyColours() {
 
 void DrawGalaxyColumn(int g) {
   const int b = g == 1 ? 12 : 1;
-  const MenuLevel& level = MenuLevels[CurrentLevel];
+  const MenuLayout& level = CurrentMenu().Layout;
   SetWindow(ColumnOf(g), level.BaseRow + 2 * level.Spacing, ColumnOf(g) + 22, 22);
   const float mass = WorkingValue(Run, b);
   const double exponent = std::log(static_cast<double>(MassUnitInSuns) * mass) / std::log(10.0);
@@ -113,8 +127,8 @@ void DrawGalaxyColumn(int g) {
   for (int i = 8; i <= 10; ++i) WriteLine(Value(b + i, WorkingValue(Run, b + i)) + " Degree");
 }
 
-void PrepareInformationScreen(uint8_t helpContext) {
-  HelpContext = helpContext;
+void PrepareInformationScreen(HelpTopic topic) {
+  SetHelpTopic(topic);
   SetTextCursor(true);
   WriteAt(6, 4, "Please wait...");
   SetTextCursor(false);
@@ -128,7 +142,7 @@ void WriteInformationHeadings(const char* heading, int galaxy1Column, int galaxy
 }
 
 void DrawInitialValuesScreen() {
-  PrepareInformationScreen(3);
+  PrepareInformationScreen(HelpTopic::InitialValues);
   WriteInformationHeadings("INITIAL VALUES", ColumnOf(1), ColumnOf(2));
   for (int g = 1; g <= 2; ++g) {
     DrawGalaxyColumn(g);
@@ -153,22 +167,23 @@ void EnterGalaxyPair(int k) {
   ParameterValue(Parameters, k - 11) = WorkingValue(Run, k - 11);
 }
 
-void InitialValuesDialog() {
+void InitialValuesDialog(Command setting) {
   SetWindow(1, 1, TextColumns, TextRows);
   Kit().DoneFlag = false;
   GotoXY(6, 22);
-  const int item = CurrentItem;
-  if (item >= 2 && item <= 9) {
-    WriteAt(6, 22, PairPrompts[item - 2]);
-    EnterGalaxyPair(item + 10);
-    if (item == 9) LimitInnerRings();  // also after a cancel: the limits follow the entered radii
-  } else if (item >= 10 && item <= 12) {
-    const AnglePrompt& prompt = AnglePrompts[item - 10];
+  const int k = PairIndexOf(setting);
+  if (k >= FirstPairIndex && k < FirstAngleIndex) {
+    WriteAt(6, 22, PairPrompts[k - FirstPairIndex]);
+    EnterGalaxyPair(k);
+    // Also after a cancel: the limits follow the entered radii.
+    if (setting == Command::SetOuterRadius) LimitInnerRings();
+  } else if (k >= FirstAngleIndex) {
+    const AnglePrompt& prompt = AnglePrompts[k - FirstAngleIndex];
     WriteAt(6, 21, prompt.First);
     WriteAt(6, 22, prompt.Second);
     WriteAt(6, 23, prompt.Third);
-    EnterGalaxyPair(item + 10);
-  } else if (item == 13) {
+    EnterGalaxyPair(k);
+  } else if (setting == Command::SetGalaxyColors) {
     ChooseGalaxyColours();
   }
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "app/commands.h"
+
 namespace kd {
 
 extern int8_t ChosenColor;
@@ -12,12 +14,12 @@ extern uint8_t StartColor;
 // The start of the information screens beside the settings menus: the help
 // context, "Please wait..." while the run state is prepared, and then the
 // heading over that notice with the titles of the two galaxy columns.
-void PrepareInformationScreen(uint8_t helpContext);
+void PrepareInformationScreen(HelpTopic topic);
 void WriteInformationHeadings(const char* heading, int galaxy1Column, int galaxy2Column);
 
 void DrawInitialValuesScreen();
 void DrawGalaxyColumn(int g);
-void InitialValuesDialog();
+void InitialValuesDialog(Command setting);
 void EnterGalaxyPair(int k);
 void DrawColorPalette(int first, int last, int row);
 void ColorInput(int first, int last, int row);

@@ -116,7 +116,7 @@ std::string DurationLine(long double seconds, int numberOfSteps, float step) {
 }
 
 void DrawModelScreen() {
-  PrepareInformationScreen(2);
+  PrepareInformationScreen(HelpTopic::Model);
   ComputeRingLimits();
   WriteInformationHeadings("MODEL          ", 35, 52);
 
@@ -141,62 +141,62 @@ void DrawModelScreen() {
   SetWindow(1, 1, TextColumns, TextRows);
 }
 
-void ModelSettingsDialog() {
+void ModelSettingsDialog(Command setting) {
   Kit().DoneFlag = false;
   GotoXY(6, 22);
-  switch (CurrentItem) {
-    case 2:
+  switch (setting) {
+    case Command::SetStep:
       WriteAt(6, 22, "Choose step of calculation:");
       WriteAt(6, 24, FormatReal(0.01, 0, 2) + " ... " + FormatReal(2.0, 0, 1));
       EnterReal(0.01f, 2.0f, Parameters.Step, 35, 24);
       break;
-    case 3:
+    case Command::SetNumberOfSteps:
       WriteAt(6, 22, "Choose number of steps (number of frames to calculate):");
       WriteAt(6, 24, "10 ... 30000");
       EnterInteger(10, 30000, Parameters.NumberOfSteps, 35, 24);
       if (WorkingPictureCount > Parameters.NumberOfSteps) WorkingPictureCount = Parameters.NumberOfSteps;
       break;
-    case 4:
-    case 5: {
-      const int index = CurrentItem == 4 ? 23 : 24;
+    case Command::SetEpsilonParticle:
+    case Command::SetEpsilonGalaxy: {
+      const int index = setting == Command::SetEpsilonParticle ? 23 : 24;
       const ParameterInfo& limits = ParameterLimits(index);
-      WriteAt(6, 22, CurrentItem == 4 ? "Choose epsilon which influences particles movement:"
-                                      : "Choose epsilon which influences galaxies movement:");
+      WriteAt(6, 22, setting == Command::SetEpsilonParticle ? "Choose epsilon which influences particles movement:"
+                                                          : "Choose epsilon which influences galaxies movement:");
       WriteAt(6, 24, FormatReal(limits.Minimum, 0, 3) + " ... " + FormatReal(limits.Maximum, 0, 0));
       EnterReal(limits.Minimum, limits.Maximum, ParameterValue(Parameters, index), 35, 24);
       break;
     }
-    case 6:
+    case Command::SetNumberOfRings:
       EnterCountPair("Choose number of rings in the galaxies:", 2, Run.Galaxy[1].MaxRings, Run.Galaxy[2].MaxRings,
                      true, &GalaxyState::NumberOfRings, &GalaxyParameters::NumberOfRings);
       break;
-    case 7:
+    case Command::SetParticlesInnerRing:
       EnterCountPair("Choose number of particles shown in inner ring:", 3, Run.Galaxy[1].MaxInnerRing,
                      Run.Galaxy[2].MaxInnerRing, true, &GalaxyState::ParticlesInnerRing,
                      &GalaxyParameters::ParticlesInnerRing);
       break;
-    case 8:
+    case Command::SetParticlesRandom:
       EnterCountPair("Choose number of particles in random distribution:", 9, 5460, 5460, false,
                      &GalaxyState::ParticlesRandom, &GalaxyParameters::ParticlesRandom);
       break;
-    case 9:
+    case Command::SetDistribution:
       ChooseSetting("Choose distribution of particles:", "      random       ", " concentric rings  ",
                     Parameters.Distribution, Random, Rings);
       break;
-    case 10:
+    case Command::SetShownPlane:
       ChooseShownPlane();
       break;
-    case 11:
+    case Command::SetAngleOfRotation:
       WriteAt(6, 22, "Type in angle, around which the representation, driven by");
       WriteAt(6, 23, "arrow keys, revolves:");
       WriteAt(6, 24, "1 ... 180");
       EnterInteger(1, 180, Parameters.AngleOfRotation, 35, 24);
       break;
-    case 12:
+    case Command::SetDisplayOfParticles:
       ChooseSetting("Type in, if simulation should be carried out with points or tails:", "  tails   ", "  points  ",
                     Parameters.DisplayOfParticles, Tails, Points);
       break;
-    case 13:
+    case Command::SetDistanceOfObserver:
       ChooseSetting("Choose distance of observer:", "   great  ", "   small  ", Parameters.DistanceOfObserver, Great,
                     Small);
       break;
