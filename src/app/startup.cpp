@@ -74,6 +74,7 @@ int ProgramMain(int argc, char** argv) {
 
   ReserveWorkMemory();
   Kit().HelpSectionOf = &HelpSectionOf;
+  Kit().FrameTitle = FrameTitle;
   Kit().NoticeText = Unscramble(ScrambledNotice, ScrambledNoticeLength);
 
   CheckGraphics();

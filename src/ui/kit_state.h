@@ -36,6 +36,7 @@ struct KitState {
   bool CancelFlag = false;     // the last entry or choice was left with Esc or the right button
   bool DoneFlag = false;       // a choice has its answer; false
   std::string NoticeText;      // row 3 of the frame, at most 60 characters; empty until start-up
+  const char* FrameTitle = "";  // row 2 of the frame from column 7, in HeadingAttr; set at start-up
   MenuState Menu;              // the menus' level, item, help topic and remembered rows
   HelpText* HelpTexts = nullptr;  // [0] help, [1] introduction, as the viewer shows them; the kit's blank pair
   // The section line ("-Open") where the help opens for a topic; empty: none.

@@ -7,7 +7,6 @@
 
 namespace kd {
 
-const char* const TitleText = "SIMULATING INTERACTING GALAXIES - Kosmodyn 1.34E (c) 2026 Kosmodyn team";
 
 namespace {
 
@@ -108,7 +107,7 @@ void DrawMainFrame() {
 
   SetTextAttr(Kit().Colors.HeadingAttr);
   GotoXY(7, 2);
-  WriteText(TitleText);
+  WriteText(Kit().FrameTitle);
   SetTextAttr(Kit().Colors.NormalAttr);
 
   GotoXY((81 - static_cast<int>(Kit().NoticeText.size())) / 2, 3);

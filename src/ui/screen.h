@@ -15,9 +15,6 @@ namespace kd {
 constexpr int WorkAreaLeft = 2, WorkAreaTop = 4, WorkAreaRight = 79, WorkAreaBottom = 24;
 constexpr int SaveAreaCells = 78 * 21;
 
-// The title text of row 2 (followed by a blank and the credit notice).
-extern const char* const TitleText;
-
 void PollMouseEvent();  // polls the mouse into Kit().LastMouseEvent
 
 void SaveScreenRect(int x1, int y1, int x2, int y2);

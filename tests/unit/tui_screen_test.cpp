@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/input.h"
 #include "platform/mouse.h"
+#include "app/notice.h"
 #include "app/screens/config.h"
 #include "ui/screen.h"
 
@@ -99,6 +100,7 @@ TEST_F(ScreenTest, EmptyAndOffScreenRectanglesTouchNothingOutside) {
 
 TEST_F(ScreenTest, MainFrameCells) {
   Kit().NoticeText.clear();
+  Kit().FrameTitle = FrameTitle;
   DrawMainFrame();
   const uint8_t normal = Kit().Colors.NormalAttr;
   const struct {
@@ -118,7 +120,7 @@ TEST_F(ScreenTest, MainFrameCells) {
   EXPECT_EQ(AttrAt(3, 25), normal);
   EXPECT_EQ(CharAt(2, 25), 205);
 
-  const std::string title = TitleText;
+  const std::string title = FrameTitle;
   EXPECT_EQ(title.rfind("SIMULATING INTERACTING GALAXIES - Kosmodyn 1.34E ", 0), 0u);
   ASSERT_LE(6 + title.size(), 79u);  // the credit notice ends by column 79
   EXPECT_EQ(TextAt(7, 2, static_cast<int>(title.size())), title);
@@ -151,6 +153,7 @@ TEST_F(ScreenTest, NoticeIsCentredInRowThree) {
 
 TEST_F(ScreenTest, ClearWorkAreaLeavesTheFrame) {
   Kit().NoticeText.clear();
+  Kit().FrameTitle = FrameTitle;
   DrawMainFrame();
   SetTextAttr(0x11);
   WriteAt(2, 4, "xyz");
