@@ -22,9 +22,6 @@ CharSet CharsOf(std::string_view chars) {
   return set;
 }
 
-// The "F1-Help" label in the bottom frame row, as the dialogs hit it.
-bool PointerOnHelpLabel() { return MouseInRect(2, 9, 24, 24); }
-
 // The cells of a choice option (two blanks, the text, two blanks), in
 // 0-based pointer columns from the option's centre column.
 bool PointerOnOption(int centre, int length) {

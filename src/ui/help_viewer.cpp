@@ -18,6 +18,13 @@ constexpr int TextLeft = 3, TextTop = 6, TextRight = 79, TextBottom = TextTop + 
 constexpr int KeyLineRow = 4;
 constexpr int ButtonFlashMs = 30;
 
+// The labels that leave the viewer or print its text, in pointer cells: the
+// "Esc/Quit" of the key line, and the "Esc/Quit" and "P/Print" of the bottom
+// row, where the quit label lies over the cells of the F1-Help label.
+constexpr CellRect QuitButtonCells{69, 78, 3, 3};
+constexpr CellRect QuitLabelCells = HelpLabelFieldCells;
+constexpr CellRect PrintLabelCells{13, 19, 24, 24};
+
 const char* const KeyLine = "\x18  \x19  PgUp\x18  PgDn\x19  Home  End  Esc/Quit";
 const char* const QuitPrintLabel = "Esc/Quit\xCD\xCD\xCDP/Print";
 const char* const HelpLabel = "F1-Help\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD";
@@ -126,8 +133,8 @@ bool HandleButtons(HelpText& text) {
       return false;
     }
   }
-  if (MouseInRect(69, 78, 3, 3) || MouseInRect(2, 9, 24, 24)) return true;
-  if (MouseInRect(13, 19, 24, 24)) {
+  if (MouseInRect(QuitButtonCells) || MouseInRect(QuitLabelCells)) return true;
+  if (MouseInRect(PrintLabelCells)) {
     PrintHelpText(text);
     // One print-out per click, however long the button is held.
     WaitButtonRelease();

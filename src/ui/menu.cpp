@@ -82,7 +82,7 @@ bool HandleMenuClick(const Menu& menu, bool topicFollowsItem) {
     }
     DrawMenuItems(menu);
   }
-  if (MouseInRect(2, 8, 24, 24)) MenuHelp(menu, topicFollowsItem);
+  if (MouseInRect(HelpLabelCells)) MenuHelp(menu, topicFollowsItem);
   if (MouseInRect(0, 0, 0, 0) && menu.Main && Kit().CancelFlag) {
     ChooseLastItem(menu);
     if (menu.Hooks.QuitFromCorner) menu.Hooks.QuitFromCorner();

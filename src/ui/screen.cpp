@@ -130,6 +130,10 @@ bool MouseInRect(int x1, int x2, int y1, int y2) {
   return x1 <= column && column <= x2 && y1 <= row && row <= y2;
 }
 
+bool MouseInRect(const CellRect& cells) { return MouseInRect(cells.Left, cells.Right, cells.Top, cells.Bottom); }
+
+bool PointerOnHelpLabel() { return MouseInRect(HelpLabelFieldCells); }
+
 void WaitButtonRelease() {
   if (!SingleButton()) return;
   do {

@@ -24,6 +24,19 @@ void ClearWorkArea();
 void DrawMainFrame();
 void SetTextCursor(bool visible);
 bool MouseInRect(int x1, int x2, int y1, int y2);  // 0-based; columns first, then rows
+
+// A block of pointer cells: 0-based, both ends included.
+struct CellRect {
+  int Left, Right, Top, Bottom;
+};
+bool MouseInRect(const CellRect& cells);
+
+// The "F1-Help" label of the frame's bottom row. The menus take its seven
+// cells; the dialogs, lists and pickers one cell more, the cells of the help
+// viewer's "Esc/Quit" that takes the label's place while the help is shown.
+constexpr CellRect HelpLabelCells{2, 8, 24, 24};
+constexpr CellRect HelpLabelFieldCells{2, 9, 24, 24};
+bool PointerOnHelpLabel();  // as a dialog, list or picker hits the label
 void WaitButtonRelease();
 void WaitForInput();
 void WaitAndSwallowInput();

@@ -103,7 +103,7 @@ bool HandleListInput(int count, ListOutcome& outcome) {
       return true;
     }
   }
-  if (MouseInRect(2, 9, 24, 24)) ShowContextHelpHere();
+  if (PointerOnHelpLabel()) ShowContextHelpHere();
   return false;
 }
 

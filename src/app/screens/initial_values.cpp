@@ -245,7 +245,7 @@ void ColorInput(int first, int last, int row) {
       return;
     }
   }
-  if (MouseInRect(2, 9, 24, 24)) ShowContextHelpHere();
+  if (PointerOnHelpLabel()) ShowContextHelpHere();
 }
 
 }  // namespace kd

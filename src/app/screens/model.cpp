@@ -250,7 +250,7 @@ void PlaneInput() {
         Kit().DoneFlag = true;
       }
     }
-    if (MouseInRect(2, 9, 24, 24)) ShowContextHelpHere();
+    if (PointerOnHelpLabel()) ShowContextHelpHere();
   }
   ShowPointer();
 }
