@@ -10,7 +10,7 @@
 #include "app/screens/config.h"
 #include "ui/dialogs.h"
 #include "ui/screen.h"
-#include "tui_test_input.h"
+#include "scripted_platform.h"
 
 namespace kd {
 namespace {
@@ -90,9 +90,9 @@ class DialogTest : public ::testing::Test {
     SetTextAttr(Kit().Colors.NormalAttr);
     ClearWindow();
   }
-  ClicksFirstBackend& Input() { return input.backend; }
+  ScriptedPlatform& Input() { return input.platform; }
 
-  UsingClicksFirst input;
+  UsingScriptedPlatform input;
 };
 
 // A key of the editor tables: a character, or an extended key as 256 + scan.
@@ -118,7 +118,7 @@ TEST_F(DialogTest, EditLineKeys) {
   };
   for (const auto& c : cases) {
     for (const int key : c.keys) {
-      if (key >= 256) Input().Extended(static_cast<uint8_t>(key - 256));
+      if (key >= 256) Input().ExtendedKey(static_cast<uint8_t>(key - 256));
       else Input().Key(static_cast<uint8_t>(key));
     }
     Input().Key(KeyEnter);
@@ -141,17 +141,37 @@ TEST_F(DialogTest, EditLineCancels) {
 
   Input().Type("ab");
   Input().Key(KeyEnter);
-  ClicksFirstBackend::Click(2, 40, 12);
+  ScriptedPlatform::Click(2, 40, 12);
   EXPECT_EQ(EditLine(10, 12, FileNameChars(), 8), "");
   EXPECT_TRUE(Kit().CancelFlag);
   Input().Clear();
 
   // A left click elsewhere only redraws the field.
-  ClicksFirstBackend::Click(1, 40, 12);
+  ScriptedPlatform::Click(1, 40, 12);
   Input().Type("7");
   Input().Key(KeyEnter);
   EXPECT_EQ(EditLine(10, 12, NumberChars(), 10), "7");
   EXPECT_FALSE(Kit().CancelFlag);
+}
+
+// A click on the F1-Help label opens the help, which takes the first Enter;
+// the "7" and the second Enter then make the entry. Elsewhere the first Enter
+// ends an empty entry. A field reaches one cell further right than the menus
+// do (0-based pointer cells).
+TEST_F(DialogTest, TheHelpLabelOfAFieldOpensTheHelp) {
+  const struct {
+    int column, row;
+    bool opens;
+  } cases[] = {{1, 24, false}, {2, 24, true}, {8, 24, true}, {9, 24, true}, {10, 24, false}, {5, 23, false}};
+  for (const auto& c : cases) {
+    ScriptedPlatform::Click(1, c.column, c.row);
+    Input().Key(KeyEnter);
+    Input().Type("7");
+    Input().Key(KeyEnter);
+    EXPECT_EQ(EditLine(10, 12, NumberChars(), 10), c.opens ? "7" : "") << c.column << "," << c.row;
+    EXPECT_EQ(Input().InputLeft(), !c.opens) << c.column << "," << c.row;
+    Input().Clear();
+  }
 }
 
 TEST_F(DialogTest, EnterRealLoopsUntilValidAndWithinLimits) {
@@ -210,7 +230,7 @@ TEST_F(DialogTest, EnterIntegerRefusesFractionsAndOverflow) {
 }
 
 TEST_F(DialogTest, EnterRealCancelledByTheRightButton) {
-  ClicksFirstBackend::Click(2, 40, 12);
+  ScriptedPlatform::Click(2, 40, 12);
   float value = 3.0f;
   EnterReal(0.0f, 10.0f, value, 20, 22);
   EXPECT_EQ(value, 3.0f);
@@ -242,7 +262,7 @@ TEST_F(DialogTest, ChoiceSpansCoverTheDrawnOptions) {
                                        : ' ')
           << c.left << " " << x;
       // A click at screen column x (pointer column x - 1) on pointer row 23.
-      ClicksFirstBackend::Click(1, x - 1, 23);
+      ScriptedPlatform::Click(1, x - 1, 23);
       uint8_t value = 7;
       Kit().DoneFlag = false;
       ChoiceInput(value, c.left, c.right);
@@ -251,7 +271,7 @@ TEST_F(DialogTest, ChoiceSpansCoverTheDrawnOptions) {
     }
     // The same columns one row higher or lower choose nothing.
     for (const int row : {22, 24}) {
-      ClicksFirstBackend::Click(1, c.leftFrom, row);
+      ScriptedPlatform::Click(1, c.leftFrom, row);
       uint8_t value = 7;
       Kit().DoneFlag = false;
       ChoiceInput(value, c.left, c.right);
@@ -274,7 +294,7 @@ TEST_F(DialogTest, ChoiceKeys) {
       {'y', 1, 1, false, false},            {Ext(ScanIns), 0, 0, false, false},
   };
   for (const auto& c : cases) {
-    if (c.key >= 256) Input().Extended(static_cast<uint8_t>(c.key - 256));
+    if (c.key >= 256) Input().ExtendedKey(static_cast<uint8_t>(c.key - 256));
     else Input().Key(static_cast<uint8_t>(c.key));
     uint8_t value = c.from;
     Kit().DoneFlag = Kit().CancelFlag = false;
@@ -285,7 +305,7 @@ TEST_F(DialogTest, ChoiceKeys) {
     EXPECT_FALSE(Input().InputLeft()) << c.key;
   }
 
-  ClicksFirstBackend::Click(2, 30, 23);
+  ScriptedPlatform::Click(2, 30, 23);
   uint8_t value = 1;
   Kit().DoneFlag = Kit().CancelFlag = false;
   ChoiceInput(value, 10, 10);
@@ -295,9 +315,9 @@ TEST_F(DialogTest, ChoiceKeys) {
 }
 
 TEST_F(DialogTest, RunChoiceRepeatsUntilDone) {
-  Input().Extended(ScanRight);
-  Input().Extended(ScanRight);
-  Input().Extended(ScanEnd);
+  Input().ExtendedKey(ScanRight);
+  Input().ExtendedKey(ScanRight);
+  Input().ExtendedKey(ScanEnd);
   Input().Key(KeyEnter);
   uint8_t value = 1;
   Kit().CancelFlag = true;

@@ -16,7 +16,7 @@
 #include "ui/menu.h"
 #include "ui/scramble.h"
 #include "ui/screen.h"
-#include "tui_test_input.h"
+#include "scripted_platform.h"
 
 namespace kd {
 namespace {
@@ -113,7 +113,7 @@ class MenuTest : public ::testing::Test {
     Kit().Menu.CurrentLevel = 1;
   }
 
-  void Click(int button, int column, int row) { ClicksFirstBackend::Click(static_cast<uint8_t>(button), column, row); }
+  void Click(int button, int column, int row) { ScriptedPlatform::Click(static_cast<uint8_t>(button), column, row); }
 
   // Runs the menu of the level from the item; the Enter queued last chooses
   // the highlighted item unless an earlier event already chose one.
@@ -124,14 +124,14 @@ class MenuTest : public ::testing::Test {
   Outcome Run(int level, int fromItem) {
     Kit().Menu.CurrentLevel = static_cast<uint8_t>(level);
     Kit().Menu.RememberedItem[level] = static_cast<uint8_t>(fromItem);
-    input.backend.Key(KeyEnter);
+    input.platform.Key(KeyEnter);
     RunMenu(ProgramMenus());
-    const bool left = input.backend.InputLeft();
-    input.backend.Clear();
+    const bool left = input.platform.InputLeft();
+    input.platform.Clear();
     return {Kit().Menu.CurrentItem, left};
   }
 
-  UsingClicksFirst input;
+  UsingScriptedPlatform input;
 };
 
 TEST_F(MenuTest, KeysMoveAndWrapInsideTheSelectableItems) {
@@ -155,8 +155,8 @@ TEST_F(MenuTest, KeysMoveAndWrapInsideTheSelectableItems) {
   };
   for (const auto& c : cases) {
     for (const int key : c.keys) {
-      if (key < 0) input.backend.Extended(static_cast<uint8_t>(-key));
-      else input.backend.Key(static_cast<uint8_t>(key));
+      if (key < 0) input.platform.ExtendedKey(static_cast<uint8_t>(-key));
+      else input.platform.Key(static_cast<uint8_t>(key));
     }
     const Outcome outcome = Run(c.level, c.from);
     EXPECT_EQ(outcome.item, c.item) << "level " << c.level << " from " << c.from;
@@ -167,12 +167,12 @@ TEST_F(MenuTest, KeysMoveAndWrapInsideTheSelectableItems) {
 
 TEST_F(MenuTest, EscAndTheRightButton) {
   // On the main menu they only move to Quit; on a sub-menu they choose Quit.
-  input.backend.Key(KeyEsc);
+  input.platform.Key(KeyEsc);
   EXPECT_EQ(Run(1, 4).item, 13);
   Click(2, 40, 12);
   EXPECT_EQ(Run(1, 4).item, 13);
 
-  input.backend.Key(KeyEsc);
+  input.platform.Key(KeyEsc);
   Outcome outcome = Run(3, 6);
   EXPECT_EQ(outcome.item, 1);
   EXPECT_TRUE(outcome.enterLeft);
@@ -181,7 +181,7 @@ TEST_F(MenuTest, EscAndTheRightButton) {
   EXPECT_EQ(outcome.item, 1);
   EXPECT_TRUE(outcome.enterLeft);
 
-  input.backend.Extended(ScanAltF4);
+  input.platform.ExtendedKey(ScanAltF4);
   outcome = Run(1, 2);
   EXPECT_EQ(outcome.item, 13);
   EXPECT_TRUE(outcome.enterLeft);
@@ -212,6 +212,22 @@ TEST_F(MenuTest, LeftClicksHitTheItemLines) {
       EXPECT_EQ(outcome.item, c.chosen) << c.level << ": " << c.column << "," << c.row;
       EXPECT_TRUE(outcome.enterLeft) << c.level << ": " << c.column << "," << c.row;
     }
+  }
+}
+
+// A click on the F1-Help label opens the help, which takes the closing Enter,
+// so that a second is needed; the menus hit the label's seven cells alone.
+TEST_F(MenuTest, TheHelpLabelOpensTheHelp) {
+  const struct {
+    int column, row;
+    bool opens;
+  } cases[] = {{1, 24, false}, {2, 24, true}, {8, 24, true}, {9, 24, false}, {5, 23, false}};
+  for (const auto& c : cases) {
+    Click(1, c.column, c.row);
+    input.platform.Key(KeyEnter);
+    const Outcome outcome = Run(2, 3);
+    EXPECT_EQ(outcome.item, 3) << c.column << "," << c.row;
+    EXPECT_EQ(outcome.enterLeft, !c.opens) << c.column << "," << c.row;
   }
 }
 
