@@ -78,8 +78,9 @@ int ProgramMain(int argc, char** argv) {
   Kit().NoticeText = Unscramble(ScrambledNotice, ScrambledNoticeLength);
 
   CheckGraphics();
-  LoadHelpText(HelpFileName, Kit().HelpTexts[0]);
-  LoadHelpText(IntroductionFileName, Kit().HelpTexts[1]);
+  Kit().HelpTexts = ProgramHelpTexts;
+  LoadHelpText(HelpFileName, ProgramHelpTexts[0]);
+  LoadHelpText(IntroductionFileName, ProgramHelpTexts[1]);
   LoadConfiguration();
 
   TitleScreen();

@@ -48,6 +48,12 @@ KeyButton ButtonOf(HelpMove move) {
   return {39, ""};
 }
 
+// The text shown: the application's, or a blank one before any is read.
+HelpText& TextOf(int which) {
+  static HelpText Blank[2];
+  return Kit().HelpTexts ? Kit().HelpTexts[which] : Blank[which];
+}
+
 void UseTextWindow() { SetWindow(TextLeft, TextTop, TextRight, TextBottom); }
 
 // Writes a button of the key line from inside the text window; the pointer
@@ -150,7 +156,7 @@ void DrawHelpPage(const HelpText& text) {
 }
 
 void ShowHelpText(int which) {
-  HelpText& text = Kit().HelpTexts[which == 1 ? 1 : 0];
+  HelpText& text = TextOf(which == 1 ? 1 : 0);
   HidePointer();
   SetTextCursor(false);
   ClearWorkArea();
@@ -177,7 +183,7 @@ void ShowHelpText(int which) {
 }
 
 void ShowContextHelp(int x1, int y1, int x2, int y2, HelpTopicId topic) {
-  HelpText& help = Kit().HelpTexts[0];
+  HelpText& help = TextOf(0);
   SaveScreenRect(x1, y1, x2, y2);
   int left = 1, top = 1, right = TextColumns, bottom = TextRows;
   GetWindow(left, top, right, bottom);

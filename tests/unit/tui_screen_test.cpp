@@ -131,6 +131,30 @@ TEST_F(ScreenTest, MainFrameCells) {
   EXPECT_EQ(TextAttr(), normal);
 }
 
+// An attached state is the one the kit draws from and polls into; letting go
+// of it brings back the kit's own, untouched.
+TEST_F(ScreenTest, TheKitUsesTheAttachedState) {
+  KitState own = Kit();
+  KitState attached;
+  attached.Colors = ColorScheme{0x1E, 0x29, 0x30, 0x4B};
+  attached.FrameTitle = "TITLE";
+  AttachKitState(&attached);
+  EXPECT_EQ(&Kit(), &attached);
+  DrawMainFrame();
+  EXPECT_EQ(AttrAt(1, 1), 0x1E);
+  EXPECT_EQ(TextAt(7, 2, 5), "TITLE");
+  EXPECT_EQ(AttrAt(7, 2), 0x4B);
+  input::PushMouse(MousePressed, 1, 5, 6);
+  PollMouseEvent();
+  EXPECT_EQ(attached.LastMouseEvent.Buttons, 1);
+
+  AttachKitState(nullptr);
+  EXPECT_NE(&Kit(), &attached);
+  EXPECT_EQ(Kit().Colors.NormalAttr, own.Colors.NormalAttr);
+  EXPECT_EQ(Kit().LastMouseEvent.Buttons, own.LastMouseEvent.Buttons);
+  input::PushMouse(MouseReleased, 0, 5, 6);
+}
+
 TEST_F(ScreenTest, NoticeIsCentredInRowThree) {
   const struct {
     std::string notice;

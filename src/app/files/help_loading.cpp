@@ -9,6 +9,8 @@
 
 namespace kd {
 
+HelpText ProgramHelpTexts[2];
+
 namespace {
 
 // A file is read piece by piece and only as far as 250 lines reach, so a
