@@ -8,7 +8,7 @@
 #include "app/session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  kd::Colors = kd::ColorScheme{};
+  kd::Kit().Colors = kd::ColorScheme{};
   kd::session.PerformanceIndex = 1000;
   kd::ApplyConfigurationBytes(std::span<const uint8_t>(data, size));
   if (kd::session.PerformanceIndex <= 0) std::abort();

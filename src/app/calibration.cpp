@@ -13,7 +13,7 @@
 #include "engine/construction.h"
 #include "engine/parameters.h"
 #include "ui/dialogs.h"
-#include "ui/menu.h"
+#include "app/commands.h"
 #include "ui/screen.h"
 
 namespace kd {
@@ -100,7 +100,7 @@ int16_t PerformanceIndexFor(double seconds) {
 }
 
 void AdjustPerformanceIndex() {
-  HelpContext = 10;
+  SetHelpTopic(HelpTopic::Adjust);
   ClearWorkArea();
   HidePointer();
   WriteExplanation();
@@ -110,8 +110,8 @@ void AdjustPerformanceIndex() {
   ShowPointer();
   uint8_t answer = 0;
   RunChoice("   yes    ", "    no    ", answer);
-  SetTextAttr(Colors.NormalAttr);
-  if (CancelFlag || answer != 1) return;
+  SetTextAttr(Kit().Colors.NormalAttr);
+  if (Kit().CancelFlag || answer != 1) return;
 
   session.Parameters.GenerateSequence = false;
   session.Parameters.DoParametering = false;

@@ -1,12 +1,19 @@
-// The notice of the frame's row 3 and of the title screen, kept scrambled in
-// the program image and made readable at start-up.
+// The texts of the frame: its title, and the notice of its row 3 and of the
+// title screen, kept scrambled in the program image and made readable at
+// start-up; and the notice screen.
 #pragma once
 
 #include <cstdint>
 
 namespace kd {
 
+// The title of the frame's row 2 (followed by a blank and the credit notice).
+inline constexpr char FrameTitle[] = "SIMULATING INTERACTING GALAXIES - Kosmodyn 1.34E (c) 2026 Kosmodyn team";
+
 extern const uint8_t* const ScrambledNotice;
 extern const int ScrambledNoticeLength;
+
+// The notice screen of Alt+I: five lines, until a key or a click.
+void ShowNoticeScreen();
 
 }  // namespace kd

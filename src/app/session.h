@@ -1,8 +1,8 @@
 // The program's state that lives from start-up to the end: the user's
 // parameter set, the simulation with its view, the machine's speed, the
 // state of the picture series and of the file list, and the program's
-// flags. One value, reachable from one place, so that a test resets it in
-// one line (`session = Session{}`).
+// flags, and the interface kit's state. One value, reachable from one
+// place, so that a test resets it in one line (`session = Session{}`).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include "app/screens/color_menu.h"
 #include "engine/parameters.h"
 #include "engine/simulation.h"
+#include "ui/help_text.h"
+#include "ui/kit_state.h"
 
 namespace kd {
 
@@ -43,9 +45,13 @@ struct Session {
   std::string SimFileRealName[SimFileListSize + 1];
   ListPosition ListSelection;  // the chosen entry of the Open list (column 1..5, row)
 
+  HelpText HelpTexts[2];  // [0] help, [1] introduction, as read at start-up; the kit shows them
+
   int8_t ChosenColor = 1;  // the colour chooser's choice, 0..15
   uint8_t StartColor = 1;  // the colour the chooser started from
   ColorChoice Choice{};    // the colour menu's six colours, split from the colour scheme
+
+  KitState Kit;  // the interface kit's state (colours, mouse, flags, menus), attached to the kit
 };
 
 extern Session session;

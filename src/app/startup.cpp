@@ -5,7 +5,6 @@
 #include "app/run/run_control.h"
 #include "app/files/command_line.h"
 #include "app/files/help_loading.h"
-#include "ui/help_text.h"
 #include "app/pictures/parametering.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -18,11 +17,11 @@
 #include "app/title.h"
 #include "app/work_memory.h"
 #include "engine/parameters.h"
-#include "ui/menu.h"
+#include "app/menu_tables.h"
+#include "ui/scramble.h"
 #include "ui/screen.h"
 
 namespace kd {
-
 
 namespace {
 
@@ -71,11 +70,14 @@ int ProgramMain(int argc, char** argv) {
   // package manager does that for us today.
 
   ReserveWorkMemory();
-  NoticeText = Unscramble(ScrambledNotice, ScrambledNoticeLength);
+  Kit().HelpSectionOf = &HelpSectionOf;
+  Kit().FrameTitle = FrameTitle;
+  Kit().NoticeText = Unscramble(ScrambledNotice, ScrambledNoticeLength);
 
   CheckGraphics();
-  LoadHelpText(HelpFileName, HelpTexts[0]);
-  LoadHelpText(IntroductionFileName, HelpTexts[1]);
+  Kit().HelpTexts = session.HelpTexts;
+  LoadHelpText(HelpFileName, session.HelpTexts[0]);
+  LoadHelpText(IntroductionFileName, session.HelpTexts[1]);
   LoadConfiguration();
 
   TitleScreen();
@@ -86,7 +88,7 @@ int ProgramMain(int argc, char** argv) {
   session.Parameters.ShownPlane = XY;
   PrepareRun();
 
-  HelpContext = 1;
+  SetHelpTopic(HelpTopic::Start);
   (void)VideoMode();  // a colour text screen: the buffer is the colour one
   MouseStart();
   HidePointer();
@@ -103,13 +105,14 @@ void MainLoop() {
   while (!session.QuitRequested) {
     SetTextCursor(false);
     if (session.AutoStart) {
-      CurrentLevel = 1;
-      CurrentItem = 1;
+      // Straight to the main menu's first row, Start.
+      OpenMenu(MenuId::Main);
+      Kit().Menu.CurrentItem = 1;
     } else {
-      RunMenu();
+      RunMenu(ProgramMenus());
     }
     SetTextCursor(true);
-    DispatchMenuCode(MenuCode());
+    DispatchCommand(ChosenMenuCommand());
   }
 }
 

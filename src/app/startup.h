@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "app/commands.h"
+
 namespace kd {
 
 // The exit status of a start-up that fails (a normal end and Ctrl+Break give 0),
@@ -13,7 +15,7 @@ int ProgramMain(int argc, char** argv);  // runs the whole program
 void ReserveWorkMemory();
 [[noreturn]] void ReportMissingMemory(int32_t missing);
 void MainLoop();
-void DispatchMenuCode(int menuCode);
+void DispatchCommand(Command command);
 void ShutDown();
 [[noreturn]] void EndProgram();  // the farewell text, the pause and exit code 0
 

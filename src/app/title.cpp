@@ -52,7 +52,7 @@ void TitleScreen() {
 
   SetColor(1);
   SetTextStyle(DefaultFont, 0, 1);
-  OutTextXY(ScreenWidth - TextWidth(NoticeText), 460, NoticeText);
+  OutTextXY(ScreenWidth - TextWidth(Kit().NoticeText), 460, Kit().NoticeText);
 
   SetColor(4);
   const char* const version = "Version 1.34E";
@@ -77,7 +77,7 @@ void TitleScreen() {
   if (!session.AutoStart) {
     do {
       PollMouseEvent();
-    } while (!KeyPressed() && !SingleButton(LastMouseEvent.Buttons));
+    } while (!KeyPressed() && !SingleButton(Kit().LastMouseEvent.Buttons));
   }
   MouseStop();
   Delay(99);

@@ -5,16 +5,12 @@
 #include <cmath>
 #include <string_view>
 
-#include "ui/help_viewer.h"
 #include "platform/console.h"
 #include "platform/mouse.h"
-#include "app/screens/config.h"
+#include "ui/help_viewer.h"
 #include "ui/screen.h"
 
 namespace kd {
-
-bool CancelFlag = false;
-bool DoneFlag = false;
 
 namespace {
 
@@ -25,9 +21,6 @@ CharSet CharsOf(std::string_view chars) {
   for (const char ch : chars) set.set(static_cast<uint8_t>(ch));
   return set;
 }
-
-// The "F1-Help" label in the bottom frame row, as the dialogs hit it.
-bool PointerOnHelpLabel() { return MouseInRect(2, 9, 24, 24); }
 
 // The cells of a choice option (two blanks, the text, two blanks), in
 // 0-based pointer columns from the option's centre column.
@@ -48,14 +41,14 @@ int WaitForEntryKey(const CharSet& allowed) {
       if (allowed[key]) return key;
       continue;
     }
-    if (LastMouseEvent.Buttons == 1 || LastMouseEvent.Buttons == 2) return -1;
+    if (Kit().LastMouseEvent.Buttons == 1 || Kit().LastMouseEvent.Buttons == 2) return -1;
   }
 }
 
 void ContextHelpInField() {
   ShowContextHelpHere();
   SetTextCursor(true);
-  SetTextAttr(Colors.HighlightAttr);
+  SetTextAttr(Kit().Colors.HighlightAttr);
 }
 
 // Asks until the text converts and lies within the limits; an empty text
@@ -67,7 +60,7 @@ void EnterNumber(Number lower, Number upper, Number& value, int x, int y, Parse 
   Number candidate = old;
   bool accepted = false;
   while (!accepted) {
-    SetTextAttr(Colors.HighlightAttr);
+    SetTextAttr(Kit().Colors.HighlightAttr);
     BlankField(x, y);
     const std::string text = EditLine(x, y, NumberChars(), NumberFieldWidth);
     bool valid = true;
@@ -77,7 +70,7 @@ void EnterNumber(Number lower, Number upper, Number& value, int x, int y, Parse 
   }
   value = candidate;
   WaitButtonRelease();
-  SetTextAttr(Colors.NormalAttr);
+  SetTextAttr(Kit().Colors.NormalAttr);
   BlankField(x, y);
 }
 
@@ -107,9 +100,9 @@ std::string EditLine(int x, int y, CharSet allowed, int maxLength) {
   std::string text;
   std::size_t p = 0;  // characters before the cursor
   const std::size_t limit = static_cast<std::size_t>(maxLength);
-  CancelFlag = false;
+  Kit().CancelFlag = false;
   bool finished = false;
-  while (!finished && !CancelFlag) {
+  while (!finished && !Kit().CancelFlag) {
     // Typing into a full field makes it one character too long: the cut
     // pushes the last character out.
     if (text.size() > limit) text.resize(limit);
@@ -122,8 +115,8 @@ std::string EditLine(int x, int y, CharSet allowed, int maxLength) {
 
     const int key = WaitForEntryKey(allowed);
     if (key < 0) {
-      if (LastMouseEvent.Buttons == 2) {
-        CancelFlag = true;
+      if (Kit().LastMouseEvent.Buttons == 2) {
+        Kit().CancelFlag = true;
       } else if (PointerOnHelpLabel()) {
         // The help viewer acts on a button still held, and its own quit
         // label lies under this one: it opens only after the release.
@@ -134,7 +127,7 @@ std::string EditLine(int x, int y, CharSet allowed, int maxLength) {
     }
     switch (key) {
       case KeyEnter: finished = true; break;
-      case KeyEsc: CancelFlag = true; break;
+      case KeyEsc: Kit().CancelFlag = true; break;
       case KeyBackspace:
         if (p > 0) text.erase(--p, 1);
         break;
@@ -159,7 +152,7 @@ std::string EditLine(int x, int y, CharSet allowed, int maxLength) {
         break;
     }
   }
-  return CancelFlag ? std::string() : text;
+  return Kit().CancelFlag ? std::string() : text;
 }
 
 void BlankField(int x, int y) {
@@ -212,10 +205,10 @@ void EnterInteger(int16_t lower, int16_t upper, int16_t& value, int x, int y) {
 void DrawChoice(const std::string& left, const std::string& right, uint8_t value) {
   HidePointer();
   GotoXY(25 - static_cast<int>(left.size()) / 2, 24);
-  SetTextAttr(value != 0 ? Colors.HighlightAttr : Colors.NormalAttr);
+  SetTextAttr(value != 0 ? Kit().Colors.HighlightAttr : Kit().Colors.NormalAttr);
   WriteText("  " + left + "  ");
   GotoXY(55 - static_cast<int>(right.size()) / 2, 24);
-  SetTextAttr(value != 0 ? Colors.NormalAttr : Colors.HighlightAttr);
+  SetTextAttr(value != 0 ? Kit().Colors.NormalAttr : Kit().Colors.HighlightAttr);
   WriteText("  " + right + "  ");
   ShowPointer();
 }
@@ -224,8 +217,8 @@ void ChoiceInput(uint8_t& value, int leftLength, int rightLength) {
   WaitForInput();
   if (KeyPressed()) {
     switch (ReadKey()) {
-      case KeyEnter: DoneFlag = true; return;
-      case KeyEsc: DoneFlag = CancelFlag = true; return;
+      case KeyEnter: Kit().DoneFlag = true; return;
+      case KeyEsc: Kit().DoneFlag = Kit().CancelFlag = true; return;
       case 0: break;
       default: return;
     }
@@ -238,30 +231,30 @@ void ChoiceInput(uint8_t& value, int leftLength, int rightLength) {
     }
     return;
   }
-  if (LastMouseEvent.Buttons == 2) {
-    DoneFlag = CancelFlag = true;
+  if (Kit().LastMouseEvent.Buttons == 2) {
+    Kit().DoneFlag = Kit().CancelFlag = true;
     return;
   }
   if (PointerOnOption(24, leftLength)) {
     value = 1;
-    DoneFlag = true;
+    Kit().DoneFlag = true;
   } else if (PointerOnOption(54, rightLength)) {
     value = 0;
-    DoneFlag = true;
+    Kit().DoneFlag = true;
   } else if (PointerOnHelpLabel()) {
     ShowContextHelpHere();
   }
 }
 
 void RunChoice(const std::string& left, const std::string& right, uint8_t& value) {
-  DoneFlag = false;
-  CancelFlag = false;
+  Kit().DoneFlag = false;
+  Kit().CancelFlag = false;
   SetTextCursor(false);
   do {
     DrawChoice(left, right, value);
     ChoiceInput(value, static_cast<int>(left.size()), static_cast<int>(right.size()));
-  } while (!DoneFlag);
-  SetTextAttr(Colors.NormalAttr);
+  } while (!Kit().DoneFlag);
+  SetTextAttr(Kit().Colors.NormalAttr);
   SetTextCursor(true);
 }
 

@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <string>
 
-namespace kd {
+#include "ui/kit_state.h"
 
-extern bool CancelFlag;
-extern bool DoneFlag;
+namespace kd {
 
 using CharSet = std::bitset<256>;
 CharSet NumberChars();    // "-", "." and "0".."9"
@@ -27,9 +26,9 @@ void ChoiceInput(uint8_t& value, int leftLength, int rightLength);
 bool ParseReal(const std::string& text, float& value);
 bool ParseInteger(const std::string& text, int16_t& value);
 
-// The choice as its callers run it: clear DoneFlag and CancelFlag, hide the
+// The choice as its callers run it: clear Kit().DoneFlag and Kit().CancelFlag, hide the
 // text cursor, DrawChoice/ChoiceInput until done, NormalAttr, cursor on.
-// The value is left as chosen; the caller tests CancelFlag before storing.
+// The value is left as chosen; the caller tests Kit().CancelFlag before storing.
 void RunChoice(const std::string& left, const std::string& right, uint8_t& value);
 
 }  // namespace kd

@@ -4,8 +4,6 @@
 
 namespace kd {
 
-HelpText HelpTexts[2];
-
 void AssignHelpLines(HelpText& text, std::span<const std::string> lines) {
   const int count = static_cast<int>(std::min<size_t>(lines.size(), HelpMaxLines));
   for (int line = 1; line <= HelpMaxLines; ++line) {

@@ -21,8 +21,6 @@ struct HelpText {
   int16_t TopLine = 1;
 };
 
-extern HelpText HelpTexts[2];  // 0 help, 1 introduction
-
 // Takes the lines of a file (1..250 of them) as lines 1..LineCount; the
 // lines beyond are cleared. TopLine is not touched.
 void AssignHelpLines(HelpText& text, std::span<const std::string> lines);

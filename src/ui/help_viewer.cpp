@@ -1,11 +1,11 @@
 #include "ui/help_viewer.h"
 
+#include <string>
+
 #include "platform/console.h"
 #include "platform/mouse.h"
 #include "platform/system.h"
-#include "app/screens/config.h"
 #include "ui/dialogs.h"
-#include "ui/menu.h"
 #include "ui/screen.h"
 
 namespace kd {
@@ -17,6 +17,13 @@ namespace {
 constexpr int TextLeft = 3, TextTop = 6, TextRight = 79, TextBottom = TextTop + HelpPageRows - 1;
 constexpr int KeyLineRow = 4;
 constexpr int ButtonFlashMs = 30;
+
+// The labels that leave the viewer or print its text, in pointer cells: the
+// "Esc/Quit" of the key line, and the "Esc/Quit" and "P/Print" of the bottom
+// row, where the quit label lies over the cells of the F1-Help label.
+constexpr CellRect QuitButtonCells{69, 78, 3, 3};
+constexpr CellRect QuitLabelCells = HelpLabelFieldCells;
+constexpr CellRect PrintLabelCells{13, 19, 24, 24};
 
 const char* const KeyLine = "\x18  \x19  PgUp\x18  PgDn\x19  Home  End  Esc/Quit";
 const char* const QuitPrintLabel = "Esc/Quit\xCD\xCD\xCDP/Print";
@@ -41,6 +48,12 @@ KeyButton ButtonOf(HelpMove move) {
   return {39, ""};
 }
 
+// The text shown: the application's, or a blank one before any is read.
+HelpText& TextOf(int which) {
+  static HelpText Blank[2];
+  return Kit().HelpTexts ? Kit().HelpTexts[which] : Blank[which];
+}
+
 void UseTextWindow() { SetWindow(TextLeft, TextTop, TextRight, TextBottom); }
 
 // Writes a button of the key line from inside the text window; the pointer
@@ -50,7 +63,7 @@ void WriteButton(const KeyButton& button, uint8_t attribute) {
   SetTextAttr(attribute);
   GotoXY(button.Column, KeyLineRow);
   WriteText(button.Text);
-  SetTextAttr(Colors.NormalAttr);
+  SetTextAttr(Kit().Colors.NormalAttr);
   UseTextWindow();
 }
 
@@ -64,7 +77,7 @@ void WriteRow(const HelpText& text, int row) {
 void Scroll(HelpText& text, HelpMove move) {
   if (!CanMove(text, move)) return;
   const KeyButton button = ButtonOf(move);
-  WriteButton(button, Colors.HighlightAttr);
+  WriteButton(button, Kit().Colors.HighlightAttr);
   text.TopLine = MovedTopLine(text, move);
   switch (move) {
     case HelpMove::LineUp:
@@ -80,7 +93,7 @@ void Scroll(HelpText& text, HelpMove move) {
     default: DrawHelpPage(text); break;
   }
   Delay(ButtonFlashMs);
-  WriteButton(button, Colors.NormalAttr);
+  WriteButton(button, Kit().Colors.NormalAttr);
 }
 
 // Acts on one key; true when the viewer is to be left.
@@ -109,7 +122,7 @@ bool HandleKey(HelpText& text) {
 // Acts on the buttons of the latest poll (0-based cells); true when the
 // viewer is to be left. A held left button repeats the scrolling moves.
 bool HandleButtons(HelpText& text) {
-  if (LastMouseEvent.Buttons == 2) return true;
+  if (Kit().LastMouseEvent.Buttons == 2) return true;
   struct Zone {
     int X1, X2, Y1, Y2;
     HelpMove Move;
@@ -126,8 +139,8 @@ bool HandleButtons(HelpText& text) {
       return false;
     }
   }
-  if (MouseInRect(69, 78, 3, 3) || MouseInRect(2, 9, 24, 24)) return true;
-  if (MouseInRect(13, 19, 24, 24)) {
+  if (MouseInRect(QuitButtonCells) || MouseInRect(QuitLabelCells)) return true;
+  if (MouseInRect(PrintLabelCells)) {
     PrintHelpText(text);
     // One print-out per click, however long the button is held.
     WaitButtonRelease();
@@ -143,7 +156,7 @@ void DrawHelpPage(const HelpText& text) {
 }
 
 void ShowHelpText(int which) {
-  HelpText& text = HelpTexts[which == 1 ? 1 : 0];
+  HelpText& text = TextOf(which == 1 ? 1 : 0);
   HidePointer();
   SetTextCursor(false);
   ClearWorkArea();
@@ -158,7 +171,7 @@ void ShowHelpText(int which) {
   while (!leave) {
     do {
       PollMouseEvent();
-    } while (!KeyPressed() && LastMouseEvent.Buttons != 1 && LastMouseEvent.Buttons != 2);
+    } while (!KeyPressed() && Kit().LastMouseEvent.Buttons != 1 && Kit().LastMouseEvent.Buttons != 2);
     HidePointer();
     leave = KeyPressed() ? HandleKey(text) : HandleButtons(text);
     ShowPointer();
@@ -169,20 +182,18 @@ void ShowHelpText(int which) {
   WriteAt(3, 25, HelpLabel);
 }
 
-void ShowContextHelp(int x1, int y1, int x2, int y2, int context, int item) {
-  HelpText& help = HelpTexts[0];
+void ShowContextHelp(int x1, int y1, int x2, int y2, HelpTopicId topic) {
+  HelpText& help = TextOf(0);
   SaveScreenRect(x1, y1, x2, y2);
   int left = 1, top = 1, right = TextColumns, bottom = TextRows;
   GetWindow(left, top, right, bottom);
   const int cursorX = WhereX(), cursorY = WhereY();
 
-  // The main menu asks for the item under its highlight; every other screen
-  // names the main-menu item whose section applies.
-  const int topic = context == 1 ? item : context;
-  constexpr int MainMenuItems = 13;
-  if (topic >= 1 && topic <= MainMenuItems) {
-    if (const int line = FindSectionLine(help, SectionLine(MenuItemTexts[1][topic])))
-      help.TopLine = static_cast<int16_t>(line);
+  // The application names the section of each topic; a topic without one
+  // (or a section not in the text) opens the help where it was left.
+  const std::string section = Kit().HelpSectionOf ? Kit().HelpSectionOf(topic) : std::string();
+  if (!section.empty()) {
+    if (const int line = FindSectionLine(help, section)) help.TopLine = static_cast<int16_t>(line);
   }
 
   ShowHelpText(0);
@@ -190,11 +201,11 @@ void ShowContextHelp(int x1, int y1, int x2, int y2, int context, int item) {
   RestoreScreenRect(x1, y1, x2, y2);
   SetWindow(left, top, right, bottom);
   GotoXY(cursorX, cursorY);
-  DoneFlag = false;  // the dialog goes on as if nothing had been entered
+  Kit().DoneFlag = false;  // the dialog goes on as if nothing had been entered
 }
 
 void ShowContextHelpHere() {
-  ShowContextHelp(WorkAreaLeft, WorkAreaTop, WorkAreaRight, WorkAreaBottom, HelpContext, CurrentItem);
+  ShowContextHelp(WorkAreaLeft, WorkAreaTop, WorkAreaRight, WorkAreaBottom, Kit().Menu.HelpTopic);
 }
 
 void PrintHelpText(const HelpText& text) {

@@ -2,91 +2,63 @@
 
 #include <cassert>
 
-#include "ui/help_viewer.h"
-#include "app/pictures/parametering.h"
-#include "app/pictures/sequence.h"
 #include "platform/console.h"
 #include "platform/mouse.h"
-#include "app/screens/color_menu.h"
-#include "app/screens/config.h"
-#include "app/screens/initial_values.h"
-#include "app/screens/model.h"
-#include "app/session.h"
-#include "engine/parameters.h"
-#include "ui/dialogs.h"
+#include "ui/help_viewer.h"
 #include "ui/screen.h"
 
 namespace kd {
 
 namespace {
 
-const MenuLevel& Level() { return MenuLevels[CurrentLevel]; }
-
-bool OnMainMenu() { return CurrentLevel == 1; }
-
-void DrawInformationScreen() {
-  switch (CurrentLevel) {
-    case 2: DrawModelScreen(); break;
-    case 3: DrawInitialValuesScreen(); break;
-    case 4: DrawColorMenuScreen(); break;
-    case 5: ShowSequenceScreen(); break;
-    case 6: ShowParameteringScreen(); break;
-    default: break;
-  }
-}
-
-const char* PictureKind() {
-  return session.Parameters.BlackWhitePictures ? "pictures black&white" : "colored pictures";
-}
-
-void DrawMainMenuHeading() {
-  SetTextAttr(Colors.NormalAttr);
-  WriteAt(Level().Column, Level().BaseRow - 2, "\xC4\xC4\xC4 MAIN MENU \xC4\xC4\xC4");
-  if (session.Parameters.GenerateSequence) {
-    WriteAt(7, 23, "Next simulation will generate a sequence with " + FormatInt(session.Parameters.NumberOfPictures) +
-                       " " + PictureKind());
-  }
-  if (session.Parameters.DoParametering && session.SeriesDefined) {
-    WriteAt(13, 23, "Next Simulation leads to a parametering with " + FormatInt(session.Parameters.ParameteringCount) +
-                        " parameters.");
-    WriteAt(18, 24, std::string("The results will be saved as ") + PictureKind());
-  }
-}
+MenuState& State() { return Kit().Menu; }
 
 // The wrap that keeps the highlight inside the selectable items.
-void WrapCurrentItem() {
-  if (CurrentItem < 1) CurrentItem = static_cast<int8_t>(Level().ItemCount);
-  if (CurrentItem > Level().ItemCount) CurrentItem = 1;
+void WrapCurrentItem(const Menu& menu) {
+  if (State().CurrentItem < 1) State().CurrentItem = static_cast<int8_t>(menu.Layout.ItemCount);
+  if (State().CurrentItem > menu.Layout.ItemCount) State().CurrentItem = 1;
 }
 
-void ChooseLastItem() { CurrentItem = static_cast<int8_t>(Level().ItemCount); }
+void ChooseLastItem(const Menu& menu) { State().CurrentItem = static_cast<int8_t>(menu.Layout.ItemCount); }
+
+// The topic of the highlighted row, for a screen that named none.
+void TopicOfCurrentItem(const Menu& menu) {
+  const int item = State().CurrentItem;
+  if (item >= 1 && item <= static_cast<int>(menu.Rows.size())) State().HelpTopic = menu.Rows[item - 1].Topic;
+}
+
+// F1 on a menu: the screen's topic, or else the highlighted row's.
+void MenuHelp(const Menu& menu, bool topicFollowsItem) {
+  if (topicFollowsItem) TopicOfCurrentItem(menu);
+  ShowContextHelpHere();
+}
 
 // Acts on one key; true when it chose an item.
-bool HandleMenuKey(uint8_t key) {
+bool HandleMenuKey(const Menu& menu, bool topicFollowsItem, uint8_t key) {
   switch (key) {
     case KeyEnter: return true;
     case KeyEsc:
-      if (OnMainMenu()) {
-        ChooseLastItem();
+      if (menu.Main) {
+        ChooseLastItem(menu);
         return false;
       }
-      CurrentItem = 1;
+      State().CurrentItem = 1;
       return true;
     case 0: break;
     default: return false;
   }
   switch (ReadKey()) {
-    case ScanHome: case ScanPgUp: CurrentItem = 1; break;
-    case ScanEnd: case ScanPgDn: ChooseLastItem(); break;
-    case ScanUp: case ScanLeft: --CurrentItem; break;
-    case ScanDown: case ScanRight: ++CurrentItem; break;
-    case ScanF1: ShowContextHelpHere(); break;
+    case ScanHome: case ScanPgUp: State().CurrentItem = 1; break;
+    case ScanEnd: case ScanPgDn: ChooseLastItem(menu); break;
+    case ScanUp: case ScanLeft: --State().CurrentItem; break;
+    case ScanDown: case ScanRight: ++State().CurrentItem; break;
+    case ScanF1: MenuHelp(menu, topicFollowsItem); break;
     case ScanAltI:
-      if (OnMainMenu()) ShowNoticeScreen();
+      if (menu.Hooks.ShowNotice) menu.Hooks.ShowNotice();
       break;
     case ScanAltF4:
-      if (OnMainMenu()) {
-        ChooseLastItem();
+      if (menu.Main) {
+        ChooseLastItem(menu);
         return true;
       }
       break;
@@ -95,25 +67,25 @@ bool HandleMenuKey(uint8_t key) {
   return false;
 }
 
-// Acts on a left click at the pointer of LastMouseEvent; true when it chose an item.
-bool HandleMenuClick() {
-  const MenuLevel& level = Level();
+// Acts on a left click at the pointer of Kit().LastMouseEvent; true when it chose an item.
+bool HandleMenuClick(const Menu& menu, bool topicFollowsItem) {
+  const MenuLayout& level = menu.Layout;
   bool chosen = false;
   if (MouseInRect(level.Column - 1, level.Column + level.HitWidth + 1, level.BaseRow,
                   level.BaseRow + level.Spacing * level.ItemCount)) {
-    const int row = LastMouseEvent.Row;
+    const int row = Kit().LastMouseEvent.Row;
     for (int i = 1; i <= level.ItemCount; ++i) {
       if (row == level.BaseRow + level.Spacing * i - 1) {
-        CurrentItem = static_cast<int8_t>((row - level.BaseRow) / level.Spacing + 1);
+        State().CurrentItem = static_cast<int8_t>((row - level.BaseRow) / level.Spacing + 1);
         chosen = true;
       }
     }
-    DrawMenuItems();
+    DrawMenuItems(menu);
   }
-  if (MouseInRect(2, 8, 24, 24)) ShowContextHelpHere();
-  if (MouseInRect(0, 0, 0, 0) && OnMainMenu() && CancelFlag) {
-    ChooseLastItem();
-    session.QuitRequested = true;
+  if (MouseInRect(HelpLabelCells)) MenuHelp(menu, topicFollowsItem);
+  if (MouseInRect(0, 0, 0, 0) && menu.Main && Kit().CancelFlag) {
+    ChooseLastItem(menu);
+    if (menu.Hooks.QuitFromCorner) menu.Hooks.QuitFromCorner();
     chosen = true;
   }
   return chosen;
@@ -121,46 +93,59 @@ bool HandleMenuClick() {
 
 }  // namespace
 
-void RunMenu() {
-  assert(CurrentLevel >= 1 && CurrentLevel <= 6);
-  CurrentItem = static_cast<int8_t>(Level().RememberedItem);
+void RunMenu(std::span<const Menu> menus) {
+  const int levelNumber = State().CurrentLevel;
+  assert(levelNumber >= 1 && levelNumber <= static_cast<int>(menus.size()) && levelNumber <= MaxMenuLevels);
+  const Menu& menu = menus[levelNumber - 1];
+  State().CurrentItem = static_cast<int8_t>(State().RememberedItem[levelNumber]);
   ShowPointer();
   ClearWorkArea();
-  HelpContext = 1;
-  DrawInformationScreen();
-  if (OnMainMenu()) DrawMainMenuHeading();
+  State().HelpTopic = NoHelpTopic;
+  if (menu.Hooks.DrawScreen) menu.Hooks.DrawScreen();
+  // A screen that names no topic of its own leaves F1 to the highlighted row.
+  const bool topicFollowsItem = State().HelpTopic == NoHelpTopic;
+  if (menu.Hooks.DrawHeading) menu.Hooks.DrawHeading();
 
   bool chosen = false;
   while (!chosen) {
-    DrawMenuItems();
+    DrawMenuItems(menu);
     WaitForInput();
     if (KeyPressed()) {
-      chosen = HandleMenuKey(ReadKey());
-      WrapCurrentItem();
-    } else if (LastMouseEvent.Buttons == 2) {
-      if (OnMainMenu()) {
-        ChooseLastItem();
+      chosen = HandleMenuKey(menu, topicFollowsItem, ReadKey());
+      WrapCurrentItem(menu);
+    } else if (Kit().LastMouseEvent.Buttons == 2) {
+      if (menu.Main) {
+        ChooseLastItem(menu);
       } else {
-        CurrentItem = 1;
+        State().CurrentItem = 1;
         chosen = true;
       }
     } else {
-      chosen = HandleMenuClick();
+      chosen = HandleMenuClick(menu, topicFollowsItem);
     }
   }
-  MenuLevels[CurrentLevel].RememberedItem = static_cast<uint8_t>(CurrentItem);
-  SetTextAttr(Colors.NormalAttr);
+  State().RememberedItem[levelNumber] = static_cast<uint8_t>(State().CurrentItem);
+  if (topicFollowsItem) TopicOfCurrentItem(menu);
+  SetTextAttr(Kit().Colors.NormalAttr);
 }
 
-void DrawMenuItems() {
-  const MenuLevel& level = Level();
+void DrawMenuItems(const Menu& menu) {
+  const MenuLayout& level = menu.Layout;
   HidePointer();
-  for (int i = 1; i <= level.DrawnCount; ++i) {
+  for (int i = 1; i <= level.DrawnCount && i <= static_cast<int>(menu.Rows.size()); ++i) {
     GotoXY(level.Column, level.BaseRow + level.Spacing * i);
-    SetTextAttr(i == CurrentItem ? Colors.HighlightAttr : Colors.ItemAttr);
-    WriteText(MenuItemTexts[CurrentLevel][i]);
+    SetTextAttr(i == State().CurrentItem ? Kit().Colors.HighlightAttr : Kit().Colors.ItemAttr);
+    WriteText(menu.Rows[i - 1].Text);
   }
   ShowPointer();
+}
+
+CommandId ChosenCommand(std::span<const Menu> menus) {
+  const int level = State().CurrentLevel, item = State().CurrentItem;
+  if (level < 1 || level > static_cast<int>(menus.size())) return 0;
+  const Menu& menu = menus[level - 1];
+  if (item < 1 || item > static_cast<int>(menu.Rows.size())) return 0;
+  return menu.Rows[item - 1].Command;
 }
 
 }  // namespace kd

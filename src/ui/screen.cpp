@@ -4,13 +4,8 @@
 
 #include "platform/console.h"
 #include "platform/mouse.h"
-#include "app/screens/config.h"
 
 namespace kd {
-
-MouseEvent LastMouseEvent;
-std::string NoticeText;
-const char* const TitleText = "SIMULATING INTERACTING GALAXIES - Kosmodyn 1.34E (c) 2026 Kosmodyn team";
 
 namespace {
 
@@ -28,7 +23,7 @@ uint8_t* CellAddress(long long x, long long y) {
   return TextScreenBuffer() + (x - 1) * 2 + (y - 1) * TextColumns * 2;
 }
 
-bool SingleButton() { return LastMouseEvent.Buttons == 1 || LastMouseEvent.Buttons == 2; }
+bool SingleButton() { return Kit().LastMouseEvent.Buttons == 1 || Kit().LastMouseEvent.Buttons == 2; }
 
 // Visits the cells of a rectangle row by row with their index in the save
 // area. Cells past the save area are not visited; cells off the screen keep
@@ -46,7 +41,7 @@ void ForEachSavedCell(int x1, int y1, int x2, int y2, Visit visit) {
 
 }  // namespace
 
-void PollMouseEvent() { LastMouseEvent = PollMouse(); }
+void PollMouseEvent() { Kit().LastMouseEvent = PollMouse(); }
 
 void SaveScreenRect(int x1, int y1, int x2, int y2) {
   HidePointer();
@@ -77,7 +72,7 @@ void PutScreenCell(int x, int y, uint8_t character, uint8_t attribute) {
 void ClearWorkArea() {
   HidePointer();
   SetWindow(WorkAreaLeft, WorkAreaTop, WorkAreaRight, WorkAreaBottom);
-  SetTextAttr(Colors.NormalAttr);
+  SetTextAttr(Kit().Colors.NormalAttr);
   ClearWindow();
   SetWindow(1, 1, TextColumns, TextRows);
   ShowPointer();
@@ -85,11 +80,11 @@ void ClearWorkArea() {
 
 void DrawMainFrame() {
   HidePointer();
-  SetTextAttr(Colors.NormalAttr);
+  SetTextAttr(Kit().Colors.NormalAttr);
   SetWindow(1, 1, TextColumns, TextRows);
   ClearWindow();
 
-  const uint8_t attr = Colors.NormalAttr;
+  const uint8_t attr = Kit().Colors.NormalAttr;
   for (int x = 2; x <= TextColumns - 1; ++x) {
     PutScreenCell(x, 1, FrameHorizontal, attr);
     PutScreenCell(x, 3, FrameHorizontal, attr);
@@ -109,13 +104,13 @@ void DrawMainFrame() {
   GotoXY(3, TextRows);
   WriteText("F1-Help");
 
-  SetTextAttr(Colors.HeadingAttr);
+  SetTextAttr(Kit().Colors.HeadingAttr);
   GotoXY(7, 2);
-  WriteText(TitleText);
-  SetTextAttr(Colors.NormalAttr);
+  WriteText(Kit().FrameTitle);
+  SetTextAttr(Kit().Colors.NormalAttr);
 
-  GotoXY((81 - static_cast<int>(NoticeText.size())) / 2, 3);
-  WriteText(" " + NoticeText + " ");
+  GotoXY((81 - static_cast<int>(Kit().NoticeText.size())) / 2, 3);
+  WriteText(" " + Kit().NoticeText + " ");
   ShowPointer();
 }
 
@@ -130,15 +125,19 @@ void SetTextCursor(bool visible) {
 }
 
 bool MouseInRect(int x1, int x2, int y1, int y2) {
-  const int column = LastMouseEvent.Column, row = LastMouseEvent.Row;
+  const int column = Kit().LastMouseEvent.Column, row = Kit().LastMouseEvent.Row;
   return x1 <= column && column <= x2 && y1 <= row && row <= y2;
 }
+
+bool MouseInRect(const CellRect& cells) { return MouseInRect(cells.Left, cells.Right, cells.Top, cells.Bottom); }
+
+bool PointerOnHelpLabel() { return MouseInRect(HelpLabelFieldCells); }
 
 void WaitButtonRelease() {
   if (!SingleButton()) return;
   do {
     PollMouseEvent();
-  } while (LastMouseEvent.Kind != MouseReleased);
+  } while (Kit().LastMouseEvent.Kind != MouseReleased);
 }
 
 void WaitForInput() {
@@ -149,11 +148,11 @@ void WaitForInput() {
   }
   // A click: wait for its release and report the button that was pressed,
   // at the place where it was released.
-  const uint8_t buttons = LastMouseEvent.Buttons;
+  const uint8_t buttons = Kit().LastMouseEvent.Buttons;
   do {
     PollMouseEvent();
-  } while (LastMouseEvent.Kind != MouseReleased);
-  LastMouseEvent.Buttons = buttons;
+  } while (Kit().LastMouseEvent.Kind != MouseReleased);
+  Kit().LastMouseEvent.Buttons = buttons;
 }
 
 void WaitAndSwallowInput() {

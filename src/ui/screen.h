@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/mouse.h"
+#include "ui/kit_state.h"
 
 namespace kd {
 
@@ -14,13 +15,7 @@ namespace kd {
 constexpr int WorkAreaLeft = 2, WorkAreaTop = 4, WorkAreaRight = 79, WorkAreaBottom = 24;
 constexpr int SaveAreaCells = 78 * 21;
 
-extern MouseEvent LastMouseEvent;  // filled by every PollMouseEvent
-extern std::string NoticeText;     // at most 60 characters; set at start-up
-
-// The title text of row 2 (followed by a blank and the credit notice).
-extern const char* const TitleText;
-
-void PollMouseEvent();  // polls the mouse into LastMouseEvent
+void PollMouseEvent();  // polls the mouse into Kit().LastMouseEvent
 
 void SaveScreenRect(int x1, int y1, int x2, int y2);
 void RestoreScreenRect(int x1, int y1, int x2, int y2);
@@ -29,6 +24,19 @@ void ClearWorkArea();
 void DrawMainFrame();
 void SetTextCursor(bool visible);
 bool MouseInRect(int x1, int x2, int y1, int y2);  // 0-based; columns first, then rows
+
+// A block of pointer cells: 0-based, both ends included.
+struct CellRect {
+  int Left, Right, Top, Bottom;
+};
+bool MouseInRect(const CellRect& cells);
+
+// The "F1-Help" label of the frame's bottom row. The menus take its seven
+// cells; the dialogs, lists and pickers one cell more, the cells of the help
+// viewer's "Esc/Quit" that takes the label's place while the help is shown.
+constexpr CellRect HelpLabelCells{2, 8, 24, 24};
+constexpr CellRect HelpLabelFieldCells{2, 9, 24, 24};
+bool PointerOnHelpLabel();  // as a dialog, list or picker hits the label
 void WaitButtonRelease();
 void WaitForInput();
 void WaitAndSwallowInput();

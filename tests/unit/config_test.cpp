@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 void ResetToBuiltIn() {
-  Colors = ColorScheme{};
+  Kit().Colors = ColorScheme{};
   session.PerformanceIndex = 1000;
 }
 
@@ -35,10 +35,10 @@ struct Expected {
 };
 
 void ExpectConfiguration(const Expected& e) {
-  EXPECT_EQ(Colors.NormalAttr, e.Normal);
-  EXPECT_EQ(Colors.ItemAttr, e.Item);
-  EXPECT_EQ(Colors.HighlightAttr, e.Highlight);
-  EXPECT_EQ(Colors.HeadingAttr, e.Heading);
+  EXPECT_EQ(Kit().Colors.NormalAttr, e.Normal);
+  EXPECT_EQ(Kit().Colors.ItemAttr, e.Item);
+  EXPECT_EQ(Kit().Colors.HighlightAttr, e.Highlight);
+  EXPECT_EQ(Kit().Colors.HeadingAttr, e.Heading);
   EXPECT_EQ(session.PerformanceIndex, e.Index);
 }
 
@@ -117,7 +117,7 @@ TEST_F(ConfigurationFile, SaveWritesTheBuiltInValuesExactly) {
 
 TEST_F(ConfigurationFile, SaveReplacesAnOldFileAndLoadsBack) {
   WriteFile(std::vector<uint8_t>(40, 0xAA));
-  Colors = {0x70, 0x70, 0x0F, 0x75};
+  Kit().Colors = {0x70, 0x70, 0x0F, 0x75};
   session.PerformanceIndex = 12345;
   ASSERT_TRUE(SaveConfiguration());
   EXPECT_EQ(ReadFile().size(), 6u);
@@ -146,7 +146,7 @@ ssize_t FullDisk(int, const void*, size_t) {
 TEST_F(ConfigurationFile, FailedSaveKeepsTheOldFileAndLeavesNothingBehind) {
   const std::vector<uint8_t> old = {0x07, 0x70, 0x02, 0x05, 0xF4, 0x01};
   WriteFile(old);
-  Colors = {0x70, 0x70, 0x0F, 0x75};
+  Kit().Colors = {0x70, 0x70, 0x0F, 0x75};
   SetReplacingFileWriteCall(&FullDisk);
   EXPECT_FALSE(SaveConfiguration());
   SetReplacingFileWriteCall(nullptr);

@@ -138,7 +138,7 @@ TEST_F(FullDisk, OldFilesStayAndNothingIsLeftBehind) {
   const std::set<std::string> before = Entries();
 
   session.Parameters.Step = 2.0f;
-  Colors.NormalAttr = 0x07;
+  Kit().Colors.NormalAttr = 0x07;
   session.PerformanceIndex = 1234;
   Bar(0, 100, 639, 200);
   EXPECT_FALSE(WriteParameterFile("Z.SIM"));
@@ -157,7 +157,7 @@ TEST_F(FullDisk, OldFilesStayAndNothingIsLeftBehind) {
   EXPECT_TRUE(Contents("OLD.PCX") == pcx) << "the old picture changed";
   EXPECT_EQ(Entries(), before) << "no temporary file, no new name";
   session.Parameters = DefaultParameters();
-  Colors = ColorScheme{};
+  Kit().Colors = ColorScheme{};
   session.PerformanceIndex = 1000;
 }
 

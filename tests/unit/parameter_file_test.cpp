@@ -189,9 +189,9 @@ TEST_F(ParameterFileOnDisk, ReadAppliesTheFileAndSwitchesOffSeriesAndSequences) 
   session.Parameters.GenerateSequence = true;
   session.Parameters.DoParametering = true;
   session.Parameters.ParameteringIndex = 19;  // Galaxy 1's outer radius
-  CancelFlag = true;
+  Kit().CancelFlag = true;
   ASSERT_TRUE(ReadParameterFile("LOW.SIM"));  // the listed name finds the lower-case file
-  EXPECT_FALSE(CancelFlag);
+  EXPECT_FALSE(Kit().CancelFlag);
   EXPECT_EQ(EncodeParameterFile(session.Parameters, session.Sim.View.Zoom), record);
   EXPECT_FALSE(session.Parameters.GenerateSequence);
   EXPECT_FALSE(session.Parameters.DoParametering);
@@ -206,9 +206,9 @@ TEST_F(ParameterFileOnDisk, RejectedFilesChangeNothing) {
   std::filesystem::create_directory("DIR.SIM");
   const ParameterFileRecord before = EncodeParameterFile(session.Parameters, session.Sim.View.Zoom);
   for (const char* name : {"SHORT.SIM", "LONG.SIM", "DIR.SIM", "MISSING.SIM"}) {
-    CancelFlag = false;
+    Kit().CancelFlag = false;
     EXPECT_FALSE(ReadParameterFile(name)) << name;
-    EXPECT_TRUE(CancelFlag) << name;
+    EXPECT_TRUE(Kit().CancelFlag) << name;
     EXPECT_EQ(EncodeParameterFile(session.Parameters, session.Sim.View.Zoom), before) << name;
   }
 }
@@ -276,9 +276,9 @@ TEST_F(ParameterFileOnDisk, FifoIsRefusedAtOnceAndTwinsReadTheirOwnFile) {
   WriteBytes("TWIN.SIM", std::string(upper.begin(), upper.end()));
   WriteBytes("twin.sim", std::string(lower.begin(), lower.end()));
   alarm(10);  // a FIFO without a writer used to block open() for good
-  CancelFlag = false;
+  Kit().CancelFlag = false;
   EXPECT_FALSE(ReadParameterFile("P.SIM"));
-  EXPECT_TRUE(CancelFlag);
+  EXPECT_TRUE(Kit().CancelFlag);
   alarm(0);
   ASSERT_TRUE(ReadParameterFile("twin.sim"));
   EXPECT_EQ(EncodeParameterFile(session.Parameters, session.Sim.View.Zoom), lower);

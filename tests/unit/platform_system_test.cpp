@@ -19,6 +19,7 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/system.h"
+#include "scripted_platform.h"
 
 namespace kd {
 namespace {
@@ -117,29 +118,13 @@ TEST_F(FolderTest, PrinterFileGetsTheRawBytesAppended) {
   unsetenv("KOSMODYN_PRINTER");
 }
 
-// A backend with a fixed clock that cannot show a screen.
-class FakeBackend final : public Backend {
- public:
-  bool IsHeadless() const override { return true; }
-  bool OpenDisplay(std::string& reason) override {
-    reason = "no display available";
-    return false;
-  }
-  void Poll(bool) override { ++Polls; }
-  void IdleMousePoll() override {}
-  void Delay(int) override {}
-  int64_t NowMilliseconds() override { return Now; }
-  void Flush() override {}
-  void Close() override {}
-  int64_t Now = 0;
-  int Polls = 0;
-};
-
 TEST(BackendTest, ClockAndGraphicsCheckComeFromTheBackend) {
-  static FakeBackend fake;
-  FakeBackend* backend = &fake;
+  // A fixed clock, and a display that cannot be shown.
+  static ScriptedPlatform fake;
+  ScriptedPlatform* backend = &fake;
+  backend->DisplayFailure = "no display available";
   UseBackend(backend);
-  backend->Now = 946728000000LL + 45678;  // 2000-01-01 12:00:45.678, a Saturday
+  backend->NowMs = 946728000000LL + 45678;  // 2000-01-01 12:00:45.678, a Saturday
   const DateOfDay date = GetDate();
   const TimeOfDay time = GetTime();
   EXPECT_EQ(date.Year, 2000);

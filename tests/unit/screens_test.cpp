@@ -43,7 +43,7 @@ TEST(ModelScreen, DurationLine) {
 }
 
 TEST(ColorMenu, SplitAndPackKeepTheSixColours) {
-  Colors = ColorScheme{};
+  Kit().Colors = ColorScheme{};
   UnpackColorScheme();
   EXPECT_EQ(session.Choice.Background, 5);
   EXPECT_EQ(session.Choice.TextColor, 14);
@@ -52,19 +52,19 @@ TEST(ColorMenu, SplitAndPackKeepTheSixColours) {
   EXPECT_EQ(session.Choice.HeadingColor, 11);
   EXPECT_EQ(session.Choice.ItemBackground, 5);
   PackColorScheme();
-  EXPECT_EQ(Colors.NormalAttr, 0x5E);
-  EXPECT_EQ(Colors.ItemAttr, 0x5E);
-  EXPECT_EQ(Colors.HighlightAttr, 0x30);
-  EXPECT_EQ(Colors.HeadingAttr, 0x5B);
+  EXPECT_EQ(Kit().Colors.NormalAttr, 0x5E);
+  EXPECT_EQ(Kit().Colors.ItemAttr, 0x5E);
+  EXPECT_EQ(Kit().Colors.HighlightAttr, 0x30);
+  EXPECT_EQ(Kit().Colors.HeadingAttr, 0x5B);
 
   // Items are written in the text colour and the heading on the common
   // background: what a loaded file said otherwise is not kept.
-  Colors = ColorScheme{0x1E, 0x29, 0x30, 0x4B};
+  Kit().Colors = ColorScheme{0x1E, 0x29, 0x30, 0x4B};
   UnpackColorScheme();
   PackColorScheme();
-  EXPECT_EQ(Colors.ItemAttr, 0x2E);
-  EXPECT_EQ(Colors.HeadingAttr, 0x1B);
-  Colors = ColorScheme{};
+  EXPECT_EQ(Kit().Colors.ItemAttr, 0x2E);
+  EXPECT_EQ(Kit().Colors.HeadingAttr, 0x1B);
+  Kit().Colors = ColorScheme{};
 }
 
 }  // namespace

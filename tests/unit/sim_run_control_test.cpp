@@ -23,6 +23,7 @@
 #include "app/run/run_control.h"
 #include "engine/view.h"
 #include "engine/run_screen.h"
+#include "scripted_platform.h"
 
 // Counts every allocation of the test program.
 namespace {
@@ -48,70 +49,21 @@ namespace {
 // Input given at chosen steps. A key of a running step comes at the step's
 // key test, a key typed in a pause and every mouse event at a mouse poll, each
 // once the run has done that many steps and the previous event has been taken.
-// Counts the mouse polls of each step (a pause polls more than once).
-class StepInput final : public Backend {
- public:
-  struct Event {
-    int Step;
-    int Key = -1;  // 0..255 a key, 256 + scan code an extended one, -1 a mouse event
-    bool InPause = false;
-    uint16_t MouseKind = 0;
-    uint8_t Buttons = 0;
-  };
-  static Event Key(int step, int key) { return {step, key}; }
-  static Event PausedKey(int step, int key) { return {step, key, true}; }
-  static Event Mouse(int step, uint16_t kind, uint8_t buttons) { return {step, -1, true, kind, buttons}; }
-
-  std::array<int, 128> MousePolls{};  // by steps done; no allocation while counting
-
-  void Schedule(std::vector<Event> events) {
-    events_ = std::move(events);
-    next_ = 0;
-    polls_ = 0;
-    MousePolls.fill(0);
+// The platform counts the mouse polls of each step (a pause polls more than once).
+struct StepInput {
+  using Event = ScriptedPlatform::Event;
+  using At = ScriptedPlatform::At;
+  static Event Key(int step, int key) { return {key, 0, 0, 0, 0, At::KeyTest, step}; }
+  static Event PausedKey(int step, int key) { return {key, 0, 0, 0, 0, At::MousePoll, step}; }
+  static Event Mouse(int step, uint16_t kind, uint8_t buttons) {
+    return {-1, kind, buttons, 40, 12, At::MousePoll, step};
   }
-
-  bool IsHeadless() const override { return true; }
-  bool OpenDisplay(std::string&) override { return true; }
-  void Poll(bool mousePoll) override {
-    // A test that waits for input never given fails instead of hanging.
-    if (++polls_ > 1000000) {
-      ADD_FAILURE() << "the run waits for input that never comes";
-      polls_ = 0;
-      input::PushKey(KeyEsc);
-      return;
-    }
-    if (mousePoll) ++MousePolls[std::clamp<int>(session.Sim.Run.StepCounter, 0, MousePolls.size() - 1)];
-    if (next_ >= events_.size() || events_[next_].Step > session.Sim.Run.StepCounter) return;
-    if (input::KeyAvailable() || input::MouseEventAvailable() || events_[next_].InPause != mousePoll) return;
-    const Event& e = events_[next_++];
-    if (e.Key >= 256) input::PushExtendedKey(static_cast<uint8_t>(e.Key - 256));
-    else if (e.Key >= 0) input::PushKey(static_cast<uint8_t>(e.Key));
-    else input::PushMouse(e.MouseKind, e.Buttons, 40, 12);
-  }
-  void IdleMousePoll() override {}
-  void Delay(int) override {}
-  int64_t NowMilliseconds() override { return 0; }
-  void Flush() override {}
-  void Close() override {}
-  bool AllTaken() const { return next_ == events_.size() && !input::KeyAvailable() && !input::MouseEventAvailable(); }
-
- private:
-  std::vector<Event> events_;
-  size_t next_ = 0;
-  long polls_ = 0;
 };
-
-// Lets go of any button a case left held, and of every queued event.
-void ClearInput() {
-  input::PushMouse(MouseReleased, 0, 0, 0);
-  input::ClearMouse();
-  input::ClearKeys();
-}
 
 class RunControl : public ::testing::Test {
  protected:
   void SetUp() override {
+    input_.Progress = [] { return session.Sim.Run.StepCounter; };
     UseBackend(&input_);
     MouseStart();
     int driver = 0, mode = 0;
@@ -125,7 +77,7 @@ class RunControl : public ::testing::Test {
   void TearDown() override {
     CloseGraph();
     MouseStop();
-    ClearInput();
+    input_.ReleaseAndClear();
     UseBackend(nullptr);
   }
 
@@ -137,14 +89,14 @@ class RunControl : public ::testing::Test {
     IntegrateRun();
   }
 
-  StepInput input_;
+  ScriptedPlatform input_;
 };
 
 TEST_F(RunControl, RunsToTheLastStepWithoutInput) {
   Integrate({});
   EXPECT_EQ(session.Sim.Run.StepCounter, 20);
   EXPECT_FALSE(session.Sim.Run.StopRequested);
-  EXPECT_EQ(input_.MousePolls[7], 1);  // one look at the mouse per step
+  EXPECT_EQ(input_.MousePollsAt[7], 1);  // one look at the mouse per step
 }
 
 TEST_F(RunControl, EnterEscAndTheRightButtonEndTheRunAfterTheirStep) {
@@ -160,7 +112,7 @@ TEST_F(RunControl, EnterEscAndTheRightButtonEndTheRunAfterTheirStep) {
     Integrate({c.event});
     EXPECT_EQ(session.Sim.Run.StepCounter, 3) << c.what;
     EXPECT_TRUE(session.Sim.Run.StopRequested) << c.what;
-    ClearInput();
+    input_.ReleaseAndClear();
   }
 }
 
@@ -183,7 +135,7 @@ TEST_F(RunControl, SpaceAndTheLeftButtonPauseAndTheRunGoesOn) {
   for (const auto& c : cases) {
     Integrate(c.events);
     EXPECT_TRUE(input_.AllTaken()) << c.what;
-    EXPECT_GE(input_.MousePolls[4], 2) << c.what;  // the pause polled
+    EXPECT_GE(input_.MousePollsAt[4], 2) << c.what;  // the pause polled
     EXPECT_EQ(session.Sim.Run.StepCounter, 20) << c.what;
     EXPECT_FALSE(session.Sim.Run.StopRequested) << c.what;
   }
@@ -193,7 +145,7 @@ TEST_F(RunControl, AKeyClearsAutoStartAndAClickDoesNot) {
   session.AutoStart = true;
   Integrate({StepInput::Mouse(2, MousePressed, 2)});
   EXPECT_TRUE(session.AutoStart);
-  ClearInput();
+  input_.ReleaseAndClear();
   Integrate({StepInput::Key(2, 'x')});
   EXPECT_FALSE(session.AutoStart);
 }

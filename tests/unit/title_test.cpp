@@ -11,45 +11,37 @@
 #include "platform/vga.h"
 #include "app/session.h"
 #include "app/title.h"
+#include "scripted_platform.h"
 
 namespace kd {
 namespace {
 
 // Watches the screen at every delay: the fade is a delay, then a palette.
-class FadeWatcher final : public Backend {
- public:
+struct FadeWatcher {
   std::vector<int> Level3;    // the red of colour 3 (the title) at each delay
   bool DotsBeforeFade = false;
 
-  bool IsHeadless() const override { return true; }
-  bool OpenDisplay(std::string&) override { return true; }
-  void Poll(bool) override {
-    if (!keyGiven_ && !Level3.empty()) {
-      keyGiven_ = true;
-      input::PushKey(' ');
-    }
+  void Watch(ScriptedPlatform& platform) {
+    platform.OnDelay = [this](int) {
+      if (Level3.empty()) {
+        // The first delay comes before the first fade level: all must be black.
+        std::vector<uint32_t> shown(640 * 480);
+        RenderDisplay(vga::Display, true, shown.data());
+        for (uint32_t pixel : shown) DotsBeforeFade |= pixel != 0;
+      }
+      Level3.push_back(vga::Display.Palette[3][0]);
+    };
+    // A key once the fade has begun.
+    platform.Progress = [this] { return static_cast<int>(Level3.size()); };
+    platform.Key(' ', ScriptedPlatform::At::AnyPoll, 1);
   }
-  void IdleMousePoll() override {}
-  void Delay(int) override {
-    if (Level3.empty()) {
-      // The first delay comes before the first fade level: all must be black.
-      std::vector<uint32_t> shown(640 * 480);
-      RenderDisplay(vga::Display, true, shown.data());
-      for (uint32_t pixel : shown) DotsBeforeFade |= pixel != 0;
-    }
-    Level3.push_back(vga::Display.Palette[3][0]);
-  }
-  int64_t NowMilliseconds() override { return 0; }
-  void Flush() override {}
-  void Close() override {}
-
- private:
-  bool keyGiven_ = false;
 };
 
 TEST(TitleScreen, DrawnInBlackThenFadedInAndOut) {
+  ScriptedPlatform platform;
   FadeWatcher watcher;
-  UseBackend(&watcher);
+  watcher.Watch(platform);
+  UseBackend(&platform);
   session.AutoStart = false;
   TitleScreen();
   UseBackend(nullptr);

@@ -10,7 +10,7 @@
 #include "app/screens/config.h"
 #include "ui/dialogs.h"
 #include "ui/screen.h"
-#include "tui_test_input.h"
+#include "scripted_platform.h"
 
 namespace kd {
 namespace {
@@ -85,14 +85,14 @@ uint8_t AttrAt(int x, int y) { return TextScreenBuffer()[(x - 1) * 2 + (y - 1) *
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Colors = ColorScheme{};
+    Kit().Colors = ColorScheme{};
     SetWindow(1, 1, TextColumns, TextRows);
-    SetTextAttr(Colors.NormalAttr);
+    SetTextAttr(Kit().Colors.NormalAttr);
     ClearWindow();
   }
-  ClicksFirstBackend& Input() { return input.backend; }
+  ScriptedPlatform& Input() { return input.platform; }
 
-  UsingClicksFirst input;
+  UsingScriptedPlatform input;
 };
 
 // A key of the editor tables: a character, or an extended key as 256 + scan.
@@ -118,13 +118,13 @@ TEST_F(DialogTest, EditLineKeys) {
   };
   for (const auto& c : cases) {
     for (const int key : c.keys) {
-      if (key >= 256) Input().Extended(static_cast<uint8_t>(key - 256));
+      if (key >= 256) Input().ExtendedKey(static_cast<uint8_t>(key - 256));
       else Input().Key(static_cast<uint8_t>(key));
     }
     Input().Key(KeyEnter);
-    CancelFlag = true;
+    Kit().CancelFlag = true;
     EXPECT_EQ(EditLine(10, 12, FileNameChars(), c.maxLength), c.text) << c.text;
-    EXPECT_FALSE(CancelFlag);
+    EXPECT_FALSE(Kit().CancelFlag);
     EXPECT_FALSE(Input().InputLeft());
     // The field shows the text and blanks up to its length.
     const std::string text = c.text;
@@ -137,21 +137,41 @@ TEST_F(DialogTest, EditLineCancels) {
   Input().Type("ab");
   Input().Key(KeyEsc);
   EXPECT_EQ(EditLine(10, 12, FileNameChars(), 8), "");
-  EXPECT_TRUE(CancelFlag);
+  EXPECT_TRUE(Kit().CancelFlag);
 
   Input().Type("ab");
   Input().Key(KeyEnter);
-  ClicksFirstBackend::Click(2, 40, 12);
+  ScriptedPlatform::Click(2, 40, 12);
   EXPECT_EQ(EditLine(10, 12, FileNameChars(), 8), "");
-  EXPECT_TRUE(CancelFlag);
+  EXPECT_TRUE(Kit().CancelFlag);
   Input().Clear();
 
   // A left click elsewhere only redraws the field.
-  ClicksFirstBackend::Click(1, 40, 12);
+  ScriptedPlatform::Click(1, 40, 12);
   Input().Type("7");
   Input().Key(KeyEnter);
   EXPECT_EQ(EditLine(10, 12, NumberChars(), 10), "7");
-  EXPECT_FALSE(CancelFlag);
+  EXPECT_FALSE(Kit().CancelFlag);
+}
+
+// A click on the F1-Help label opens the help, which takes the first Enter;
+// the "7" and the second Enter then make the entry. Elsewhere the first Enter
+// ends an empty entry. A field reaches one cell further right than the menus
+// do (0-based pointer cells).
+TEST_F(DialogTest, TheHelpLabelOfAFieldOpensTheHelp) {
+  const struct {
+    int column, row;
+    bool opens;
+  } cases[] = {{1, 24, false}, {2, 24, true}, {8, 24, true}, {9, 24, true}, {10, 24, false}, {5, 23, false}};
+  for (const auto& c : cases) {
+    ScriptedPlatform::Click(1, c.column, c.row);
+    Input().Key(KeyEnter);
+    Input().Type("7");
+    Input().Key(KeyEnter);
+    EXPECT_EQ(EditLine(10, 12, NumberChars(), 10), c.opens ? "7" : "") << c.column << "," << c.row;
+    EXPECT_EQ(Input().InputLeft(), !c.opens) << c.column << "," << c.row;
+    Input().Clear();
+  }
 }
 
 TEST_F(DialogTest, EnterRealLoopsUntilValidAndWithinLimits) {
@@ -176,15 +196,15 @@ TEST_F(DialogTest, EnterRealLoopsUntilValidAndWithinLimits) {
     float value = c.old;
     EnterReal(-10.0f, 100.0f, value, 20, 22);
     EXPECT_EQ(value, c.result) << c.typed;
-    EXPECT_EQ(CancelFlag, c.cancelled) << c.typed;
+    EXPECT_EQ(Kit().CancelFlag, c.cancelled) << c.typed;
     EXPECT_FALSE(Input().InputLeft()) << c.typed;
     for (int x = 20; x < 30; ++x) {
       EXPECT_EQ(CharAt(x, 22), ' ') << c.typed;
-      EXPECT_EQ(AttrAt(x, 22), Colors.NormalAttr) << c.typed;
+      EXPECT_EQ(AttrAt(x, 22), Kit().Colors.NormalAttr) << c.typed;
     }
     EXPECT_EQ(WhereX(), 20);
     EXPECT_EQ(WhereY(), 22);
-    EXPECT_EQ(TextAttr(), Colors.NormalAttr);
+    EXPECT_EQ(TextAttr(), Kit().Colors.NormalAttr);
   }
 }
 
@@ -210,11 +230,11 @@ TEST_F(DialogTest, EnterIntegerRefusesFractionsAndOverflow) {
 }
 
 TEST_F(DialogTest, EnterRealCancelledByTheRightButton) {
-  ClicksFirstBackend::Click(2, 40, 12);
+  ScriptedPlatform::Click(2, 40, 12);
   float value = 3.0f;
   EnterReal(0.0f, 10.0f, value, 20, 22);
   EXPECT_EQ(value, 3.0f);
-  EXPECT_TRUE(CancelFlag);
+  EXPECT_TRUE(Kit().CancelFlag);
   EXPECT_FALSE(Input().InputLeft());
 }
 
@@ -230,32 +250,32 @@ TEST_F(DialogTest, ChoiceSpansCoverTheDrawnOptions) {
       {11, 10, 20, 34, 50, 63},
   };
   for (const auto& c : cases) {
-    SetTextAttr(Colors.NormalAttr);
+    SetTextAttr(Kit().Colors.NormalAttr);
     ClearWindow();
     DrawChoice(std::string(c.left, 'L'), std::string(c.right, 'R'), 1);
     for (int x = 1; x <= 80; ++x) {
       const bool left = x >= c.leftFrom && x <= c.leftTo;
       const bool right = x >= c.rightFrom && x <= c.rightTo;
-      EXPECT_EQ(AttrAt(x, 24), left ? Colors.HighlightAttr : Colors.NormalAttr) << c.left << " " << x;
+      EXPECT_EQ(AttrAt(x, 24), left ? Kit().Colors.HighlightAttr : Kit().Colors.NormalAttr) << c.left << " " << x;
       EXPECT_EQ(CharAt(x, 24), left ? (x < c.leftFrom + 2 || x > c.leftTo - 2 ? ' ' : 'L')
                                : right ? (x < c.rightFrom + 2 || x > c.rightTo - 2 ? ' ' : 'R')
                                        : ' ')
           << c.left << " " << x;
       // A click at screen column x (pointer column x - 1) on pointer row 23.
-      ClicksFirstBackend::Click(1, x - 1, 23);
+      ScriptedPlatform::Click(1, x - 1, 23);
       uint8_t value = 7;
-      DoneFlag = false;
+      Kit().DoneFlag = false;
       ChoiceInput(value, c.left, c.right);
-      EXPECT_EQ(DoneFlag, left || right) << c.left << " " << x;
+      EXPECT_EQ(Kit().DoneFlag, left || right) << c.left << " " << x;
       EXPECT_EQ(value, left ? 1 : right ? 0 : 7) << c.left << " " << x;
     }
     // The same columns one row higher or lower choose nothing.
     for (const int row : {22, 24}) {
-      ClicksFirstBackend::Click(1, c.leftFrom, row);
+      ScriptedPlatform::Click(1, c.leftFrom, row);
       uint8_t value = 7;
-      DoneFlag = false;
+      Kit().DoneFlag = false;
       ChoiceInput(value, c.left, c.right);
-      EXPECT_FALSE(DoneFlag);
+      EXPECT_FALSE(Kit().DoneFlag);
     }
   }
 }
@@ -274,40 +294,40 @@ TEST_F(DialogTest, ChoiceKeys) {
       {'y', 1, 1, false, false},            {Ext(ScanIns), 0, 0, false, false},
   };
   for (const auto& c : cases) {
-    if (c.key >= 256) Input().Extended(static_cast<uint8_t>(c.key - 256));
+    if (c.key >= 256) Input().ExtendedKey(static_cast<uint8_t>(c.key - 256));
     else Input().Key(static_cast<uint8_t>(c.key));
     uint8_t value = c.from;
-    DoneFlag = CancelFlag = false;
+    Kit().DoneFlag = Kit().CancelFlag = false;
     ChoiceInput(value, 10, 10);
     EXPECT_EQ(value, c.value) << c.key;
-    EXPECT_EQ(DoneFlag, c.done) << c.key;
-    EXPECT_EQ(CancelFlag, c.cancel) << c.key;
+    EXPECT_EQ(Kit().DoneFlag, c.done) << c.key;
+    EXPECT_EQ(Kit().CancelFlag, c.cancel) << c.key;
     EXPECT_FALSE(Input().InputLeft()) << c.key;
   }
 
-  ClicksFirstBackend::Click(2, 30, 23);
+  ScriptedPlatform::Click(2, 30, 23);
   uint8_t value = 1;
-  DoneFlag = CancelFlag = false;
+  Kit().DoneFlag = Kit().CancelFlag = false;
   ChoiceInput(value, 10, 10);
-  EXPECT_TRUE(DoneFlag);
-  EXPECT_TRUE(CancelFlag);
+  EXPECT_TRUE(Kit().DoneFlag);
+  EXPECT_TRUE(Kit().CancelFlag);
   EXPECT_EQ(value, 1);
 }
 
 TEST_F(DialogTest, RunChoiceRepeatsUntilDone) {
-  Input().Extended(ScanRight);
-  Input().Extended(ScanRight);
-  Input().Extended(ScanEnd);
+  Input().ExtendedKey(ScanRight);
+  Input().ExtendedKey(ScanRight);
+  Input().ExtendedKey(ScanEnd);
   Input().Key(KeyEnter);
   uint8_t value = 1;
-  CancelFlag = true;
+  Kit().CancelFlag = true;
   RunChoice("   yes    ", "    no    ", value);
   EXPECT_EQ(value, 0);
-  EXPECT_FALSE(CancelFlag);
-  EXPECT_TRUE(DoneFlag);
-  EXPECT_EQ(AttrAt(50, 24), Colors.HighlightAttr);  // the right option is the chosen one
-  EXPECT_EQ(AttrAt(20, 24), Colors.NormalAttr);
-  EXPECT_EQ(TextAttr(), Colors.NormalAttr);
+  EXPECT_FALSE(Kit().CancelFlag);
+  EXPECT_TRUE(Kit().DoneFlag);
+  EXPECT_EQ(AttrAt(50, 24), Kit().Colors.HighlightAttr);  // the right option is the chosen one
+  EXPECT_EQ(AttrAt(20, 24), Kit().Colors.NormalAttr);
+  EXPECT_EQ(TextAttr(), Kit().Colors.NormalAttr);
   uint8_t start, end;
   GetCursorShape(start, end);
   EXPECT_EQ(start & 0x20, 0);

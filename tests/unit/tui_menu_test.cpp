@@ -12,12 +12,22 @@
 #include "app/session.h"
 #include "engine/parameters.h"
 #include "ui/dialogs.h"
+#include "app/menu_tables.h"
 #include "ui/menu.h"
+#include "ui/scramble.h"
 #include "ui/screen.h"
-#include "tui_test_input.h"
+#include "scripted_platform.h"
 
 namespace kd {
 namespace {
+
+const Menu& MenuOf(int level) { return ProgramMenus()[level - 1]; }
+
+// The text of item i (from 1) of a level; empty past its rows.
+std::string ItemText(int level, size_t i) {
+  const auto rows = MenuOf(level).Rows;
+  return i <= rows.size() ? rows[i - 1].Text : "";
+}
 
 TEST(MenuTables, TextsAreTheNamesPaddedToTheLevelsWidth) {
   const struct {
@@ -43,9 +53,9 @@ TEST(MenuTables, TextsAreTheNamesPaddedToTheLevelsWidth) {
                "Angle y", "Angle z", "Epsilon particle", "Epsilon galaxy", "Filename", "Do parametering"}},
   };
   for (const auto& l : levels) {
-    ASSERT_EQ(MenuLevels[l.level].DrawnCount, l.names.size()) << l.level;
+    ASSERT_EQ(MenuOf(l.level).Layout.DrawnCount, l.names.size()) << l.level;
     for (size_t i = 1; i <= 16; ++i) {
-      const std::string text = MenuItemTexts[l.level][i];
+      const std::string text = ItemText(l.level, i);
       if (i > l.names.size()) {
         EXPECT_EQ(text, "") << l.level << "/" << i;
         continue;
@@ -59,13 +69,17 @@ TEST(MenuTables, TextsAreTheNamesPaddedToTheLevelsWidth) {
 }
 
 TEST(MenuTables, Layout) {
-  const MenuLevel expected[] = {
+  // Drawn rows, column, base row, spacing, remembered row, selectable rows, hit width.
+  struct Expected {
+    uint8_t DrawnCount, Column, BaseRow, Spacing, RememberedItem, ItemCount, HitWidth;
+  };
+  const Expected expected[] = {
       {13, 32, 8, 1, 1, 13, 15}, {15, 5, 5, 1, 1, 13, 26}, {14, 5, 5, 1, 1, 13, 17},
       {11, 6, 6, 1, 1, 11, 24},  {4, 10, 7, 2, 1, 4, 19},  {16, 5, 5, 1, 1, 16, 22},
   };
   for (int level = 1; level <= 6; ++level) {
-    const MenuLevel& m = MenuLevels[level];
-    const MenuLevel& e = expected[level - 1];
+    const MenuLayout& m = MenuOf(level).Layout;
+    const Expected& e = expected[level - 1];
     EXPECT_EQ(m.DrawnCount, e.DrawnCount) << level;
     EXPECT_EQ(m.Column, e.Column) << level;
     EXPECT_EQ(m.BaseRow, e.BaseRow) << level;
@@ -87,19 +101,19 @@ TEST(Scramble, RoundTripsAndHidesTheText) {
 class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Colors = ColorScheme{};
+    Kit().Colors = ColorScheme{};
     SetWindow(1, 1, TextColumns, TextRows);
-    CancelFlag = false;
+    Kit().CancelFlag = false;
     session.QuitRequested = false;
   }
   void TearDown() override {
     session.QuitRequested = false;
-    CancelFlag = false;
-    for (int level = 1; level <= 6; ++level) MenuLevels[level].RememberedItem = 1;
-    CurrentLevel = 1;
+    Kit().CancelFlag = false;
+    for (int level = 1; level <= 6; ++level) Kit().Menu.RememberedItem[level] = 1;
+    Kit().Menu.CurrentLevel = 1;
   }
 
-  void Click(int button, int column, int row) { ClicksFirstBackend::Click(static_cast<uint8_t>(button), column, row); }
+  void Click(int button, int column, int row) { ScriptedPlatform::Click(static_cast<uint8_t>(button), column, row); }
 
   // Runs the menu of the level from the item; the Enter queued last chooses
   // the highlighted item unless an earlier event already chose one.
@@ -108,16 +122,16 @@ class MenuTest : public ::testing::Test {
     bool enterLeft;  // the closing Enter was not needed
   };
   Outcome Run(int level, int fromItem) {
-    CurrentLevel = static_cast<uint8_t>(level);
-    MenuLevels[level].RememberedItem = static_cast<uint8_t>(fromItem);
-    input.backend.Key(KeyEnter);
-    RunMenu();
-    const bool left = input.backend.InputLeft();
-    input.backend.Clear();
-    return {CurrentItem, left};
+    Kit().Menu.CurrentLevel = static_cast<uint8_t>(level);
+    Kit().Menu.RememberedItem[level] = static_cast<uint8_t>(fromItem);
+    input.platform.Key(KeyEnter);
+    RunMenu(ProgramMenus());
+    const bool left = input.platform.InputLeft();
+    input.platform.Clear();
+    return {Kit().Menu.CurrentItem, left};
   }
 
-  UsingClicksFirst input;
+  UsingScriptedPlatform input;
 };
 
 TEST_F(MenuTest, KeysMoveAndWrapInsideTheSelectableItems) {
@@ -141,24 +155,24 @@ TEST_F(MenuTest, KeysMoveAndWrapInsideTheSelectableItems) {
   };
   for (const auto& c : cases) {
     for (const int key : c.keys) {
-      if (key < 0) input.backend.Extended(static_cast<uint8_t>(-key));
-      else input.backend.Key(static_cast<uint8_t>(key));
+      if (key < 0) input.platform.ExtendedKey(static_cast<uint8_t>(-key));
+      else input.platform.Key(static_cast<uint8_t>(key));
     }
     const Outcome outcome = Run(c.level, c.from);
     EXPECT_EQ(outcome.item, c.item) << "level " << c.level << " from " << c.from;
     EXPECT_FALSE(outcome.enterLeft);
-    EXPECT_EQ(MenuLevels[c.level].RememberedItem, c.item);
+    EXPECT_EQ(Kit().Menu.RememberedItem[c.level], c.item);
   }
 }
 
 TEST_F(MenuTest, EscAndTheRightButton) {
   // On the main menu they only move to Quit; on a sub-menu they choose Quit.
-  input.backend.Key(KeyEsc);
+  input.platform.Key(KeyEsc);
   EXPECT_EQ(Run(1, 4).item, 13);
   Click(2, 40, 12);
   EXPECT_EQ(Run(1, 4).item, 13);
 
-  input.backend.Key(KeyEsc);
+  input.platform.Key(KeyEsc);
   Outcome outcome = Run(3, 6);
   EXPECT_EQ(outcome.item, 1);
   EXPECT_TRUE(outcome.enterLeft);
@@ -167,7 +181,7 @@ TEST_F(MenuTest, EscAndTheRightButton) {
   EXPECT_EQ(outcome.item, 1);
   EXPECT_TRUE(outcome.enterLeft);
 
-  input.backend.Extended(ScanAltF4);
+  input.platform.ExtendedKey(ScanAltF4);
   outcome = Run(1, 2);
   EXPECT_EQ(outcome.item, 13);
   EXPECT_TRUE(outcome.enterLeft);
@@ -201,13 +215,29 @@ TEST_F(MenuTest, LeftClicksHitTheItemLines) {
   }
 }
 
+// A click on the F1-Help label opens the help, which takes the closing Enter,
+// so that a second is needed; the menus hit the label's seven cells alone.
+TEST_F(MenuTest, TheHelpLabelOpensTheHelp) {
+  const struct {
+    int column, row;
+    bool opens;
+  } cases[] = {{1, 24, false}, {2, 24, true}, {8, 24, true}, {9, 24, false}, {5, 23, false}};
+  for (const auto& c : cases) {
+    Click(1, c.column, c.row);
+    input.platform.Key(KeyEnter);
+    const Outcome outcome = Run(2, 3);
+    EXPECT_EQ(outcome.item, 3) << c.column << "," << c.row;
+    EXPECT_EQ(outcome.enterLeft, !c.opens) << c.column << "," << c.row;
+  }
+}
+
 TEST_F(MenuTest, TopLeftCornerQuitsOnlyAfterACancel) {
   Click(1, 0, 0);
   Outcome outcome = Run(1, 3);
   EXPECT_EQ(outcome.item, 3);
   EXPECT_FALSE(session.QuitRequested);
 
-  CancelFlag = true;
+  Kit().CancelFlag = true;
   Click(1, 0, 0);
   outcome = Run(2, 3);
   EXPECT_EQ(outcome.item, 3);
@@ -234,11 +264,11 @@ TEST_F(MenuTest, MainMenuScreen) {
   };
   auto attr = [](int x, int y) { return TextScreenBuffer()[(x - 1) * 2 + (y - 1) * 160 + 1]; };
   EXPECT_EQ(text(32, 6, 17), "\xC4\xC4\xC4 MAIN MENU \xC4\xC4\xC4");
-  EXPECT_EQ(text(32, 9, 20), MenuItemTexts[1][1]);
-  EXPECT_EQ(text(32, 21, 20), MenuItemTexts[1][13]);
-  EXPECT_EQ(attr(32, 12), Colors.HighlightAttr);
-  EXPECT_EQ(attr(51, 12), Colors.HighlightAttr);
-  EXPECT_EQ(attr(32, 11), Colors.ItemAttr);
+  EXPECT_EQ(text(32, 9, 20), ItemText(1, 1));
+  EXPECT_EQ(text(32, 21, 20), ItemText(1, 13));
+  EXPECT_EQ(attr(32, 12), Kit().Colors.HighlightAttr);
+  EXPECT_EQ(attr(51, 12), Kit().Colors.HighlightAttr);
+  EXPECT_EQ(attr(32, 11), Kit().Colors.ItemAttr);
   EXPECT_EQ(text(7, 23, 65), "Next simulation will generate a sequence with 12 colored pictures");
   session.Parameters.GenerateSequence = false;
 }

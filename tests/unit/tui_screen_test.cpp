@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/input.h"
 #include "platform/mouse.h"
+#include "app/notice.h"
 #include "app/screens/config.h"
 #include "ui/screen.h"
 
@@ -36,7 +37,7 @@ class ScreenTest : public ::testing::Test {
     input::ClearKeys();
     input::ClearMouse();
     MouseStart();
-    Colors = ColorScheme{};
+    Kit().Colors = ColorScheme{};
     SetWindow(1, 1, TextColumns, TextRows);
   }
   void TearDown() override {
@@ -98,9 +99,10 @@ TEST_F(ScreenTest, EmptyAndOffScreenRectanglesTouchNothingOutside) {
 }
 
 TEST_F(ScreenTest, MainFrameCells) {
-  NoticeText.clear();
+  Kit().NoticeText.clear();
+  Kit().FrameTitle = FrameTitle;
   DrawMainFrame();
-  const uint8_t normal = Colors.NormalAttr;
+  const uint8_t normal = Kit().Colors.NormalAttr;
   const struct {
     int x, y;
     uint8_t ch;
@@ -118,15 +120,39 @@ TEST_F(ScreenTest, MainFrameCells) {
   EXPECT_EQ(AttrAt(3, 25), normal);
   EXPECT_EQ(CharAt(2, 25), 205);
 
-  const std::string title = TitleText;
+  const std::string title = FrameTitle;
   EXPECT_EQ(title.rfind("SIMULATING INTERACTING GALAXIES - Kosmodyn 1.34E ", 0), 0u);
   ASSERT_LE(6 + title.size(), 79u);  // the credit notice ends by column 79
   EXPECT_EQ(TextAt(7, 2, static_cast<int>(title.size())), title);
-  EXPECT_EQ(AttrAt(7, 2), Colors.HeadingAttr);
+  EXPECT_EQ(AttrAt(7, 2), Kit().Colors.HeadingAttr);
   EXPECT_EQ(AttrAt(6, 2), normal);
   EXPECT_EQ(TextAt(7 + static_cast<int>(title.size()), 2, 1), " ");
   EXPECT_EQ(AttrAt(7 + static_cast<int>(title.size()), 2), normal);
   EXPECT_EQ(TextAttr(), normal);
+}
+
+// An attached state is the one the kit draws from and polls into; letting go
+// of it brings back the kit's own, untouched.
+TEST_F(ScreenTest, TheKitUsesTheAttachedState) {
+  KitState own = Kit();
+  KitState attached;
+  attached.Colors = ColorScheme{0x1E, 0x29, 0x30, 0x4B};
+  attached.FrameTitle = "TITLE";
+  AttachKitState(&attached);
+  EXPECT_EQ(&Kit(), &attached);
+  DrawMainFrame();
+  EXPECT_EQ(AttrAt(1, 1), 0x1E);
+  EXPECT_EQ(TextAt(7, 2, 5), "TITLE");
+  EXPECT_EQ(AttrAt(7, 2), 0x4B);
+  input::PushMouse(MousePressed, 1, 5, 6);
+  PollMouseEvent();
+  EXPECT_EQ(attached.LastMouseEvent.Buttons, 1);
+
+  AttachKitState(nullptr);
+  EXPECT_NE(&Kit(), &attached);
+  EXPECT_EQ(Kit().Colors.NormalAttr, own.Colors.NormalAttr);
+  EXPECT_EQ(Kit().LastMouseEvent.Buttons, own.LastMouseEvent.Buttons);
+  input::PushMouse(MouseReleased, 0, 5, 6);
 }
 
 TEST_F(ScreenTest, NoticeIsCentredInRowThree) {
@@ -139,18 +165,19 @@ TEST_F(ScreenTest, NoticeIsCentredInRowThree) {
       {"Free", 38},
   };
   for (const auto& c : cases) {
-    NoticeText = c.notice;
+    Kit().NoticeText = c.notice;
     DrawMainFrame();
     const int length = static_cast<int>(c.notice.size());
     EXPECT_EQ(CharAt(c.firstBlank - 1, 3), 205) << length;
     EXPECT_EQ(TextAt(c.firstBlank, 3, length + 2), " " + c.notice + " ") << length;
     EXPECT_EQ(CharAt(c.firstBlank + length + 2, 3), 205) << length;
   }
-  NoticeText.clear();
+  Kit().NoticeText.clear();
 }
 
 TEST_F(ScreenTest, ClearWorkAreaLeavesTheFrame) {
-  NoticeText.clear();
+  Kit().NoticeText.clear();
+  Kit().FrameTitle = FrameTitle;
   DrawMainFrame();
   SetTextAttr(0x11);
   WriteAt(2, 4, "xyz");
@@ -158,11 +185,11 @@ TEST_F(ScreenTest, ClearWorkAreaLeavesTheFrame) {
   ClearWorkArea();
   EXPECT_EQ(CharAt(2, 4), ' ');
   EXPECT_EQ(CharAt(72, 24), ' ');
-  EXPECT_EQ(AttrAt(72, 24), Colors.NormalAttr);
+  EXPECT_EQ(AttrAt(72, 24), Kit().Colors.NormalAttr);
   EXPECT_EQ(CharAt(1, 4), 186);
   EXPECT_EQ(CharAt(80, 24), 186);
   EXPECT_EQ(CharAt(2, 25), 205);
-  EXPECT_EQ(TextAttr(), Colors.NormalAttr);
+  EXPECT_EQ(TextAttr(), Kit().Colors.NormalAttr);
   int left, top, right, bottom;
   GetWindow(left, top, right, bottom);
   EXPECT_EQ(left, 1);
@@ -196,11 +223,11 @@ TEST(MouseInRect, BoundsAreInclusive) {
       {49, 8, false}, {31, 7, false}, {31, 22, false}, {0, 0, false},
   };
   for (const auto& c : cases) {
-    LastMouseEvent.Column = static_cast<uint16_t>(c.column);
-    LastMouseEvent.Row = static_cast<uint16_t>(c.row);
+    Kit().LastMouseEvent.Column = static_cast<uint16_t>(c.column);
+    Kit().LastMouseEvent.Row = static_cast<uint16_t>(c.row);
     EXPECT_EQ(MouseInRect(31, 48, 8, 21), c.inside) << c.column << "," << c.row;
   }
-  LastMouseEvent = MouseEvent{};
+  Kit().LastMouseEvent = MouseEvent{};
   EXPECT_TRUE(MouseInRect(0, 0, 0, 0));
 }
 
@@ -213,10 +240,10 @@ TEST_F(ScreenTest, WaitForInputReportsTheClickedButtonAtTheRelease) {
     input::PushMouse(MouseMoved, c.buttons, 6, 7);
     input::PushMouse(MouseReleased, 0, 7, 8);
     WaitForInput();
-    EXPECT_EQ(LastMouseEvent.Kind, MouseReleased);
-    EXPECT_EQ(LastMouseEvent.Buttons, c.buttons);
-    EXPECT_EQ(LastMouseEvent.Column, 7);
-    EXPECT_EQ(LastMouseEvent.Row, 8);
+    EXPECT_EQ(Kit().LastMouseEvent.Kind, MouseReleased);
+    EXPECT_EQ(Kit().LastMouseEvent.Buttons, c.buttons);
+    EXPECT_EQ(Kit().LastMouseEvent.Column, 7);
+    EXPECT_EQ(Kit().LastMouseEvent.Row, 8);
     EXPECT_FALSE(input::MouseEventAvailable());
   }
 }
@@ -245,10 +272,10 @@ TEST_F(ScreenTest, SwallowingWaitEndsOnAPressAndLeavesTheRelease) {
   input::PushMouse(MousePressed, 1, 5, 6);
   input::PushMouse(MouseReleased, 0, 5, 6);
   WaitAndSwallowInput();
-  EXPECT_EQ(LastMouseEvent.Buttons, 1);
+  EXPECT_EQ(Kit().LastMouseEvent.Buttons, 1);
   EXPECT_TRUE(input::MouseEventAvailable());
   WaitButtonRelease();
-  EXPECT_EQ(LastMouseEvent.Kind, MouseReleased);
+  EXPECT_EQ(Kit().LastMouseEvent.Kind, MouseReleased);
   WaitButtonRelease();  // nothing held any more: returns at once
 }
 
@@ -257,7 +284,7 @@ TEST_F(ScreenTest, WithoutAMouseOnlyAKeyEndsTheWait) {
   input::PushMouse(MousePressed, 1, 5, 6);
   input::PushKey('k');
   WaitForInput();
-  EXPECT_EQ(LastMouseEvent.Kind, MouseNothing);
+  EXPECT_EQ(Kit().LastMouseEvent.Kind, MouseNothing);
   EXPECT_EQ(ReadKey(), 'k');
 }
 

@@ -2,8 +2,8 @@
 
 #include "app/files/parameter_file.h"
 #include "platform/system.h"
+#include "app/commands.h"
 #include "app/session.h"
-#include "ui/menu.h"
 #include "app/startup.h"
 
 namespace kd {
@@ -45,7 +45,7 @@ void LoadCommandLineParameters() {
     return;
   }
   session.AutoStart = true;
-  MenuLevels[1].RememberedItem = 1;
+  Kit().Menu.RememberedItem[LevelOf(MenuId::Main)] = 1;
 }
 
 }  // namespace kd

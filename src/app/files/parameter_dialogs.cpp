@@ -8,11 +8,10 @@
 #include "platform/system.h"
 #include "app/screens/config.h"
 #include "ui/dialogs.h"
-#include "ui/menu.h"
+#include "app/commands.h"
 #include "ui/screen.h"
 
 namespace kd {
-
 
 namespace {
 
@@ -35,7 +34,7 @@ void WriteSelection(int count, uint8_t attribute) {
   SetTextAttr(attribute);
   WriteAt(3 + CellWidth * (session.ListSelection.Column - 1), 8 + session.ListSelection.Row,
           " " + session.SimFileList[EntryIndex(session.ListSelection)] + " ");
-  SetTextAttr(Colors.NormalAttr);
+  SetTextAttr(Kit().Colors.NormalAttr);
 }
 
 void SelectLast(int count) {
@@ -87,12 +86,12 @@ bool HandleListInput(int count, ListOutcome& outcome) {
     }
     return false;
   }
-  if (LastMouseEvent.Buttons == 2) {
+  if (Kit().LastMouseEvent.Buttons == 2) {
     outcome = ListOutcome::Left;
     return true;
   }
   // A left click: on an entry's cell it opens that entry at once.
-  const int column = LastMouseEvent.Column + 1, row = LastMouseEvent.Row + 1;
+  const int column = Kit().LastMouseEvent.Column + 1, row = Kit().LastMouseEvent.Row + 1;
   const int listRow = row - 8, offset = column - 3;
   if (listRow >= 1 && listRow <= RowsOf(count) && offset >= 0 && offset % CellWidth < 14) {
     const ListPosition hit{offset / CellWidth + 1, listRow};
@@ -102,7 +101,7 @@ bool HandleListInput(int count, ListOutcome& outcome) {
       return true;
     }
   }
-  if (MouseInRect(2, 9, 24, 24)) ShowContextHelpHere();
+  if (PointerOnHelpLabel()) ShowContextHelpHere();
   return false;
 }
 
@@ -128,7 +127,7 @@ int BuildSimFileList(int& count) {
 }
 
 void OpenParametersDialog() {
-  HelpContext = 4;
+  SetHelpTopic(HelpTopic::Open);
   ClearWorkArea();
   WriteAt(4, 5, "OPEN PARAMETERS");
   WriteAt(4, 24, "Please wait...");
@@ -151,13 +150,13 @@ void OpenParametersDialog() {
 
   ListOutcome outcome = ListOutcome::Left;
   while (true) {
-    WriteSelection(count, Colors.HighlightAttr);
+    WriteSelection(count, Kit().Colors.HighlightAttr);
     WaitForInput();
-    WriteSelection(count, Colors.NormalAttr);
+    WriteSelection(count, Kit().Colors.NormalAttr);
     if (HandleListInput(count, outcome)) break;
   }
   // WaitForInput has already waited for the click's release.
-  WriteSelection(count, Colors.HighlightAttr);
+  WriteSelection(count, Kit().Colors.HighlightAttr);
 
   SetTextCursor(true);
   WriteAt(4, 24, Blanks(40));
@@ -171,7 +170,7 @@ void OpenParametersDialog() {
 }
 
 void SaveParametersDialog() {
-  HelpContext = 5;
+  SetHelpTopic(HelpTopic::Save);
   ClearWorkArea();
   WriteAt(4, 5, "SAVE PARAMETERS");
   WriteAt(2, 6, "  Type name of file, parameters have to be saved in.");
@@ -195,10 +194,10 @@ void SaveParametersDialog() {
     WriteAt(4, 24, Blanks(15));
   }
 
-  SetTextAttr(Colors.HighlightAttr);
+  SetTextAttr(Kit().Colors.HighlightAttr);
   const std::string name = EditLine(19, 8, FileNameChars(), 8);
-  SetTextAttr(Colors.NormalAttr);
-  if (CancelFlag || name.empty()) return;
+  SetTextAttr(Kit().Colors.NormalAttr);
+  if (Kit().CancelFlag || name.empty()) return;
 
   WriteAt(4, 24, Blanks(48));
   const std::string filled = name + Blanks(8 - static_cast<int>(name.size()));
@@ -206,19 +205,19 @@ void SaveParametersDialog() {
   uint8_t overwrite = 1;
   if (exists) {
     WriteAt(4, 23, "File " + filled + ".SIM already exists!   Overwrite?");
-    DoneFlag = false;
-    CancelFlag = false;
+    Kit().DoneFlag = false;
+    Kit().CancelFlag = false;
     SetTextCursor(false);
-    while (!DoneFlag) {
+    while (!Kit().DoneFlag) {
       DrawChoice("  yes   ", "   no   ", overwrite);
       ChoiceInput(overwrite, 8, 8);
     }
-    SetTextAttr(Colors.NormalAttr);
+    SetTextAttr(Kit().Colors.NormalAttr);
   }
   WriteAt(4, 23, Blanks(60));
   WriteAt(4, 24, Blanks(60));
   SetTextCursor(true);
-  if (exists && (CancelFlag || overwrite != 1)) return;
+  if (exists && (Kit().CancelFlag || overwrite != 1)) return;
 
   WriteAt(4, 24, "Please wait...");
   if (!WriteParameterFile(name + ".SIM")) {

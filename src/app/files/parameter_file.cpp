@@ -46,7 +46,7 @@ bool ReadParameterFile(const std::string& fileName) {
     if (session.Parameters.ParameteringIndex >= 1 && session.Parameters.ParameteringIndex <= ParameterCount)
       session.ParameteringValues[1] = ParameterValue(session.Parameters, session.Parameters.ParameteringIndex);
   }
-  CancelFlag = !ok;
+  Kit().CancelFlag = !ok;
   return ok;
 }
 

@@ -8,9 +8,10 @@
 
 namespace kd {
 
-
 void ShowParameteringScreen();
-void ChooseVariedParameter(int item);
+// The value to vary: 1 mass, 2..4 velocity, 5..7 position, 8 outer radius,
+// 9..11 angles (of a galaxy still to be chosen), 12 and 13 the two epsilons.
+void ChooseVariedParameter(int value);
 int ChooseNumberOfValues();
 void ChooseParameteringFilename();
 void ChooseDoParametering();

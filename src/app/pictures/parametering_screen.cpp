@@ -11,13 +11,11 @@
 #include "app/screens/initial_values.h"
 #include "engine/parameters.h"
 #include "ui/dialogs.h"
-#include "ui/menu.h"
 #include "ui/screen.h"
 
 namespace kd {
 namespace {
 
-constexpr uint8_t ParameteringHelp = 9;
 constexpr int LastGalaxyIndex = 22;  // indices above it are the two softening lengths
 
 const std::string BlankRow(74, ' ');
@@ -61,7 +59,7 @@ void ClampEnteredValue(int index, int k) {
 }
 
 void ShowParameteringScreen() {
-  PrepareInformationScreen(ParameteringHelp);
+  PrepareInformationScreen(HelpTopic::Parametering);
   WriteInformationHeadings("PARAMETERING    ", 33, 57);
   DrawGalaxyColumn(1);
 
@@ -91,17 +89,17 @@ int ChooseNumberOfValues() {
   BlankDialogRows();
   WriteAt(6, 23, "Choose number of parameters, the value should have.");
   WriteAt(6, 24, "2 ... 9");
-  CancelFlag = false;
+  Kit().CancelFlag = false;
   int16_t count = session.Parameters.ParameteringCount;
   EnterInteger(2, 9, count, 20, 24);
   BlankDialogRows();
-  return CancelFlag ? 0 : count;
+  return Kit().CancelFlag ? 0 : count;
 }
 
-void ChooseVariedParameter(int item) {
-  const int p = item - 1;
+void ChooseVariedParameter(int value) {
+  const int p = value;
   SetTextCursor(false);
-  CancelFlag = false;
+  Kit().CancelFlag = false;
   WriteAt(5, 24, BlankRow);
 
   uint8_t galaxy = session.ParameteringGalaxy;
@@ -112,19 +110,19 @@ void ChooseVariedParameter(int item) {
     index = galaxy != 0 ? p + 11 : p;
   }
   SetTextCursor(true);
-  SetTextAttr(Colors.NormalAttr);
+  SetTextAttr(Kit().Colors.NormalAttr);
 
-  const int count = CancelFlag ? 0 : ChooseNumberOfValues();
+  const int count = Kit().CancelFlag ? 0 : ChooseNumberOfValues();
   if (count > 0) {
     const ParameterInfo& limits = ParameterLimits(index);
     WriteAt(6, 23, VariedValueName(index) + ":    " + ValueText(limits.Minimum, index) + " ... " +
                        ValueText(limits.Maximum, index) + "    " + FormatInt(count) + " parameter");
-    for (int k = 1; k <= count && !CancelFlag; ++k) {
+    for (int k = 1; k <= count && !Kit().CancelFlag; ++k) {
       ClampEnteredValue(index, k);
       EnterReal(limits.Minimum, limits.Maximum, session.EnteredValues[k], ValueColumn(k), 24);
       WriteAt(ValueColumn(k), 24, ValueText(session.EnteredValues[k], index));
     }
-    if (!CancelFlag) {
+    if (!Kit().CancelFlag) {
       for (int k = 1; k <= count; ++k) session.ParameteringValues[k] = session.EnteredValues[k];
       session.ParameteringGalaxy = galaxy;
       session.Parameters.ParameteringIndex = static_cast<uint8_t>(index);
@@ -151,7 +149,7 @@ void ChooseDoParametering() {
   WriteAt(6, 23, "Parametering for the next simulation?");
   uint8_t doParametering = session.Parameters.DoParametering ? 1 : 0;
   RunChoice("    yes   ", "    no    ", doParametering);
-  if (CancelFlag) return;
+  if (Kit().CancelFlag) return;
   session.Parameters.DoParametering = doParametering != 0;
   if (session.Parameters.DoParametering) session.Parameters.GenerateSequence = false;  // at most one of the two is on
 }

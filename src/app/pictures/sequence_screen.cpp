@@ -2,6 +2,7 @@
 // colour or black-and-white pictures.
 #include <string>
 
+#include "app/commands.h"
 #include "app/pictures/pcx.h"
 #include "app/pictures/sequence.h"
 #include "platform/console.h"
@@ -10,14 +11,10 @@
 #include "app/screens/config.h"
 #include "engine/parameters.h"
 #include "ui/dialogs.h"
-#include "ui/menu.h"
 #include "ui/screen.h"
 
 namespace kd {
 namespace {
-
-constexpr uint8_t SequenceHelp = 8;
-constexpr uint8_t PictureColorsHelp = 7;
 
 std::string SequenceNames(int count, const std::string& prefix) {
   if (count == 0) return "-";
@@ -29,7 +26,7 @@ std::string SequenceNames(int count, const std::string& prefix) {
 }  // namespace
 
 void ShowSequenceScreen() {
-  HelpContext = SequenceHelp;
+  SetHelpTopic(HelpTopic::Sequence);
   session.WorkingPictureCount = session.Parameters.NumberOfPictures;
   SetTextCursor(false);
   WriteAt(11, 5, "GENERATE SEQUENCE OF PICTURES");
@@ -47,7 +44,7 @@ void ShowSequenceScreen() {
 }
 
 void ChooseNumberOfPictures() {
-  HelpContext = SequenceHelp;
+  SetHelpTopic(HelpTopic::Sequence);
   WriteAt(6, 24, "Please wait...");
   const int required = PcxRequiredKilobytes(session.Parameters.DisplayOfParticles == Tails, session.Parameters.BlackWhitePictures);
   const int32_t freeBytes = DiskFree();
@@ -74,7 +71,7 @@ void ChooseNumberOfPictures() {
 }
 
 void ChooseSequenceFilename() {
-  HelpContext = SequenceHelp;
+  SetHelpTopic(HelpTopic::Sequence);
   WriteAt(6, 18, "Choose filename of pictures:");
   WriteAt(6, 20, "Kosmodyn names pictures with up to five characters");
   WriteAt(6, 21, "you choose and ends with serial numbers.");
@@ -84,26 +81,26 @@ void ChooseSequenceFilename() {
 }
 
 void EnterPicturePrefix(int x, int y, int maxLength, std::string& prefix) {
-  SetTextAttr(Colors.HighlightAttr);
+  SetTextAttr(Kit().Colors.HighlightAttr);
   const std::string name = EditLine(x, y, FileNameChars(), maxLength);
   WaitButtonRelease();
   if (!name.empty()) prefix = name;
-  SetTextAttr(Colors.NormalAttr);
+  SetTextAttr(Kit().Colors.NormalAttr);
 }
 
 void ChooseGenerateSequence() {
-  HelpContext = SequenceHelp;
+  SetHelpTopic(HelpTopic::Sequence);
   SetTextCursor(false);
   WriteAt(6, 21, "Should the next simulation generate a sequence of pictures?");
   uint8_t generate = session.Parameters.GenerateSequence ? 1 : 0;
   RunChoice("   yes    ", "    no    ", generate);
-  if (CancelFlag) return;
+  if (Kit().CancelFlag) return;
   session.Parameters.GenerateSequence = generate != 0;
   if (session.Parameters.GenerateSequence) session.Parameters.DoParametering = false;  // at most one of the two is on
 }
 
 void ChoosePictureColors() {
-  HelpContext = PictureColorsHelp;
+  SetHelpTopic(HelpTopic::ColorPictures);
   ClearWorkArea();
   HidePointer();
   WriteAt(6, 5, "NUMBER OF COLORS IN PICTURES");
@@ -115,7 +112,7 @@ void ChoosePictureColors() {
   ShowPointer();
   uint8_t blackWhite = session.Parameters.BlackWhitePictures ? 1 : 0;
   RunChoice("black&white", "  colored ", blackWhite);
-  if (!CancelFlag) session.Parameters.BlackWhitePictures = blackWhite != 0;
+  if (!Kit().CancelFlag) session.Parameters.BlackWhitePictures = blackWhite != 0;
 }
 
 }  // namespace kd

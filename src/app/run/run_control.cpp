@@ -24,7 +24,7 @@ RunState& Run() { return session.Sim.Run; }
 // What the engine drew into the screen is shown at the next frame.
 void Shown() { MarkGraphicsChanged(); }
 
-bool SingleButtonDown() { return LastMouseEvent.Buttons == 1 || LastMouseEvent.Buttons == 2; }
+bool SingleButtonDown() { return Kit().LastMouseEvent.Buttons == 1 || Kit().LastMouseEvent.Buttons == 2; }
 
 // --- the keys of a run and of the pause --------------------------------------
 
@@ -128,10 +128,10 @@ void HandleKey(bool paused) {
 
 void CheckMouse() {
   PollMouseEvent();
-  if (LastMouseEvent.Buttons == 1) {
+  if (Kit().LastMouseEvent.Buttons == 1) {
     PauseRun();
     Run().StopRequested = false;
-  } else if (LastMouseEvent.Buttons == 2) {
+  } else if (Kit().LastMouseEvent.Buttons == 2) {
     Run().StopRequested = true;
   }
 }

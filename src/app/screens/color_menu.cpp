@@ -8,11 +8,9 @@
 #include "app/screens/config.h"
 #include "app/screens/initial_values.h"
 #include "ui/dialogs.h"
-#include "ui/menu.h"
 #include "ui/screen.h"
 
 namespace kd {
-
 
 namespace {
 
@@ -24,7 +22,7 @@ void WriteIn(uint8_t attribute, const std::string& text) {
 }
 
 struct ColourDialog {
-  int MenuCode;
+  Command Which;
   const char* Prompt;
   uint8_t ColorChoice::*Field;
   int Last;
@@ -32,30 +30,35 @@ struct ColourDialog {
 };
 
 const ColourDialog ColourDialogs[] = {
-    {62, "Choose color of background:", &ColorChoice::Background, 7,
+    {Command::SetBackground, "Choose color of background:", &ColorChoice::Background, 7,
      [](const ColorChoice& c, uint8_t v) { return v != c.TextColor && v != c.HeadingColor; }},
-    {63, "Choose color of text and frame:", &ColorChoice::TextColor, 15,
+    {Command::SetTextAndFrame, "Choose color of text and frame:", &ColorChoice::TextColor, 15,
      [](const ColorChoice& c, uint8_t v) { return v != c.Background; }},
-    {64, "Choose color of background of the highlighted item:", &ColorChoice::HighlightBackground, 7,
+    {Command::SetHighlightBackground, "Choose color of background of the highlighted item:",
+     &ColorChoice::HighlightBackground, 7,
      [](const ColorChoice& c, uint8_t v) { return v != c.HighlightText; }},
-    {65, "Choose color of text of the item:", &ColorChoice::HighlightText, 15,
+    {Command::SetHighlightText, "Choose color of text of the item:", &ColorChoice::HighlightText, 15,
      [](const ColorChoice& c, uint8_t v) { return v != c.HighlightBackground && v != c.TextColor; }},
-    {66, "Choose color of background of the item:", &ColorChoice::ItemBackground, 7,
+    {Command::SetItemBackground, "Choose color of background of the item:", &ColorChoice::ItemBackground, 7,
      [](const ColorChoice& c, uint8_t v) { return v != c.TextColor; }},
-    {67, "Choose color of heading:", &ColorChoice::HeadingColor, 15,
+    {Command::SetHeading, "Choose color of heading:", &ColorChoice::HeadingColor, 15,
      [](const ColorChoice& c, uint8_t v) { return v != c.Background; }},
 };
 
 // Background, text, highlight background, highlight text, heading, item background.
-const ColorChoice Presets[] = {
-    {7, 0, 0, 15, 0, 7},  // LCD - monochrome
-    {0, 8, 0, 2, 5, 0},   // Night colors
-    {7, 0, 0, 14, 5, 7},  // Default colors
+struct Preset {
+  Command Which;
+  ColorChoice Colors;
+};
+const Preset Presets[] = {
+    {Command::UseLcdColors, {7, 0, 0, 15, 0, 7}},
+    {Command::UseNightColors, {0, 8, 0, 2, 5, 0}},
+    {Command::UseDefaultColors, {7, 0, 0, 14, 5, 7}},
 };
 
 void RunColourDialog(const ColourDialog& dialog) {
   SetTextCursor(false);
-  SetTextAttr(Colors.NormalAttr);
+  SetTextAttr(Kit().Colors.NormalAttr);
   WriteAt(6, 20, dialog.Prompt);
   uint8_t& field = session.Choice.*dialog.Field;
   session.ChosenColor = static_cast<int8_t>(field);
@@ -63,14 +66,14 @@ void RunColourDialog(const ColourDialog& dialog) {
   session.StartColor = static_cast<uint8_t>(session.ChosenColor);
   DrawColorSample();
   do {
-    DoneFlag = false;
-    CancelFlag = false;
+    Kit().DoneFlag = false;
+    Kit().CancelFlag = false;
     ColorInput(0, dialog.Last, 22);
     DrawColorPalette(0, dialog.Last, 22);
-    field = CancelFlag ? session.StartColor : static_cast<uint8_t>(session.ChosenColor);
+    field = Kit().CancelFlag ? session.StartColor : static_cast<uint8_t>(session.ChosenColor);
     DrawColorSample();
-  } while (!(DoneFlag && dialog.Accepted(session.Choice, field)));
-  SetTextAttr(Colors.NormalAttr);
+  } while (!(Kit().DoneFlag && dialog.Accepted(session.Choice, field)));
+  SetTextAttr(Kit().Colors.NormalAttr);
   SetTextCursor(true);
 }
 
@@ -80,7 +83,7 @@ void SaveChanges() {
   WriteAt(3, 24, "Please wait...");
   // The test whether the file can be made at all; it leaves the old file as it is.
   const bool creatable = CanReplaceFile(ConfigurationFileName);
-  const ColorScheme before = Colors;
+  const ColorScheme before = Kit().Colors;
   bool saved = false;
   if (creatable) {
     PackColorScheme();
@@ -89,7 +92,7 @@ void SaveChanges() {
   if (!saved) {
     // A file that cannot be created keeps the old colours; one that fails
     // while being written keeps the new ones in force, as the calibration does.
-    if (!creatable) Colors = before;
+    if (!creatable) Kit().Colors = before;
     WriteAt(3, 24, std::string(48, ' '));
     SetTextCursor(true);
     WriteAt(3, 24, "Error in writing KOSMODYN.KNF!");
@@ -102,23 +105,23 @@ void SaveChanges() {
 }  // namespace
 
 void UnpackColorScheme() {
-  session.Choice.Background = Colors.NormalAttr >> 4;
-  session.Choice.TextColor = Colors.NormalAttr & 0x0F;
-  session.Choice.HighlightBackground = Colors.HighlightAttr >> 4;
-  session.Choice.HighlightText = Colors.HighlightAttr & 0x0F;
-  session.Choice.HeadingColor = Colors.HeadingAttr & 0x0F;
-  session.Choice.ItemBackground = Colors.ItemAttr >> 4;
+  session.Choice.Background = Kit().Colors.NormalAttr >> 4;
+  session.Choice.TextColor = Kit().Colors.NormalAttr & 0x0F;
+  session.Choice.HighlightBackground = Kit().Colors.HighlightAttr >> 4;
+  session.Choice.HighlightText = Kit().Colors.HighlightAttr & 0x0F;
+  session.Choice.HeadingColor = Kit().Colors.HeadingAttr & 0x0F;
+  session.Choice.ItemBackground = Kit().Colors.ItemAttr >> 4;
 }
 
 void PackColorScheme() {
-  Colors.NormalAttr = Attribute(session.Choice.Background, session.Choice.TextColor);
-  Colors.HeadingAttr = Attribute(session.Choice.Background, session.Choice.HeadingColor);
-  Colors.ItemAttr = Attribute(session.Choice.ItemBackground, session.Choice.TextColor);
-  Colors.HighlightAttr = Attribute(session.Choice.HighlightBackground, session.Choice.HighlightText);
+  Kit().Colors.NormalAttr = Attribute(session.Choice.Background, session.Choice.TextColor);
+  Kit().Colors.HeadingAttr = Attribute(session.Choice.Background, session.Choice.HeadingColor);
+  Kit().Colors.ItemAttr = Attribute(session.Choice.ItemBackground, session.Choice.TextColor);
+  Kit().Colors.HighlightAttr = Attribute(session.Choice.HighlightBackground, session.Choice.HighlightText);
 }
 
 void DrawColorMenuScreen() {
-  HelpContext = 6;
+  SetHelpTopic(HelpTopic::ColorMenu);
   ClearWorkArea();
   WriteAt(6, 5, " CHANGE COLORS MENU");
   const char* const example = "EXAMPLE";
@@ -151,15 +154,17 @@ void DrawColorSample() {
   ShowPointer();
 }
 
-void ChangeColors(int menuCode) {
+void ChangeColors(Command command) {
   for (const ColourDialog& dialog : ColourDialogs)
-    if (dialog.MenuCode == menuCode) return RunColourDialog(dialog);
-  if (menuCode >= 68 && menuCode <= 70) {
-    session.Choice = Presets[menuCode - 68];
-    DrawColorSample();
-  } else if (menuCode == 71) {
-    SaveChanges();
+    if (dialog.Which == command) return RunColourDialog(dialog);
+  for (const Preset& preset : Presets) {
+    if (preset.Which == command) {
+      session.Choice = preset.Colors;
+      DrawColorSample();
+      return;
+    }
   }
+  if (command == Command::SaveColors) SaveChanges();
 }
 
 }  // namespace kd

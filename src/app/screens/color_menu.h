@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "app/commands.h"
+
 namespace kd {
 
 struct ColorChoice {
@@ -15,11 +17,10 @@ struct ColorChoice {
   uint8_t ItemBackground;
 };
 
-
 void UnpackColorScheme();
 void PackColorScheme();
 void DrawColorMenuScreen();
 void DrawColorSample();
-void ChangeColors(int menuCode);
+void ChangeColors(Command command);
 
 }  // namespace kd

@@ -9,15 +9,13 @@
 
 namespace kd {
 
-ColorScheme Colors;
-
 void ApplyConfigurationBytes(std::span<const uint8_t> bytes) {
   ConfigurationRecord record{};
   if (!DecodeConfiguration(bytes, record)) return;
-  Colors.NormalAttr = record.NormalAttr;
-  Colors.ItemAttr = record.ItemAttr;
-  Colors.HighlightAttr = record.HighlightAttr;
-  Colors.HeadingAttr = record.HeadingAttr;
+  Kit().Colors.NormalAttr = record.NormalAttr;
+  Kit().Colors.ItemAttr = record.ItemAttr;
+  Kit().Colors.HighlightAttr = record.HighlightAttr;
+  Kit().Colors.HeadingAttr = record.HeadingAttr;
   session.PerformanceIndex = record.PerformanceIndex;
 }
 
@@ -31,8 +29,8 @@ void LoadConfiguration() {
 }
 
 bool SaveConfiguration() {
-  const auto bytes = EncodeConfiguration({Colors.NormalAttr, Colors.ItemAttr, Colors.HighlightAttr,
-                                          Colors.HeadingAttr, session.PerformanceIndex});
+  const auto bytes = EncodeConfiguration({Kit().Colors.NormalAttr, Kit().Colors.ItemAttr, Kit().Colors.HighlightAttr,
+                                          Kit().Colors.HeadingAttr, session.PerformanceIndex});
   // Written beside the old file and renamed over it: a failed save keeps it.
   return ReplaceFileContents(ConfigurationFileName, bytes);
 }

@@ -1,20 +1,13 @@
-// The interface colours, the machine's performance index and the
-// configuration file KOSMODYN.KNF that holds both.
+// The machine's performance index and the configuration file KOSMODYN.KNF
+// that holds it with the interface colours of the kit.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+#include "ui/kit_state.h"
+
 namespace kd {
-
-struct ColorScheme {
-  uint8_t NormalAttr = 0x5E;
-  uint8_t ItemAttr = 0x5E;
-  uint8_t HighlightAttr = 0x30;
-  uint8_t HeadingAttr = 0x5B;
-};
-
-extern ColorScheme Colors;
 
 constexpr const char* ConfigurationFileName = "KOSMODYN.KNF";
 

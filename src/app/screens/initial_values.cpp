@@ -1,6 +1,7 @@
 #include "app/screens/initial_values.h"
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "app/run/run_control.h"
@@ -11,12 +12,11 @@
 #include "engine/construction.h"
 #include "engine/parameters.h"
 #include "ui/dialogs.h"
-#include "ui/menu.h"
+#include "app/menu_tables.h"
 #include "ui/screen.h"
 #include "ui/fixed_width.h"
 
 namespace kd {
-
 
 namespace {
 
@@ -71,6 +71,19 @@ const AnglePrompt AnglePrompts[] = {
      "XZ-plane, before galaxy will move to initial position.", "(positive rotation is: -X \x1A Y \x1A X):"},
 };
 
+// The parameter index of galaxy 1 that a pair entry sets (galaxy 2's is 11
+// lower): the masses to the outer radii, then the three angles; 0 for none.
+constexpr int FirstPairIndex = 12, FirstAngleIndex = 20;
+int PairIndexOf(Command setting) {
+  constexpr Command Pairs[] = {Command::SetMass,      Command::SetVelocityX, Command::SetVelocityY,
+                               Command::SetVelocityZ, Command::SetPositionX, Command::SetPositionY,
+                               Command::SetPositionZ, Command::SetOuterRadius, Command::SetAngleX,
+                               Command::SetAngleY,    Command::SetAngleZ};
+  for (int i = 0; i < static_cast<int>(std::size(Pairs)); ++i)
+    if (Pairs[i] == setting) return FirstPairIndex + i;
+  return 0;
+}
+
 // After a new outer radius the inner-ring counts must still fit the store.
 void LimitInnerRings() {
   ComputeRingLimits(session.Sim.Run);
@@ -83,9 +96,9 @@ void ChooseGalaxyColours() {
   GotoXY(6, 22);
   SetTextCursor(false);
   WriteAt(6, 22, "Choose colors of galaxies:");
-  CancelFlag = false;
-  for (int g = 1; g <= 2 && !CancelFlag; ++g) {
-    DoneFlag = false;
+  Kit().CancelFlag = false;
+  for (int g = 1; g <= 2 && !Kit().CancelFlag; ++g) {
+    Kit().DoneFlag = false;
     session.ChosenColor = static_cast<int8_t>(session.Sim.Run.Galaxy[g].Color);
     session.StartColor = session.Sim.Run.Galaxy[g].Color;
     do {
@@ -93,14 +106,14 @@ void ChooseGalaxyColours() {
       DrawColorMarker(g);
       ColorInput(1, 15, 23);
       session.Sim.Run.Galaxy[g].Color = static_cast<uint8_t>(session.ChosenColor);
-    } while (!DoneFlag);
+    } while (!Kit().DoneFlag);
     DrawColorMarker(g);
   }
-  if (!CancelFlag) {
+  if (!Kit().CancelFlag) {
     session.Parameters.Galaxy[1].Color = session.Sim.Run.Galaxy[1].Color;
     session.Parameters.Galaxy[2].Color = session.Sim.Run.Galaxy[2].Color;
   }
-  SetTextAttr(Colors.NormalAttr);
+  SetTextAttr(Kit().Colors.NormalAttr);
   SetTextCursor(true);
 }
 
@@ -108,7 +121,7 @@ void ChooseGalaxyColours() {
 
 void DrawGalaxyColumn(int g) {
   const int b = g == 1 ? 12 : 1;
-  const MenuLevel& level = MenuLevels[CurrentLevel];
+  const MenuLayout& level = CurrentMenu().Layout;
   SetWindow(ColumnOf(g), level.BaseRow + 2 * level.Spacing, ColumnOf(g) + 22, 22);
   const float mass = WorkingValue(session.Sim.Run, b);
   const double exponent = std::log(static_cast<double>(MassUnitInSuns) * mass) / std::log(10.0);
@@ -121,8 +134,8 @@ void DrawGalaxyColumn(int g) {
   for (int i = 8; i <= 10; ++i) WriteLine(Value(b + i, WorkingValue(session.Sim.Run, b + i)) + " Degree");
 }
 
-void PrepareInformationScreen(uint8_t helpContext) {
-  HelpContext = helpContext;
+void PrepareInformationScreen(HelpTopic topic) {
+  SetHelpTopic(topic);
   SetTextCursor(true);
   WriteAt(6, 4, "Please wait...");
   SetTextCursor(false);
@@ -136,13 +149,13 @@ void WriteInformationHeadings(const char* heading, int galaxy1Column, int galaxy
 }
 
 void DrawInitialValuesScreen() {
-  PrepareInformationScreen(3);
+  PrepareInformationScreen(HelpTopic::InitialValues);
   WriteInformationHeadings("INITIAL VALUES", ColumnOf(1), ColumnOf(2));
   for (int g = 1; g <= 2; ++g) {
     DrawGalaxyColumn(g);
     SetTextAttr(session.Sim.Run.Galaxy[g].Color);
     WriteLine(" \xF9 ");
-    SetTextAttr(Colors.NormalAttr);
+    SetTextAttr(Kit().Colors.NormalAttr);
     WriteLine(MassRatioText(session.Sim.Run.Galaxy[g].MassRatio));
   }
   SetWindow(1, 1, TextColumns, TextRows);
@@ -152,31 +165,32 @@ void EnterGalaxyPair(int k) {
   const ParameterInfo& limits = ParameterLimits(k);
   WriteAt(6, 24, Value(k, limits.Minimum) + " ... " + Value(k, limits.Maximum));
   EnterReal(limits.Minimum, limits.Maximum, WorkingValue(session.Sim.Run, k), ColumnOf(1), 24);
-  if (CancelFlag) return;
+  if (Kit().CancelFlag) return;
   WriteText(Value(k, WorkingValue(session.Sim.Run, k)));
   const ParameterInfo& other = ParameterLimits(k - 11);
   EnterReal(other.Minimum, other.Maximum, WorkingValue(session.Sim.Run, k - 11), ColumnOf(2), 24);
-  if (CancelFlag) return;
+  if (Kit().CancelFlag) return;
   ParameterValue(session.Parameters, k) = WorkingValue(session.Sim.Run, k);
   ParameterValue(session.Parameters, k - 11) = WorkingValue(session.Sim.Run, k - 11);
 }
 
-void InitialValuesDialog() {
+void InitialValuesDialog(Command setting) {
   SetWindow(1, 1, TextColumns, TextRows);
-  DoneFlag = false;
+  Kit().DoneFlag = false;
   GotoXY(6, 22);
-  const int item = CurrentItem;
-  if (item >= 2 && item <= 9) {
-    WriteAt(6, 22, PairPrompts[item - 2]);
-    EnterGalaxyPair(item + 10);
-    if (item == 9) LimitInnerRings();  // also after a cancel: the limits follow the entered radii
-  } else if (item >= 10 && item <= 12) {
-    const AnglePrompt& prompt = AnglePrompts[item - 10];
+  const int k = PairIndexOf(setting);
+  if (k >= FirstPairIndex && k < FirstAngleIndex) {
+    WriteAt(6, 22, PairPrompts[k - FirstPairIndex]);
+    EnterGalaxyPair(k);
+    // Also after a cancel: the limits follow the entered radii.
+    if (setting == Command::SetOuterRadius) LimitInnerRings();
+  } else if (k >= FirstAngleIndex) {
+    const AnglePrompt& prompt = AnglePrompts[k - FirstAngleIndex];
     WriteAt(6, 21, prompt.First);
     WriteAt(6, 22, prompt.Second);
     WriteAt(6, 23, prompt.Third);
-    EnterGalaxyPair(item + 10);
-  } else if (item == 13) {
+    EnterGalaxyPair(k);
+  } else if (setting == Command::SetGalaxyColors) {
     ChooseGalaxyColours();
   }
 }
@@ -193,10 +207,10 @@ void DrawColorPalette(int first, int last, int row) {
   const uint8_t restore = TextAttr();
   for (int c = first; c <= last; ++c) {
     const int j = c - first + 1;
-    SetTextAttr(static_cast<uint8_t>((Colors.NormalAttr & 0xF0) | c));
+    SetTextAttr(static_cast<uint8_t>((Kit().Colors.NormalAttr & 0xF0) | c));
     GotoXY(4 * j + 2, row);
     WriteText("\xDB\xDB\xDB");
-    SetTextAttr(Colors.NormalAttr);
+    SetTextAttr(Kit().Colors.NormalAttr);
     GotoXY(4 * j + 3, row + 1);
     WriteChar(c == session.ChosenColor ? 24 : ' ');
   }
@@ -209,10 +223,10 @@ void ColorInput(int first, int last, int row) {
   if (KeyPressed()) {
     const uint8_t key = ReadKey();
     if (key == KeyEnter) {
-      DoneFlag = true;
+      Kit().DoneFlag = true;
     } else if (key == KeyEsc) {
-      DoneFlag = true;
-      CancelFlag = true;
+      Kit().DoneFlag = true;
+      Kit().CancelFlag = true;
     } else if (key == 0) {
       switch (ReadKey()) {
         case ScanRight: case ScanDown: session.ChosenColor = static_cast<int8_t>(session.ChosenColor >= last ? first : session.ChosenColor + 1); break;
@@ -225,20 +239,20 @@ void ColorInput(int first, int last, int row) {
     }
     return;
   }
-  if (LastMouseEvent.Buttons == 2) {
-    DoneFlag = true;
-    CancelFlag = true;
+  if (Kit().LastMouseEvent.Buttons == 2) {
+    Kit().DoneFlag = true;
+    Kit().CancelFlag = true;
     return;
   }
   for (int c = first; c <= last; ++c) {
     const int j = c - first + 1;
     if (MouseInRect(4 * j + 1, 4 * j + 3, row - 1, row)) {
-      session.ChosenColor = static_cast<int8_t>(first + (LastMouseEvent.Column - 5) / 4);
-      DoneFlag = true;
+      session.ChosenColor = static_cast<int8_t>(first + (Kit().LastMouseEvent.Column - 5) / 4);
+      Kit().DoneFlag = true;
       return;
     }
   }
-  if (MouseInRect(2, 9, 24, 24)) ShowContextHelpHere();
+  if (PointerOnHelpLabel()) ShowContextHelpHere();
 }
 
 }  // namespace kd

@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
-namespace kd {
+#include "app/commands.h"
 
+namespace kd {
 
 // The mark between a value and its meaning in physical units: "─→ ".
 constexpr const char* ArrowMark = "\xC4\x1A ";
@@ -15,12 +16,12 @@ constexpr const char* ArrowMark = "\xC4\x1A ";
 // The start of the information screens beside the settings menus: the help
 // context, "Please wait..." while the run state is prepared, and then the
 // heading over that notice with the titles of the two galaxy columns.
-void PrepareInformationScreen(uint8_t helpContext);
+void PrepareInformationScreen(HelpTopic topic);
 void WriteInformationHeadings(const char* heading, int galaxy1Column, int galaxy2Column);
 
 void DrawInitialValuesScreen();
 void DrawGalaxyColumn(int g);
-void InitialValuesDialog();
+void InitialValuesDialog(Command setting);
 void EnterGalaxyPair(int k);
 void DrawColorPalette(int first, int last, int row);
 void ColorInput(int first, int last, int row);

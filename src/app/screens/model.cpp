@@ -75,11 +75,11 @@ void EnterCountPair(const char* prompt, int16_t lower, int16_t upper1, int16_t u
   WriteAt(6, 22, prompt);
   WriteAt(6, 24, FormatInt(lower) + " ... " + FormatInt(upper1));
   EnterInteger(lower, upper1, session.Sim.Run.Galaxy[1].*working, 35, 24);
-  if (CancelFlag) return;
+  if (Kit().CancelFlag) return;
   WriteInt(session.Sim.Run.Galaxy[1].*working);
   if (repeatRange) WriteAt(6, 24, FormatInt(lower) + " ... " + FormatInt(upper2) + "  ");
   EnterInteger(lower, upper2, session.Sim.Run.Galaxy[2].*working, 52, 24);
-  if (CancelFlag) return;
+  if (Kit().CancelFlag) return;
   session.Parameters.Galaxy[1].*stored = session.Sim.Run.Galaxy[1].*working;
   session.Parameters.Galaxy[2].*stored = session.Sim.Run.Galaxy[2].*working;
 }
@@ -90,20 +90,20 @@ void ChooseSetting(const char* prompt, const char* left, const char* right, uint
   WriteAt(6, 22, prompt);
   uint8_t value = setting == leftValue ? 1 : 0;
   RunChoice(left, right, value);
-  if (!CancelFlag) setting = value ? leftValue : rightValue;
+  if (!Kit().CancelFlag) setting = value ? leftValue : rightValue;
 }
 
 void ChooseShownPlane() {
   SetTextCursor(false);
   WriteAt(6, 22, "Choose initial plane of simulation: ");
-  DoneFlag = false;
+  Kit().DoneFlag = false;
   session.Sim.Run.ShownPlane = session.Parameters.ShownPlane;
-  while (!DoneFlag) {
+  while (!Kit().DoneFlag) {
     DrawPlanes();
     PlaneInput();
   }
   session.Parameters.ShownPlane = session.Sim.Run.ShownPlane;
-  SetTextAttr(Colors.NormalAttr);
+  SetTextAttr(Kit().Colors.NormalAttr);
   SetTextCursor(true);
 }
 
@@ -138,7 +138,7 @@ std::string DurationLine(long double seconds, int numberOfSteps, float step) {
 }
 
 void DrawModelScreen() {
-  PrepareInformationScreen(2);
+  PrepareInformationScreen(HelpTopic::Model);
   ComputeRingLimits(session.Sim.Run);
   WriteInformationHeadings("MODEL          ", 35, 52);
 
@@ -163,62 +163,62 @@ void DrawModelScreen() {
   SetWindow(1, 1, TextColumns, TextRows);
 }
 
-void ModelSettingsDialog() {
-  DoneFlag = false;
+void ModelSettingsDialog(Command setting) {
+  Kit().DoneFlag = false;
   GotoXY(6, 22);
-  switch (CurrentItem) {
-    case 2:
+  switch (setting) {
+    case Command::SetStep:
       WriteAt(6, 22, "Choose step of calculation:");
       WriteAt(6, 24, FormatReal(0.01, 0, 2) + " ... " + FormatReal(2.0, 0, 1));
       EnterReal(0.01f, 2.0f, session.Parameters.Step, 35, 24);
       break;
-    case 3:
+    case Command::SetNumberOfSteps:
       WriteAt(6, 22, "Choose number of steps (number of frames to calculate):");
       WriteAt(6, 24, "10 ... 30000");
       EnterInteger(10, 30000, session.Parameters.NumberOfSteps, 35, 24);
       if (session.WorkingPictureCount > session.Parameters.NumberOfSteps) session.WorkingPictureCount = session.Parameters.NumberOfSteps;
       break;
-    case 4:
-    case 5: {
-      const int index = CurrentItem == 4 ? 23 : 24;
+    case Command::SetEpsilonParticle:
+    case Command::SetEpsilonGalaxy: {
+      const int index = setting == Command::SetEpsilonParticle ? 23 : 24;
       const ParameterInfo& limits = ParameterLimits(index);
-      WriteAt(6, 22, CurrentItem == 4 ? "Choose epsilon which influences particles movement:"
-                                      : "Choose epsilon which influences galaxies movement:");
+      WriteAt(6, 22, setting == Command::SetEpsilonParticle ? "Choose epsilon which influences particles movement:"
+                                                          : "Choose epsilon which influences galaxies movement:");
       WriteAt(6, 24, FormatReal(limits.Minimum, 0, 3) + " ... " + FormatReal(limits.Maximum, 0, 0));
       EnterReal(limits.Minimum, limits.Maximum, ParameterValue(session.Parameters, index), 35, 24);
       break;
     }
-    case 6:
+    case Command::SetNumberOfRings:
       EnterCountPair("Choose number of rings in the galaxies:", 2, session.Sim.Run.Galaxy[1].MaxRings, session.Sim.Run.Galaxy[2].MaxRings,
                      true, &GalaxyState::NumberOfRings, &GalaxyParameters::NumberOfRings);
       break;
-    case 7:
+    case Command::SetParticlesInnerRing:
       EnterCountPair("Choose number of particles shown in inner ring:", 3, session.Sim.Run.Galaxy[1].MaxInnerRing,
                      session.Sim.Run.Galaxy[2].MaxInnerRing, true, &GalaxyState::ParticlesInnerRing,
                      &GalaxyParameters::ParticlesInnerRing);
       break;
-    case 8:
+    case Command::SetParticlesRandom:
       EnterCountPair("Choose number of particles in random distribution:", 9, 5460, 5460, false,
                      &GalaxyState::ParticlesRandom, &GalaxyParameters::ParticlesRandom);
       break;
-    case 9:
+    case Command::SetDistribution:
       ChooseSetting("Choose distribution of particles:", "      random       ", " concentric rings  ",
                     session.Parameters.Distribution, Random, Rings);
       break;
-    case 10:
+    case Command::SetShownPlane:
       ChooseShownPlane();
       break;
-    case 11:
+    case Command::SetAngleOfRotation:
       WriteAt(6, 22, "Type in angle, around which the representation, driven by");
       WriteAt(6, 23, "arrow keys, revolves:");
       WriteAt(6, 24, "1 ... 180");
       EnterInteger(1, 180, session.Parameters.AngleOfRotation, 35, 24);
       break;
-    case 12:
+    case Command::SetDisplayOfParticles:
       ChooseSetting("Type in, if simulation should be carried out with points or tails:", "  tails   ", "  points  ",
                     session.Parameters.DisplayOfParticles, Tails, Points);
       break;
-    case 13:
+    case Command::SetDistanceOfObserver:
       ChooseSetting("Choose distance of observer:", "   great  ", "   small  ", session.Parameters.DistanceOfObserver, Great,
                     Small);
       break;
@@ -231,11 +231,11 @@ void DrawPlanes() {
   HidePointer();
   const int columns[] = {15, 35, 55};
   for (int plane = 0; plane < 3; ++plane) {
-    SetTextAttr(plane == session.Sim.Run.ShownPlane ? Colors.HighlightAttr : Colors.NormalAttr);
+    SetTextAttr(plane == session.Sim.Run.ShownPlane ? Kit().Colors.HighlightAttr : Kit().Colors.NormalAttr);
     GotoXY(columns[plane], 24);
     WriteText(std::string(" ") + PlaneNames[plane] + "-plane ");
   }
-  SetTextAttr(Colors.NormalAttr);
+  SetTextAttr(Kit().Colors.NormalAttr);
   ShowPointer();
 }
 
@@ -245,9 +245,9 @@ void PlaneInput() {
   if (KeyPressed()) {
     const uint8_t key = ReadKey();
     if (key == KeyEnter) {
-      DoneFlag = true;
+      Kit().DoneFlag = true;
     } else if (key == KeyEsc) {
-      DoneFlag = true;
+      Kit().DoneFlag = true;
       plane = session.Parameters.ShownPlane;
     } else if (key == 0) {
       switch (ReadKey()) {
@@ -262,17 +262,17 @@ void PlaneInput() {
     return;
   }
   HidePointer();
-  if (LastMouseEvent.Buttons == 2) {
-    DoneFlag = true;
+  if (Kit().LastMouseEvent.Buttons == 2) {
+    Kit().DoneFlag = true;
     plane = session.Parameters.ShownPlane;
   } else {
     for (int p = 0; p < 3; ++p) {
       if (MouseInRect(14 + 20 * p, 23 + 20 * p, 23, 23)) {
         plane = static_cast<uint8_t>(p);
-        DoneFlag = true;
+        Kit().DoneFlag = true;
       }
     }
-    if (MouseInRect(2, 9, 24, 24)) ShowContextHelpHere();
+    if (PointerOnHelpLabel()) ShowContextHelpHere();
   }
   ShowPointer();
 }

@@ -3,10 +3,12 @@
 
 #include <string>
 
+#include "app/commands.h"
+
 namespace kd {
 
 void DrawModelScreen();
-void ModelSettingsDialog();
+void ModelSettingsDialog(Command setting);
 void DrawPlanes();
 void PlaneInput();
 // The expected-duration line of row 20: the duration, the arrow mark and the

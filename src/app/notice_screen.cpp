@@ -1,12 +1,11 @@
-// The notice screen of Alt+I and the unscrambling of the texts kept
-// scrambled in the program image.
+// The notice screen of Alt+I on the main menu, its texts kept scrambled in
+// the program image.
 #include <array>
 #include <string_view>
 
+#include "app/notice.h"
 #include "platform/console.h"
 #include "platform/mouse.h"
-#include "app/screens/config.h"
-#include "ui/menu.h"
 #include "ui/scramble.h"
 #include "ui/screen.h"
 
@@ -34,16 +33,8 @@ constexpr ScrambledText NoticeTexts[] = {Text(Notice1), Text(Notice2), Text(Noti
 
 }  // namespace
 
-std::string Unscramble(const uint8_t* scrambled, int length) {
-  std::string text;
-  for (int i = 0; i < length; ++i) {
-    text += static_cast<char>(scrambled[i] ^ ScrambleKey(static_cast<std::size_t>(i)));
-  }
-  return text;
-}
-
 void ShowNoticeScreen() {
-  SetTextAttr(Colors.HighlightAttr);
+  SetTextAttr(Kit().Colors.HighlightAttr);
   HidePointer();
   SetWindow(1, 1, TextColumns, TextRows);
   ClearWindow();
