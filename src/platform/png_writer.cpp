@@ -29,6 +29,10 @@ void WriteToSink(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushNothing(png_structp) {}
 
+// The caller reports a failure in its own words: libpng stays silent.
+[[noreturn]] void JumpBack(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void IgnoreWarning(png_structp, png_const_charp) {}
+
 void SetCompression(png_structp png, PngCompression compression) {
   if (compression == PngCompression::Fast) {
     png_set_compression_level(png, Z_BEST_SPEED);
@@ -69,7 +73,7 @@ void FillIndexedRow(const void* source, int y, int width, png_bytep row) {
 bool EncodeRows(const PngSink& sink, int width, int height, const png_color* palette, PngCompression compression,
                 RowFiller fill, const void* source, png_bytep row) {
   SinkState state{&sink, false};
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpBack, IgnoreWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
@@ -112,9 +116,14 @@ bool EncodeIndexedPng(const PngIndexedRow& rows, int width, int height, const ui
   for (int i = 0; i < 16; ++i)
     colours[i] = {static_cast<png_byte>(palette[i] >> 16), static_cast<png_byte>(palette[i] >> 8),
                   static_cast<png_byte>(palette[i])};
-  const auto row = std::make_unique<png_byte[]>(static_cast<size_t>(width + 1) / 2);
+  // A picture of the screen's width needs no allocation of its own.
+  const size_t rowBytes = static_cast<size_t>(width + 1) / 2;
+  png_byte screenRow[320];
+  std::unique_ptr<png_byte[]> wideRow;
+  if (rowBytes > sizeof screenRow) wideRow = std::make_unique<png_byte[]>(rowBytes);
   const IndexedSource source{&rows};
-  return EncodeRows(sink, width, height, colours, compression, FillIndexedRow, &source, row.get());
+  return EncodeRows(sink, width, height, colours, compression, FillIndexedRow, &source,
+                    wideRow ? wideRow.get() : screenRow);
 }
 
 bool WritePng(const std::string& path, const uint32_t* pixels, int width, int height, PngCompression compression) {
