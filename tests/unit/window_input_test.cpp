@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/sdl/input_mapping.h"
 
@@ -126,6 +127,28 @@ TEST(WindowText, TypedTextBecomesCodePage437) {
     std::string got;
     ForEachTypedCode(c.Typed, [&](uint8_t code) { got += static_cast<char>(code); });
     EXPECT_EQ(got, c.Expected) << c.Typed;
+  }
+}
+
+// A wheel with clicks gives whole notches; a touchpad's fractions add up,
+// and a turn back does not first use up the other way's rest.
+TEST(WindowWheel, AmountsBecomeWholeNotches) {
+  struct {
+    const char* What;
+    std::vector<float> Amounts;
+    std::vector<int> Notches;
+  } const cases[] = {
+      {"clicks", {1, 1, -1, 3}, {1, 1, -1, 3}},
+      {"fractions", {0.4f, 0.4f, 0.4f, 0.9f}, {0, 0, 1, 1}},
+      {"downward fractions", {-0.6f, -0.6f, -1.5f}, {0, -1, -1}},
+      {"a turn back starts afresh", {0.9f, -0.5f, -0.6f, 0.2f}, {0, 0, -1, 0}},
+      {"nothing", {0, 0}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    WheelNotches wheel;
+    std::vector<int> got;
+    for (float amount : c.Amounts) got.push_back(wheel.Take(amount));
+    EXPECT_EQ(got, c.Notches) << c.What;
   }
 }
 

@@ -2,7 +2,8 @@
 # A run in the real window: a parameter file named on the command line runs
 # at once; a key during the run keeps the program for its final pause, where
 # P saves a picture (its PNG must equal the headless graphics dump outside
-# the stamp), a turn and a zoom redraw the picture; Enter leads to the menu.
+# the stamp), a turn, a zoom and the wheel redraw the picture; Enter leads
+# to the menu.
 # Every picture must equal the headless dump of the same input. Rings make the
 # galaxies without random numbers, so both runs compute the same bits.
 #
@@ -34,6 +35,9 @@ dump-screen $work/ref/2-turned.png
 key +
 idle
 dump-screen $work/ref/3-zoomed.png
+wheel up
+idle
+dump-screen $work/ref/3-wheel-zoomed.png
 key Enter
 idle
 move $POINTER_COL $POINTER_ROW
@@ -42,7 +46,7 @@ dump-screen $work/ref/4-menu.png
 SCRIPT
 (cd "$work/run" && KOSMODYN_PLATFORM=headless KOSMODYN_SCRIPT="$work/reference.script" \
   timeout 120 ./kosmodyn RINGS >"$work/reference.out" 2>&1)
-for n in 1-final-pause final-graphics 2-turned 3-zoomed 4-menu; do
+for n in 1-final-pause final-graphics 2-turned 3-zoomed 3-wheel-zoomed 4-menu; do
   [ -f "$work/ref/$n.png" ] || { cat "$work/reference.out"; fail "the headless run left no $n.png"; }
 done
 # The window's P must make its own picture.
@@ -81,6 +85,9 @@ keys Up
 expect_screen 2-turned
 keys plus
 expect_screen 3-zoomed
+# The wheel zooms as + does (X button 4 is the wheel up).
+xdotool mousemove --window "$window_id" 20 20 click 4
+expect_screen 3-wheel-zoomed
 keys Return
 expect_screen 4-menu move-pointer
 keys Up Return

@@ -181,6 +181,24 @@ void ForEachTypedCode(std::string_view utf8, Push push) {
   }
 }
 
+// The wheel in whole notches. A wheel with clicks gives one unit a notch; a
+// touchpad gives fractions, which add up to a notch here; a turn back
+// starts afresh rather than first undoing what was left over.
+class WheelNotches {
+ public:
+  // The whole notches that `amount` (positive: up) completes.
+  constexpr int Take(float amount) {
+    if ((amount > 0 && rest_ < 0) || (amount < 0 && rest_ > 0)) rest_ = 0;
+    rest_ += amount;
+    const int notches = static_cast<int>(rest_);  // toward zero: the fraction waits
+    rest_ -= static_cast<float>(notches);
+    return notches;
+  }
+
+ private:
+  float rest_ = 0;
+};
+
 // The window always shows a 640x480 picture (the text screen's 400 lines are
 // stretched to it as a VGA monitor shows them), so a pointer position in that
 // picture lies in the cell (x / 8, y * 25 / 480), clamped to the screen.

@@ -201,9 +201,11 @@ void SdlBackend::PumpEvents(bool withKeys) {
     return;
   }
   SDL_PumpEvents();
-  // Everything but the keyboard's events (SDL_KEYDOWN up to the mouse's).
+  // Everything but the keyboard's events (SDL_KEYDOWN up to the mouse's) and
+  // the wheel, which becomes keys.
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_KEYDOWN - 1) > 0) HandleEvent(event);
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_LASTEVENT) > 0) HandleEvent(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEWHEEL - 1) > 0) HandleEvent(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEWHEEL + 1, SDL_LASTEVENT) > 0) HandleEvent(event);
 }
 
 void SdlBackend::HandleEvent(const SDL_Event& event) {
@@ -222,8 +224,9 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
 void SdlBackend::WaitForEvent(int timeoutMs) {
   if (SomethingBlinks(vga::Display)) timeoutMs = std::min(timeoutMs, MillisecondsToNextBlink());
   timeoutMs = std::max(timeoutMs, 1);
-  // With only keyboard events waiting the wait would return at once: sleep.
-  if (SDL_HasEvents(SDL_KEYDOWN, SDL_MOUSEMOTION - 1)) {
+  // With only keyboard events (or the wheel's) waiting the wait would return
+  // at once: sleep.
+  if (SDL_HasEvents(SDL_KEYDOWN, SDL_MOUSEMOTION - 1) || SDL_HasEvent(SDL_MOUSEWHEEL)) {
     SDL_Delay(static_cast<Uint32>(std::min(timeoutMs, 5)));
   } else {
     SDL_WaitEventTimeout(nullptr, timeoutMs);

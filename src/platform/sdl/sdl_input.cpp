@@ -82,6 +82,7 @@ WindowRequest SdlInput::Handle(const SDL_Event& event) {
     case SDL_MOUSEMOTION: MovePointer(event.motion.x, event.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: HandleButton(event.button); break;
+    case SDL_MOUSEWHEEL: HandleWheel(event.wheel); break;
     case SDL_QUIT: RequestBreak(); break;  // closing the window ends the program as Ctrl+Break does
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
@@ -148,6 +149,13 @@ void SdlInput::HandleButton(const SDL_MouseButtonEvent& button) {
     buttons_ &= static_cast<uint8_t>(~bit);
     input::PushMouse(MouseReleased, buttons_, cell.Column, cell.Row);
   }
+}
+
+// In the direction the desktop is set to scroll (a "natural" setting is
+// kept), as keys of the screen shown.
+void SdlInput::HandleWheel(const SDL_MouseWheelEvent& wheel) {
+  const int notches = wheel_.Take(wheel.preciseY);
+  if (notches != 0) input::PushWheel(notches);
 }
 
 void SdlInput::MovePointer(int x, int y) {

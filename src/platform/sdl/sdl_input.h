@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/sdl/input_mapping.h"
+
 namespace kd::window {
 
 // What the window itself has to do after an event.
@@ -22,10 +24,12 @@ class SdlInput {
   void HandleKey(const SDL_KeyboardEvent& key, WindowRequest& request);
   void HandleText(const char* text);
   void HandleButton(const SDL_MouseButtonEvent& button);
+  void HandleWheel(const SDL_MouseWheelEvent& wheel);
   void MovePointer(int x, int y);
   void RequestBreak();
 
   uint8_t buttons_ = 0;      // bit 0 left, bit 1 right, as the mouse driver reports them
+  WheelNotches wheel_;
   bool dropText_ = false;    // the text that follows the last key press is not a character
   bool breakSeen_ = false;
 };
