@@ -76,6 +76,8 @@ TEST(WindowKeys, KeysBecomePcCodes) {
       {"Print Screen", K::PrintScreen, None, Act(KeyAction::PrintScreen)},
       {"Shift+F12", K::F12, Shift, Act(KeyAction::PrintScreen)},
       {"Alt+Enter", K::Return, Alt, Act(KeyAction::ToggleFullScreen)},
+      {"Alt+F12", K::F12, Alt, Act(KeyAction::ToggleScaling)},
+      {"Alt+F11 stays a PC key", K::F11, Alt, Ext(139)},
   };
   for (const KeyCase& c : cases) {
     KeyAction got = TranslateKey(c.Key, c.Mods);
@@ -149,22 +151,6 @@ TEST(WindowWheel, AmountsBecomeWholeNotches) {
     std::vector<int> got;
     for (float amount : c.Amounts) got.push_back(wheel.Take(amount));
     EXPECT_EQ(got, c.Notches) << c.What;
-  }
-}
-
-TEST(WindowPointer, PicturePixelsFallInTextCells) {
-  struct {
-    int X, Y, Column, Row;
-  } const cases[] = {
-      {0, 0, 0, 0},       {7, 19, 0, 0},      {8, 20, 1, 1},      {639, 479, 79, 24},
-      {320, 240, 40, 12}, {-5, -1, 0, 0},     {640, 480, 79, 24}, {100000, 100000, 79, 24},
-      // a text row is 16 of 400 lines, 19.2 of the 480 shown
-      {0, 460, 0, 23},    {0, 461, 0, 24},
-  };
-  for (const auto& c : cases) {
-    const Cell cell = CellAt(c.X, c.Y);
-    EXPECT_EQ(cell.Column, c.Column) << c.X << "," << c.Y;
-    EXPECT_EQ(cell.Row, c.Row) << c.X << "," << c.Y;
   }
 }
 

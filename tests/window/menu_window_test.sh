@@ -78,6 +78,14 @@ start_window
 expect_screen 1-title
 keys space
 expect_screen 2-main-menu move-pointer
+# Alt+F12: the text screen fills the window's 4:3 area, its 400 lines
+# stretched; again: back to whole multiples.
+keys alt+F12
+SCALING=fill
+expect_screen 2-main-menu move-pointer
+keys alt+F12
+SCALING=sharp
+expect_screen 2-main-menu move-pointer
 keys Down Down
 expect_screen 3-down-down
 keys Up Return

@@ -88,6 +88,17 @@ expect_screen 3-zoomed
 # The wheel zooms as + does (X button 4 is the wheel up).
 xdotool mousemove --window "$window_id" 20 20 click 4
 expect_screen 3-wheel-zoomed
+
+# A window of no whole multiple: sharp shows the picture at 1x in black
+# borders; Alt+F12 fills the window, the rest of the test in that scaling.
+timeout 10 xdotool windowsize --sync "$window_id" 1000 750 || fail "the window could not be resized"
+sleep 0.5
+measure_window
+expect_screen 3-wheel-zoomed
+keys alt+F12
+SCALING=fill
+measure_window
+expect_screen 3-wheel-zoomed
 keys Return
 expect_screen 4-menu move-pointer
 keys Up Return

@@ -33,7 +33,7 @@ struct Modifiers {
 };
 
 struct KeyAction {
-  enum Kind : uint8_t { Ignore, Code, Extended, Break, PrintScreen, ToggleFullScreen };
+  enum Kind : uint8_t { Ignore, Code, Extended, Break, PrintScreen, ToggleFullScreen, ToggleScaling };
   Kind What = Ignore;
   uint8_t Value = 0;  // the code, or the scan code after the 0 of an extended key
   // The text that the window sends for the same key press stands for the key
@@ -110,6 +110,9 @@ constexpr KeyAction Translate(WindowKey key, Modifiers mods) {
   if (key == WindowKey::PrintScreen) return {KeyAction::PrintScreen};
   if (key == WindowKey::F12 && mods.Shift && !mods.Ctrl && !mods.LeftAlt)
     return {KeyAction::PrintScreen};
+  // Sharp or filling scaling: a key that the program never reads and the
+  // desktops leave alone.
+  if (key == WindowKey::F12 && alt && !mods.Shift) return {KeyAction::ToggleScaling};
 
   if (k >= 'a' && k <= 'z') {
     if (ctrl && k == 'c') return {KeyAction::Break};
@@ -199,16 +202,9 @@ class WheelNotches {
   float rest_ = 0;
 };
 
-// The window always shows a 640x480 picture (the text screen's 400 lines are
-// stretched to it as a VGA monitor shows them), so a pointer position in that
-// picture lies in the cell (x / 8, y * 25 / 480), clamped to the screen.
+// A text cell, 0-based (window_scaling.h finds the one under the pointer).
 struct Cell {
   int Column = 0, Row = 0;
 };
-constexpr Cell CellAt(int x, int y) {
-  const int px = x < 0 ? 0 : x > 639 ? 639 : x;
-  const int py = y < 0 ? 0 : y > 479 ? 479 : y;
-  return {px / 8, py * 25 / 480};
-}
 
 }  // namespace kd::window

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/render.h"
+#include "platform/scale.h"
 #include "platform/vga.h"
 
 namespace kd {
@@ -94,12 +95,14 @@ bool SdlBackend::OpenWindow(std::string& reason) {
   window_ = SDL_CreateWindow("Kosmodyn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_RESIZABLE);
   if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  // The logical size keeps the picture 4:3 with black bars and maps the
-  // pointer to picture pixels at any window size.
-  if (renderer_ == nullptr || SDL_RenderSetLogicalSize(renderer_, PictureWidth, PictureHeight) != 0) {
+  // The picture's place in the window is ours to choose (window_scaling.h):
+  // the renderer copies it 1:1 when sharp, stretched when filling.
+  if (renderer_ == nullptr) {
     reason = SDL_GetError();
     return false;
   }
+  SDL_RendererInfo info{};
+  accelerated_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
   // 0x00RRGGBB as the renderer writes it, the format of the window's own
   // surface: the scaled copy needs no conversion.
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -122,6 +125,9 @@ bool SdlBackend::OpenWindow(std::string& reason) {
 }
 
 void SdlBackend::Close() {
+  if (scaledTexture_ != nullptr) SDL_DestroyTexture(scaledTexture_);
+  scaledTexture_ = nullptr;
+  scaledScale_ = 0;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -218,6 +224,10 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
       redrawWanted_ = true;
       break;
     }
+    case window::WindowRequest::ToggleScaling:
+      scaling_ = scaling_ == window::Scaling::Sharp ? window::Scaling::Fill : window::Scaling::Sharp;
+      redrawWanted_ = true;
+      break;
   }
 }
 
@@ -260,11 +270,46 @@ void SdlBackend::Present() {
   presentedChanges_ = vga::Display.Changes;
   presentedBlinkOn_ = blinkOn;
   redrawWanted_ = false;
-  // Rendered straight into the texture where its rows lie as ours do: one
-  // copy of the screen a frame instead of two.
+  int outputWidth = 0, outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  const int lines = vga::Display.GraphicsShown ? PictureHeight : TextPixelHeight;
+  const window::Placement place = window::PlacePicture(scaling_, outputWidth, outputHeight, lines);
+  PlacePointer(place, outputWidth, outputHeight);
+  SDL_Rect source{};
+  SDL_Texture* texture = DrawPicture(place, lines, blinkOn, source);
+  ClearBorders(place, outputWidth, outputHeight);
+  const SDL_Rect target{place.X, place.Y, place.Width, place.Height};
+  // Sharp in software: the texture is already scaled and the copy is 1:1.
+  // Otherwise the renderer scales (nearest): by whole multiples when sharp,
+  // the same pixels as ours; when filling, the text screen's 400 lines to
+  // the same 4:3 area as the graphics screen's 480.
+  SDL_RenderCopy(renderer_, texture, &source, &target);
+  SDL_RenderPresent(renderer_);
+  lastFrame_ = SDL_GetPerformanceCounter();
+}
+
+SDL_Texture* SdlBackend::DrawPicture(const window::Placement& place, int lines, bool blinkOn, SDL_Rect& source) {
   const int rowBytes = PictureWidth * static_cast<int>(sizeof(uint32_t));
   void* texturePixels = nullptr;
   int pitch = 0;
+  // The software renderer's stretch is a scalar loop: whole multiples are
+  // made here instead, with vectors, into a texture of the picture's size.
+  // An accelerated renderer scales for nothing.
+  if (!accelerated_ && (place.ScaleX > 1 || place.ScaleY > 1)) {
+    if (SDL_Texture* scaled = ScaledTexture(place.ScaleX)) {
+      if (SDL_LockTexture(scaled, nullptr, &texturePixels, &pitch) == 0) {
+        RenderDisplay(vga::Display, blinkOn, pixels_.get());
+        ScalePixels(pixels_.get(), PictureWidth, lines, place.ScaleX, place.ScaleY,
+                    static_cast<uint32_t*>(texturePixels), pitch / static_cast<int>(sizeof(uint32_t)));
+        SDL_UnlockTexture(scaled);
+        source = {0, 0, PictureWidth * place.ScaleX, lines * place.ScaleY};
+        return scaled;
+      }
+    }
+    // Without the texture SDL stretches the picture to the same place.
+  }
+  // Rendered straight into the texture where its rows lie as ours do: one
+  // copy of the screen a frame instead of two.
   int height = 0;
   if (SDL_LockTexture(texture_, nullptr, &texturePixels, &pitch) == 0) {
     if (pitch == rowBytes) height = RenderDisplay(vga::Display, blinkOn, static_cast<uint32_t*>(texturePixels));
@@ -275,13 +320,49 @@ void SdlBackend::Present() {
     const SDL_Rect rows{0, 0, PictureWidth, height};
     SDL_UpdateTexture(texture_, &rows, pixels_.get(), rowBytes);
   }
-  const SDL_Rect source{0, 0, PictureWidth, height};
+  source = {0, 0, PictureWidth, height};
+  return texture_;
+}
+
+SDL_Texture* SdlBackend::ScaledTexture(int scale) {
+  if (scale == scaledScale_ && scaledTexture_ != nullptr) return scaledTexture_;
+  if (scaledTexture_ != nullptr) SDL_DestroyTexture(scaledTexture_);
+  scaledTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     PictureWidth * scale, PictureHeight * scale);
+  scaledScale_ = scaledTexture_ != nullptr ? scale : 0;
+  if (scaledTexture_ != nullptr) SDL_SetTextureBlendMode(scaledTexture_, SDL_BLENDMODE_NONE);
+  return scaledTexture_;
+}
+
+void SdlBackend::ClearBorders(const window::Placement& place, int outputWidth, int outputHeight) {
+  // Only around the picture: the picture itself is copied over whole.
+  const SDL_Rect borders[] = {
+      {0, 0, outputWidth, place.Y},
+      {0, place.Y + place.Height, outputWidth, outputHeight - place.Y - place.Height},
+      {0, place.Y, place.X, place.Height},
+      {place.X + place.Width, place.Y, outputWidth - place.X - place.Width, place.Height},
+  };
+  SDL_Rect shown[4];
+  int count = 0;
+  for (const SDL_Rect& border : borders)
+    if (border.w > 0 && border.h > 0) shown[count++] = border;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  // The text screen's 400 lines fill the same 4:3 picture as the graphics screen's 480.
-  SDL_RenderCopy(renderer_, texture_, &source, nullptr);
-  SDL_RenderPresent(renderer_);
-  lastFrame_ = SDL_GetPerformanceCounter();
+  if (count > 0) SDL_RenderFillRects(renderer_, shown, count);
+}
+
+void SdlBackend::PlacePointer(const window::Placement& place, int outputWidth, int outputHeight) {
+  // Pointer events come in the window's units, which a high-density display
+  // makes smaller than its pixels.
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  window::Placement inWindow = place;
+  if (outputWidth > 0 && outputHeight > 0 && (windowWidth != outputWidth || windowHeight != outputHeight)) {
+    inWindow.X = place.X * windowWidth / outputWidth;
+    inWindow.Width = place.Width * windowWidth / outputWidth;
+    inWindow.Y = place.Y * windowHeight / outputHeight;
+    inWindow.Height = place.Height * windowHeight / outputHeight;
+  }
+  input_.SetPicture(inWindow);
 }
 
 Backend* MakeSdlBackend() { return new SdlBackend(); }

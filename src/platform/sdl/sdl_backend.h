@@ -1,6 +1,7 @@
 // The window backend: one SDL window that shows the text or graphics screen
-// as a VGA monitor would, paced at 60 frames a second, with the keyboard and
-// mouse translated into the PC's codes.
+// as a VGA monitor would (scaled sharply by whole multiples, or filling the
+// window), paced at 60 frames a second, with the keyboard and mouse
+// translated into the PC's codes.
 #pragma once
 
 #include <SDL.h>
@@ -43,10 +44,24 @@ class SdlBackend final : public Backend {
   bool NeedsPresent() const;
   void PresentWhenDue();
   void Present();
+  // Draws the screen into a texture for the placement and gives the texture
+  // and the part of it that holds the picture.
+  SDL_Texture* DrawPicture(const window::Placement& place, int lines, bool blinkOn, SDL_Rect& source);
+  // The texture for sharp scaling by `scale`, made when the scale changes;
+  // nullptr when it cannot be made.
+  SDL_Texture* ScaledTexture(int scale);
+  // Black around the picture.
+  void ClearBorders(const window::Placement& place, int outputWidth, int outputHeight);
+  // The picture's place in the coordinates of pointer events, for the input.
+  void PlacePointer(const window::Placement& place, int outputWidth, int outputHeight);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Texture* texture_ = nullptr;         // 640x480, what RenderDisplay draws
+  SDL_Texture* scaledTexture_ = nullptr;   // (640 x 480) times scaledScale_
+  int scaledScale_ = 0;
+  bool accelerated_ = false;  // the renderer scales on the graphics card
+  window::Scaling scaling_ = window::Scaling::Sharp;  // for this session only
   std::unique_ptr<uint32_t[]> pixels_;  // 640x480, what RenderDisplay draws
   window::SdlInput input_;
 

@@ -125,6 +125,9 @@ void SdlInput::HandleKey(const SDL_KeyboardEvent& key, WindowRequest& request) {
     case KeyAction::ToggleFullScreen:
       if (key.repeat == 0) request = WindowRequest::ToggleFullScreen;
       break;
+    case KeyAction::ToggleScaling:
+      if (key.repeat == 0) request = WindowRequest::ToggleScaling;
+      break;
   }
 }
 
@@ -141,7 +144,7 @@ void SdlInput::HandleText(const char* text) {
 void SdlInput::HandleButton(const SDL_MouseButtonEvent& button) {
   const uint8_t bit = ButtonBit(button.button);
   if (bit == 0) return;
-  const Cell cell = CellAt(button.x, button.y);
+  const Cell cell = CellInPicture(picture_, button.x, button.y);
   if (button.type == SDL_MOUSEBUTTONDOWN) {
     buttons_ |= bit;
     input::PushMouse(MousePressed, buttons_, cell.Column, cell.Row);
@@ -161,7 +164,7 @@ void SdlInput::HandleWheel(const SDL_MouseWheelEvent& wheel) {
 void SdlInput::MovePointer(int x, int y) {
   // Moves within a cell mean nothing to the program; the queue places the
   // pointer cell (and has it redrawn) when the cell changes.
-  const Cell cell = CellAt(x, y);
+  const Cell cell = CellInPicture(picture_, x, y);
   if (cell.Column == vga::Display.PointerColumn && cell.Row == vga::Display.PointerRow) return;
   input::PushMouse(MouseMoved, buttons_, cell.Column, cell.Row);
 }

@@ -1,0 +1,86 @@
+// Where the window puts the picture (sharp whole multiples or filling), the
+// cells under the pointer there, and the whole-number scaling of pixels.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/scale.h"
+#include "platform/sdl/window_scaling.h"
+
+namespace kd::window {
+namespace {
+
+TEST(WindowPlacement, SharpTakesTheLargestWholeMultipleAndFillTakesThe4To3Area) {
+  struct {
+    const char* What;
+    Scaling How;
+    int WindowWidth, WindowHeight, Lines;
+    Placement Expected;
+  } const cases[] = {
+      {"2x exactly", Scaling::Sharp, 1280, 960, 480, {0, 0, 1280, 960, 2, 2}},
+      {"text at 2x: 2 lines each, 800 of 960", Scaling::Sharp, 1280, 960, 400, {0, 80, 1280, 800, 2, 2}},
+      {"full HD: 2x in borders", Scaling::Sharp, 1920, 1080, 480, {320, 60, 1280, 960, 2, 2}},
+      {"no whole multiple above 1", Scaling::Sharp, 1000, 750, 480, {180, 135, 640, 480, 1, 1}},
+      {"text at 1x", Scaling::Sharp, 1000, 750, 400, {180, 175, 640, 400, 1, 1}},
+      {"4K: 4x, the text 4 lines a line", Scaling::Sharp, 3840, 2160, 400, {640, 280, 2560, 1600, 4, 4}},
+      {"5x: the text as tall as the graphics", Scaling::Sharp, 3200, 2400, 400, {0, 0, 3200, 2400, 5, 6}},
+      {"the shorter side decides", Scaling::Sharp, 2000, 700, 480, {680, 110, 640, 480, 1, 1}},
+      {"smaller than 640x480 fills", Scaling::Sharp, 600, 600, 480, {0, 75, 600, 450, 0, 0}},
+      {"fill, wide window", Scaling::Fill, 1920, 1080, 480, {240, 0, 1440, 1080, 0, 0}},
+      {"fill, the text in the same area", Scaling::Fill, 1920, 1080, 400, {240, 0, 1440, 1080, 0, 0}},
+      {"fill, tall window", Scaling::Fill, 800, 1000, 480, {0, 200, 800, 600, 0, 0}},
+      {"fill, exact 4:3", Scaling::Fill, 1280, 960, 480, {0, 0, 1280, 960, 0, 0}},
+      {"a window of nothing", Scaling::Sharp, 0, 0, 480, {0, 0, 0, 0, 0, 0}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PlacePicture(c.How, c.WindowWidth, c.WindowHeight, c.Lines), c.Expected) << c.What;
+}
+
+TEST(WindowPlacement, PointerPositionsFallInTextCells) {
+  const Placement picture = PlacePicture(Scaling::Fill, 640, 480, 480);
+  const Placement text1920 = PlacePicture(Scaling::Sharp, 1920, 1080, 400);  // 1280x800 at 320,140
+  struct {
+    const Placement& In;
+    int X, Y, Column, Row;
+  } const cases[] = {
+      {picture, 0, 0, 0, 0},         {picture, 7, 19, 0, 0},        {picture, 8, 20, 1, 1},
+      {picture, 639, 479, 79, 24},   {picture, 320, 240, 40, 12},   {picture, -5, -1, 0, 0},
+      {picture, 640, 480, 79, 24},   {picture, 100000, 100000, 79, 24},
+      // a text row is 16 of 400 lines, 19.2 of the 480 shown
+      {picture, 0, 460, 0, 23},      {picture, 0, 461, 0, 24},
+      // sharp: 16 x 32 window pixels a cell, the borders clamp to the edge cells
+      {text1920, 320, 140, 0, 0},    {text1920, 335, 171, 0, 0},    {text1920, 336, 172, 1, 1},
+      {text1920, 1599, 939, 79, 24}, {text1920, 10, 10, 0, 0},      {text1920, 1900, 1070, 79, 24},
+  };
+  for (const auto& c : cases) {
+    const Cell cell = CellInPicture(c.In, c.X, c.Y);
+    EXPECT_EQ(cell.Column, c.Column) << c.X << "," << c.Y;
+    EXPECT_EQ(cell.Row, c.Row) << c.X << "," << c.Y;
+  }
+  EXPECT_EQ(CellInPicture(Placement{}, 10, 10).Column, 0);  // no picture yet
+}
+
+// Every scale the vector paths know and beyond, on widths that leave a
+// remainder, compared with the obvious loop; the pixels right of the scaled
+// rows (the pitch's padding) must stay untouched.
+TEST(ScalePixels, EqualsThePlainBlockCopy) {
+  constexpr uint32_t Untouched = 0xDEADBEEF;
+  for (int width : {1, 3, 4, 7, 640})
+    for (int scaleX = 1; scaleX <= 9; ++scaleX)
+      for (int scaleY : {1, 2, 3}) {
+        const int height = 3, pitch = width * scaleX + 5;
+        std::vector<uint32_t> source(static_cast<size_t>(width * height));
+        for (size_t i = 0; i < source.size(); ++i) source[i] = 0x10000u * static_cast<uint32_t>(i) + 7;
+        std::vector<uint32_t> out(static_cast<size_t>(pitch * height * scaleY), Untouched);
+        ScalePixels(source.data(), width, height, scaleX, scaleY, out.data(), pitch);
+        std::vector<uint32_t> expected(out.size(), Untouched);
+        for (int y = 0; y < height * scaleY; ++y)
+          for (int x = 0; x < width * scaleX; ++x)
+            expected[static_cast<size_t>(y * pitch + x)] = source[static_cast<size_t>(y / scaleY * width + x / scaleX)];
+        ASSERT_EQ(out, expected) << "width " << width << ", scale " << scaleX << "x" << scaleY;
+      }
+}
+
+}  // namespace
+}  // namespace kd::window
