@@ -18,32 +18,37 @@ void ScaleRowPlain(const uint32_t* source, int width, int scale, uint32_t* out) 
 #if defined(__SSE2__)
 // Four pixels at a time, spread over 4 x scale pixels with shuffles (scales
 // 2 to 4, the usual windows) or stores of the pixel in all four lanes.
+template <bool Streaming>
 void ScaleRowVector(const uint32_t* source, int width, int scale, uint32_t* out) {
+  const auto store = [](__m128i* to, __m128i v) {
+    if constexpr (Streaming) _mm_stream_si128(to, v);
+    else _mm_storeu_si128(to, v);
+  };
   int x = 0;
   __m128i* to = reinterpret_cast<__m128i*>(out);
   switch (scale) {
     case 2:
       for (; x + 4 <= width; x += 4, to += 2) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
-        _mm_storeu_si128(to, _mm_unpacklo_epi32(v, v));
-        _mm_storeu_si128(to + 1, _mm_unpackhi_epi32(v, v));
+        store(to, _mm_unpacklo_epi32(v, v));
+        store(to + 1, _mm_unpackhi_epi32(v, v));
       }
       break;
     case 3:
       for (; x + 4 <= width; x += 4, to += 3) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
-        _mm_storeu_si128(to, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 0, 0)));
-        _mm_storeu_si128(to + 1, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 1, 1)));
-        _mm_storeu_si128(to + 2, _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 2)));
+        store(to, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 0, 0)));
+        store(to + 1, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 1, 1)));
+        store(to + 2, _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 2)));
       }
       break;
     case 4:
       for (; x + 4 <= width; x += 4, to += 4) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
-        _mm_storeu_si128(to, _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 0, 0, 0)));
-        _mm_storeu_si128(to + 1, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 1, 1, 1)));
-        _mm_storeu_si128(to + 2, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 2, 2)));
-        _mm_storeu_si128(to + 3, _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 3)));
+        store(to, _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 0, 0, 0)));
+        store(to + 1, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 1, 1, 1)));
+        store(to + 2, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 2, 2)));
+        store(to + 3, _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 3)));
       }
       break;
     default: {
@@ -70,7 +75,7 @@ void ScaleRow(const uint32_t* source, int width, int scale, uint32_t* out) {
     return;
   }
 #if defined(__SSE2__)
-  ScaleRowVector(source, width, scale, out);
+  ScaleRowVector<false>(source, width, scale, out);
 #else
   ScaleRowPlain(source, width, scale, out);
 #endif
@@ -80,6 +85,21 @@ void ScaleRow(const uint32_t* source, int width, int scale, uint32_t* out) {
 
 void ScalePixels(const uint32_t* source, int width, int height, int scaleX, int scaleY, uint32_t* out,
                  int outPitchPixels) {
+#if defined(__SSE2__)
+  // The window's picture is written once and read by the display, not by
+  // us: stores past the cache spare reading every line in first. Each line
+  // is scaled again rather than copied, since a copy would read it back.
+  const bool aligned = reinterpret_cast<uintptr_t>(out) % 16 == 0 && outPitchPixels % 4 == 0;
+  if (aligned && scaleX >= 2 && scaleX <= 4) {
+    for (int y = 0; y < height; ++y)
+      for (int i = 0; i < scaleY; ++i) {
+        uint32_t* line = out + (static_cast<size_t>(y) * scaleY + i) * outPitchPixels;
+        ScaleRowVector<true>(source + static_cast<size_t>(y) * width, width, scaleX, line);
+      }
+    _mm_sfence();
+    return;
+  }
+#endif
   const size_t rowBytes = static_cast<size_t>(width) * scaleX * sizeof(uint32_t);
   for (int y = 0; y < height; ++y) {
     uint32_t* first = out + static_cast<size_t>(y) * scaleY * outPitchPixels;

@@ -1,10 +1,12 @@
 // Where the window puts the picture (sharp whole multiples or filling), the
-// cells under the pointer there, and the whole-number scaling of pixels.
+// cells under the pointer there, the whole-number scaling of pixels and the
+// rows that a frame must send.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "platform/changed_rows.h"
 #include "platform/scale.h"
 #include "platform/sdl/window_scaling.h"
 
@@ -62,24 +64,51 @@ TEST(WindowPlacement, PointerPositionsFallInTextCells) {
 }
 
 // Every scale the vector paths know and beyond, on widths that leave a
-// remainder, compared with the obvious loop; the pixels right of the scaled
-// rows (the pitch's padding) must stay untouched.
+// remainder, into rows that are 16-byte aligned (the streaming stores) and
+// rows that are not, compared with the obvious loop; the pixels right of the
+// scaled rows (the pitch's padding) must stay untouched.
 TEST(ScalePixels, EqualsThePlainBlockCopy) {
   constexpr uint32_t Untouched = 0xDEADBEEF;
+  constexpr int Height = 3;
   for (int width : {1, 3, 4, 7, 640})
     for (int scaleX = 1; scaleX <= 9; ++scaleX)
-      for (int scaleY : {1, 2, 3}) {
-        const int height = 3, pitch = width * scaleX + 5;
-        std::vector<uint32_t> source(static_cast<size_t>(width * height));
-        for (size_t i = 0; i < source.size(); ++i) source[i] = 0x10000u * static_cast<uint32_t>(i) + 7;
-        std::vector<uint32_t> out(static_cast<size_t>(pitch * height * scaleY), Untouched);
-        ScalePixels(source.data(), width, height, scaleX, scaleY, out.data(), pitch);
-        std::vector<uint32_t> expected(out.size(), Untouched);
-        for (int y = 0; y < height * scaleY; ++y)
-          for (int x = 0; x < width * scaleX; ++x)
-            expected[static_cast<size_t>(y * pitch + x)] = source[static_cast<size_t>(y / scaleY * width + x / scaleX)];
-        ASSERT_EQ(out, expected) << "width " << width << ", scale " << scaleX << "x" << scaleY;
-      }
+      for (int scaleY : {1, 2, 3})
+        for (int padding : {4, 5}) {
+          const int pitch = (width * scaleX + 3) / 4 * 4 + padding;
+          std::vector<uint32_t> source(static_cast<size_t>(width * Height));
+          for (size_t i = 0; i < source.size(); ++i) source[i] = 0x10000u * static_cast<uint32_t>(i) + 7;
+          std::vector<uint32_t> out(static_cast<size_t>(pitch * Height * scaleY), Untouched);
+          ScalePixels(source.data(), width, Height, scaleX, scaleY, out.data(), pitch);
+          std::vector<uint32_t> expected(out.size(), Untouched);
+          for (int y = 0; y < Height * scaleY; ++y)
+            for (int x = 0; x < width * scaleX; ++x)
+              expected[static_cast<size_t>(y * pitch + x)] = source[static_cast<size_t>(y / scaleY * width + x / scaleX)];
+          ASSERT_EQ(out, expected) << "width " << width << ", scale " << scaleX << "x" << scaleY << ", pitch " << pitch;
+        }
+}
+
+// A 4-pixel picture of 60 rows, changed row by row; bands of two at most.
+TEST(ShownRows, GivesTheChangedRowsInJoinedBands) {
+  constexpr int Width = 4, Lines = 60;
+  std::vector<uint32_t> picture(Width * Lines, 0);
+  ShownRows shown;
+  RowBand bands[2];
+  const auto update = [&](std::vector<int> changedRows) {
+    for (int y : changedRows) picture[static_cast<size_t>(y * Width + 3)] += 1;
+    const int count = shown.Update(picture.data(), Width * sizeof(uint32_t), Lines, bands);
+    return std::vector<RowBand>(bands, bands + count);
+  };
+  using Bands = std::vector<RowBand>;
+  EXPECT_EQ(update({}), (Bands{{0, Lines}})) << "the first frame sends everything";
+  EXPECT_EQ(update({}), Bands{}) << "nothing changed";
+  EXPECT_EQ(update({7}), (Bands{{7, 1}}));
+  EXPECT_EQ(update({3, 3 + ShownRows::JoinGapRows}), (Bands{{3, ShownRows::JoinGapRows + 1}})) << "close rows join";
+  EXPECT_EQ(update({3, 4 + ShownRows::JoinGapRows}), (Bands{{3, 1}, {4 + ShownRows::JoinGapRows, 1}}));
+  EXPECT_EQ(update({1, 20, 40, 59}), (Bands{{1, 1}, {20, 40}})) << "the last band takes the rest";
+  shown.Forget();
+  EXPECT_EQ(update({}), (Bands{{0, Lines}})) << "after Forget";
+  EXPECT_EQ(shown.Update(picture.data(), Width * sizeof(uint32_t), Lines - 10, bands), 1) << "another size";
+  EXPECT_EQ(bands[0], (RowBand{0, Lines - 10}));
 }
 
 }  // namespace

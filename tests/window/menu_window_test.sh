@@ -86,6 +86,7 @@ expect_screen 2-main-menu move-pointer
 keys alt+F12
 SCALING=sharp
 expect_screen 2-main-menu move-pointer
+expect_black_borders 400
 keys Down Down
 expect_screen 3-down-down
 keys Up Return

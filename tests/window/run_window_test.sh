@@ -95,6 +95,7 @@ timeout 10 xdotool windowsize --sync "$window_id" 1000 750 || fail "the window c
 sleep 0.5
 measure_window
 expect_screen 3-wheel-zoomed
+expect_black_borders 480
 keys alt+F12
 SCALING=fill
 measure_window

@@ -93,6 +93,18 @@ shoot() {
     -filter point -resize "640x${height}!" "$out" 2>/dev/null
 }
 
+# The window outside the picture of a screen of $1 lines is black (nothing
+# left of an earlier place or scaling).
+expect_black_borders() {
+  place_picture "$1"
+  import -window "$window_id" "$work/shots/borders.png" 2>/dev/null || fail "no shot of the window"
+  local brightest
+  brightest=$(convert "$work/shots/borders.png" -fill black \
+    -draw "rectangle $view_x,$view_y $((view_x + view_w - 1)),$((view_y + view_h - 1))" -format '%[fx:maxima]' info:)
+  [ "$brightest" = 0 ] || fail "the window is not black around the picture ($SCALING, ${win_w}x${win_h})"
+  echo "ok: black borders"
+}
+
 # Waits until the window shows the reference picture; on time-out reports
 # how many pixels differ and where (in text cells), and keeps the pictures.
 expect_screen() {

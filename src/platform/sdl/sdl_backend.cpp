@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -16,6 +17,8 @@ namespace {
 
 constexpr int PictureWidth = 640, PictureHeight = 480;
 constexpr int FramesPerSecond = 60;
+// Bands of changed rows sent to the display a frame; more are joined.
+constexpr int MaxBandsPerFrame = 16;
 // The cursor and characters with attribute bit 7 blink at about 1.9 Hz.
 constexpr uint64_t BlinkHalfPeriodMs = 263;
 constexpr int IdleSleepMs = 10;
@@ -72,10 +75,11 @@ bool SdlBackend::OpenDisplay(std::string& reason) {
   }
   // The core handles SIGINT, SIGTERM, SIGHUP and SIGQUIT itself (as Ctrl+Break).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // GL may be missing or fail here; the software renderer gives the same pixels.
+  // GL may be missing or fail here; a renderer, where one is needed after
+  // all, is the software one, which gives the same pixels.
   if (!EnvironmentSet("SDL_RENDER_DRIVER")) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  // Otherwise SDL backs the software renderer's window with a GL texture
-  // (slow, and GL is what we avoid); direct X11 shared memory costs nothing.
+  // Otherwise SDL backs the window's surface with a GL texture (slow, and GL
+  // is what we avoid); direct X11 shared memory costs nothing.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     reason = SDL_GetError();
@@ -94,17 +98,44 @@ bool SdlBackend::OpenWindow(std::string& reason) {
   InitialWindowSize(width, height);
   window_ = SDL_CreateWindow("Kosmodyn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_RESIZABLE);
-  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  // The picture's place in the window is ours to choose (window_scaling.h):
-  // the renderer copies it 1:1 when sharp, stretched when filling.
+  if (window_ == nullptr) {
+    reason = SDL_GetError();
+    return false;
+  }
+  pixels_ = std::make_unique<uint32_t[]>(PictureWidth * PictureHeight);
+  // Without a renderer asked for, the picture goes straight into the
+  // window's own surface (X11 shared memory): scaled there once, with no
+  // texture to copy it from. A renderer that the user names may scale on
+  // the graphics card instead.
+  if (EnvironmentSet("SDL_RENDER_DRIVER") || SDL_GetWindowSurface(window_) == nullptr) {
+    if (!OpenRenderer(reason)) return false;
+  } else {
+    picture_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels_.get(), PictureWidth, PictureHeight, 32,
+                                                  PictureWidth * static_cast<int>(sizeof(uint32_t)),
+                                                  SDL_PIXELFORMAT_XRGB8888);
+    if (picture_ == nullptr) {
+      reason = SDL_GetError();
+      return false;
+    }
+    SDL_SetSurfaceBlendMode(picture_, SDL_BLENDMODE_NONE);
+  }
+  SDL_ShowCursor(SDL_DISABLE);  // the program draws its own pointer cell
+  SDL_StartTextInput();
+
+  frameTicks_ = SDL_GetPerformanceFrequency() / FramesPerSecond;
+  lastFrame_ = SDL_GetPerformanceCounter() - frameTicks_;
+  redrawWanted_ = true;
+  Present();
+  return true;
+}
+
+bool SdlBackend::OpenRenderer(std::string& reason) {
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) {
     reason = SDL_GetError();
     return false;
   }
-  SDL_RendererInfo info{};
-  accelerated_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
-  // 0x00RRGGBB as the renderer writes it, the format of the window's own
-  // surface: the scaled copy needs no conversion.
+  // 0x00RRGGBB as RenderDisplay writes it.
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
                                PictureWidth, PictureHeight);
   if (texture_ == nullptr) {
@@ -113,21 +144,12 @@ bool SdlBackend::OpenWindow(std::string& reason) {
   }
   SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-  SDL_ShowCursor(SDL_DISABLE);  // the program draws its own pointer cell
-  SDL_StartTextInput();
-
-  pixels_ = std::make_unique<uint32_t[]>(PictureWidth * PictureHeight);
-  frameTicks_ = SDL_GetPerformanceFrequency() / FramesPerSecond;
-  lastFrame_ = SDL_GetPerformanceCounter() - frameTicks_;
-  redrawWanted_ = true;
-  Present();
   return true;
 }
 
 void SdlBackend::Close() {
-  if (scaledTexture_ != nullptr) SDL_DestroyTexture(scaledTexture_);
-  scaledTexture_ = nullptr;
-  scaledScale_ = 0;
+  if (picture_ != nullptr) SDL_FreeSurface(picture_);
+  picture_ = nullptr;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -269,85 +291,98 @@ void SdlBackend::Present() {
   const bool blinkOn = BlinkPhaseOn();
   presentedChanges_ = vga::Display.Changes;
   presentedBlinkOn_ = blinkOn;
+  const bool exposed = redrawWanted_;
   redrawWanted_ = false;
-  int outputWidth = 0, outputHeight = 0;
-  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-  const int lines = vga::Display.GraphicsShown ? PictureHeight : TextPixelHeight;
-  const window::Placement place = window::PlacePicture(scaling_, outputWidth, outputHeight, lines);
-  PlacePointer(place, outputWidth, outputHeight);
-  SDL_Rect source{};
-  SDL_Texture* texture = DrawPicture(place, lines, blinkOn, source);
-  ClearBorders(place, outputWidth, outputHeight);
-  const SDL_Rect target{place.X, place.Y, place.Width, place.Height};
-  // Sharp in software: the texture is already scaled and the copy is 1:1.
-  // Otherwise the renderer scales (nearest): by whole multiples when sharp,
-  // the same pixels as ours; when filling, the text screen's 400 lines to
-  // the same 4:3 area as the graphics screen's 480.
-  SDL_RenderCopy(renderer_, texture, &source, &target);
-  SDL_RenderPresent(renderer_);
+  if (renderer_ != nullptr) PresentRendered(RenderDisplay(vga::Display, blinkOn, pixels_.get()));
+  else PresentOnSurface(blinkOn, exposed);
   lastFrame_ = SDL_GetPerformanceCounter();
 }
 
-SDL_Texture* SdlBackend::DrawPicture(const window::Placement& place, int lines, bool blinkOn, SDL_Rect& source) {
-  const int rowBytes = PictureWidth * static_cast<int>(sizeof(uint32_t));
-  void* texturePixels = nullptr;
-  int pitch = 0;
-  // The software renderer's stretch is a scalar loop: whole multiples are
-  // made here instead, with vectors, into a texture of the picture's size.
-  // An accelerated renderer scales for nothing.
-  if (!accelerated_ && (place.ScaleX > 1 || place.ScaleY > 1)) {
-    if (SDL_Texture* scaled = ScaledTexture(place.ScaleX)) {
-      if (SDL_LockTexture(scaled, nullptr, &texturePixels, &pitch) == 0) {
-        RenderDisplay(vga::Display, blinkOn, pixels_.get());
-        ScalePixels(pixels_.get(), PictureWidth, lines, place.ScaleX, place.ScaleY,
-                    static_cast<uint32_t*>(texturePixels), pitch / static_cast<int>(sizeof(uint32_t)));
-        SDL_UnlockTexture(scaled);
-        source = {0, 0, PictureWidth * place.ScaleX, lines * place.ScaleY};
-        return scaled;
-      }
+void SdlBackend::PresentOnSurface(bool blinkOn, bool exposed) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  const int lines = vga::Display.GraphicsShown ? PictureHeight : TextPixelHeight;
+  const window::Placement place = window::PlacePicture(scaling_, surface->w, surface->h, lines);
+  PlacePointer(place, surface->w, surface->h);
+  // The borders stay black in the surface until its size or the picture's
+  // place changes; then the whole window is sent again.
+  const bool newLayout = exposed || !(place == surfacePlace_) || surface->w != surfaceWidth_ ||
+                         surface->h != surfaceHeight_;
+  if (newLayout) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    surfacePlace_ = place;
+    surfaceWidth_ = surface->w;
+    surfaceHeight_ = surface->h;
+  }
+  SDL_Rect target{place.X, place.Y, place.Width, place.Height};
+  if (place.ScaleX > 0 && surface->format->format == SDL_PIXELFORMAT_XRGB8888) {
+    // Sharp: only the rows that changed since the last frame are scaled
+    // into the surface and sent.
+    RowBand bands[MaxBandsPerFrame];
+    const int count = RenderChangedRows(blinkOn, newLayout, bands);
+    if (count == 0 && !newLayout) return;
+    if (SDL_LockSurface(surface) != 0) return;
+    const int pitchPixels = surface->pitch / static_cast<int>(sizeof(uint32_t));
+    uint32_t* corner = static_cast<uint32_t*>(surface->pixels) + static_cast<ptrdiff_t>(place.Y) * pitchPixels + place.X;
+    SDL_Rect sent[MaxBandsPerFrame];
+    for (int i = 0; i < count; ++i) {
+      const RowBand& band = bands[i];
+      ScalePixels(pixels_.get() + band.First * PictureWidth, PictureWidth, band.Count, place.ScaleX, place.ScaleY,
+                  corner + static_cast<ptrdiff_t>(band.First) * place.ScaleY * pitchPixels, pitchPixels);
+      sent[i] = {place.X, place.Y + band.First * place.ScaleY, place.Width, band.Count * place.ScaleY};
     }
-    // Without the texture SDL stretches the picture to the same place.
+    SDL_UnlockSurface(surface);
+    if (newLayout) SDL_UpdateWindowSurface(window_);
+    else SDL_UpdateWindowSurfaceRects(window_, sent, count);
+    return;
   }
-  // Rendered straight into the texture where its rows lie as ours do: one
-  // copy of the screen a frame instead of two.
-  int height = 0;
-  if (SDL_LockTexture(texture_, nullptr, &texturePixels, &pitch) == 0) {
-    if (pitch == rowBytes) height = RenderDisplay(vga::Display, blinkOn, static_cast<uint32_t*>(texturePixels));
-    SDL_UnlockTexture(texture_);
-  }
-  if (height == 0) {
-    height = RenderDisplay(vga::Display, blinkOn, pixels_.get());
-    const SDL_Rect rows{0, 0, PictureWidth, height};
-    SDL_UpdateTexture(texture_, &rows, pixels_.get(), rowBytes);
-  }
-  source = {0, 0, PictureWidth, height};
-  return texture_;
+  // Filling (and a surface of another format): SDL's stretch, nearest pixel;
+  // the text screen's 400 lines to the graphics screen's 4:3 area.
+  shownRows_.Forget();
+  RenderDisplay(vga::Display, blinkOn, pixels_.get());
+  SDL_Rect source{0, 0, PictureWidth, lines};
+  SDL_BlitScaled(picture_, &source, surface, &target);
+  if (newLayout) SDL_UpdateWindowSurface(window_);
+  else SDL_UpdateWindowSurfaceRects(window_, &target, 1);
 }
 
-SDL_Texture* SdlBackend::ScaledTexture(int scale) {
-  if (scale == scaledScale_ && scaledTexture_ != nullptr) return scaledTexture_;
-  if (scaledTexture_ != nullptr) SDL_DestroyTexture(scaledTexture_);
-  scaledTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     PictureWidth * scale, PictureHeight * scale);
-  scaledScale_ = scaledTexture_ != nullptr ? scale : 0;
-  if (scaledTexture_ != nullptr) SDL_SetTextureBlendMode(scaledTexture_, SDL_BLENDMODE_NONE);
-  return scaledTexture_;
+int SdlBackend::RenderChangedRows(bool blinkOn, bool everything, std::span<RowBand> bands) {
+  const vga::DisplayState& display = vga::Display;
+  if (everything) shownRows_.Forget();
+  if (!display.GraphicsShown) {
+    // The text screen changes seldom and is drawn whole, then compared as
+    // pixels (the cursor, the pointer and the blinking are in them).
+    RenderDisplay(display, blinkOn, pixels_.get());
+    return shownRows_.Update(pixels_.get(), PictureWidth * sizeof(uint32_t), TextPixelHeight, bands);
+  }
+  // The graphics screen is its colour numbers in the palette's colours:
+  // compared as numbers (a quarter of the bytes), and only the rows that
+  // changed are converted.
+  if (std::memcmp(shownPalette_, display.PaletteRgb, sizeof shownPalette_) != 0) {
+    std::memcpy(shownPalette_, display.PaletteRgb, sizeof shownPalette_);
+    shownRows_.Forget();
+  }
+  const int count = shownRows_.Update(display.Pixels, PictureWidth, PictureHeight, bands);
+  for (int i = 0; i < count; ++i) {
+    const size_t first = static_cast<size_t>(bands[i].First) * PictureWidth;
+    ConvertIndexedPixels(display.Pixels + first, bands[i].Count * PictureWidth, display.PaletteRgb, pixels_.get() + first);
+  }
+  return count;
 }
 
-void SdlBackend::ClearBorders(const window::Placement& place, int outputWidth, int outputHeight) {
-  // Only around the picture: the picture itself is copied over whole.
-  const SDL_Rect borders[] = {
-      {0, 0, outputWidth, place.Y},
-      {0, place.Y + place.Height, outputWidth, outputHeight - place.Y - place.Height},
-      {0, place.Y, place.X, place.Height},
-      {place.X + place.Width, place.Y, outputWidth - place.X - place.Width, place.Height},
-  };
-  SDL_Rect shown[4];
-  int count = 0;
-  for (const SDL_Rect& border : borders)
-    if (border.w > 0 && border.h > 0) shown[count++] = border;
+void SdlBackend::PresentRendered(int lines) {
+  int outputWidth = 0, outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  const window::Placement place = window::PlacePicture(scaling_, outputWidth, outputHeight, lines);
+  PlacePointer(place, outputWidth, outputHeight);
+  const SDL_Rect source{0, 0, PictureWidth, lines};
+  SDL_UpdateTexture(texture_, &source, pixels_.get(), PictureWidth * static_cast<int>(sizeof(uint32_t)));
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  if (count > 0) SDL_RenderFillRects(renderer_, shown, count);
+  SDL_RenderClear(renderer_);
+  // Nearest pixel: by whole multiples when sharp, the same pixels as ours.
+  const SDL_Rect target{place.X, place.Y, place.Width, place.Height};
+  SDL_RenderCopy(renderer_, texture_, &source, &target);
+  SDL_RenderPresent(renderer_);
 }
 
 void SdlBackend::PlacePointer(const window::Placement& place, int outputWidth, int outputHeight) {

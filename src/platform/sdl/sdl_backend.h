@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/changed_rows.h"
 #include "platform/sdl/sdl_input.h"
 
 namespace kd {
@@ -44,25 +46,31 @@ class SdlBackend final : public Backend {
   bool NeedsPresent() const;
   void PresentWhenDue();
   void Present();
-  // Draws the screen into a texture for the placement and gives the texture
-  // and the part of it that holds the picture.
-  SDL_Texture* DrawPicture(const window::Placement& place, int lines, bool blinkOn, SDL_Rect& source);
-  // The texture for sharp scaling by `scale`, made when the scale changes;
-  // nullptr when it cannot be made.
-  SDL_Texture* ScaledTexture(int scale);
-  // Black around the picture.
-  void ClearBorders(const window::Placement& place, int outputWidth, int outputHeight);
+  // The picture shown in the window's own surface, or (rendered into
+  // pixels_, `lines` of them) through the renderer.
+  void PresentOnSurface(bool blinkOn, bool exposed);
+  void PresentRendered(int lines);
+  // Brings pixels_ up to date where the screen changed since the last frame
+  // (everywhere when `everything`); gives those rows as bands.
+  int RenderChangedRows(bool blinkOn, bool everything, std::span<RowBand> bands);
+  bool OpenRenderer(std::string& reason);
   // The picture's place in the coordinates of pointer events, for the input.
   void PlacePointer(const window::Placement& place, int outputWidth, int outputHeight);
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;         // 640x480, what RenderDisplay draws
-  SDL_Texture* scaledTexture_ = nullptr;   // (640 x 480) times scaledScale_
-  int scaledScale_ = 0;
-  bool accelerated_ = false;  // the renderer scales on the graphics card
-  window::Scaling scaling_ = window::Scaling::Sharp;  // for this session only
   std::unique_ptr<uint32_t[]> pixels_;  // 640x480, what RenderDisplay draws
+  SDL_Surface* picture_ = nullptr;      // pixels_ as a surface, for SDL's stretch
+  // Only with a renderer that the user asked for (SDL_RENDER_DRIVER), or
+  // when the window has no surface of its own.
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;  // 640x480
+  window::Scaling scaling_ = window::Scaling::Sharp;  // for this session only
+  // What the window's surface holds outside the picture: black borders for
+  // this place in a surface of this size.
+  window::Placement surfacePlace_;
+  int surfaceWidth_ = 0, surfaceHeight_ = 0;
+  ShownRows shownRows_;        // what the picture in the surface shows
+  uint32_t shownPalette_[16]{};  // and in which colours, on the graphics screen
   window::SdlInput input_;
 
   uint64_t presentedChanges_ = 0;
