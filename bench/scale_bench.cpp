@@ -1,9 +1,8 @@
-// The window's picture made k times larger, as each frame of a run needs it:
-// SDL's software stretch (what its renderer did for every frame, and what
-// the filling scaling still does) beside the sharp scaling (ScalePixels
-// straight into the window's surface), both into the same k x 640x480
-// surface. The "ratio" counter of a sharp benchmark is the stretch's time
-// over its own.
+// The window's picture made larger, as each frame of a run needs it: SDL's
+// software stretch (what its renderer did for every frame) beside the sharp
+// scaling (ScalePixels) and the filling one (PixelStretch), each straight
+// into a surface of the window's size. The "ratio" counter of one of ours is
+// the SDL stretch's time to the same size over its own.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/scale.h"
+#include "platform/stretch.h"
 
 namespace {
 
@@ -31,10 +31,10 @@ std::vector<uint32_t> RunPicture() {
 struct Surfaces {
   std::vector<uint32_t> Picture = RunPicture();
   SDL_Surface *Source = nullptr, *Window = nullptr;
-  explicit Surfaces(int k) {
+  Surfaces(int outWidth, int outHeight) {
     const Uint32 format = SDL_PIXELFORMAT_XRGB8888;
     Source = SDL_CreateRGBSurfaceWithFormatFrom(Picture.data(), Width, Height, 32, Width * 4, format);
-    Window = SDL_CreateRGBSurfaceWithFormat(0, Width * k, Height * k, 32, format);
+    Window = SDL_CreateRGBSurfaceWithFormat(0, outWidth, outHeight, 32, format);
     SDL_SetSurfaceBlendMode(Source, SDL_BLENDMODE_NONE);
   }
   ~Surfaces() {
@@ -43,11 +43,9 @@ struct Surfaces {
   }
   Surfaces(const Surfaces&) = delete;
   Surfaces& operator=(const Surfaces&) = delete;
-  bool Stretch() { return SDL_BlitScaled(Source, nullptr, Window, nullptr) == 0; }
-  bool Sharp(int k) {
-    kd::ScalePixels(Picture.data(), Width, Height, k, k, static_cast<uint32_t*>(Window->pixels), Window->pitch / 4);
-    return true;
-  }
+  uint32_t* Out() const { return static_cast<uint32_t*>(Window->pixels); }
+  int PitchPixels() const { return Window->pitch / 4; }
+  void Stretch() { SDL_BlitScaled(Source, nullptr, Window, nullptr); }
 };
 
 template <typename Frame>
@@ -58,21 +56,32 @@ double SecondsPerFrame(Frame frame) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / Rounds;
 }
 
+template <typename Frame>
+void Measure(benchmark::State& state, Surfaces& s, Frame frame) {
+  for (auto _ : state) frame();
+  state.counters["ratio"] = SecondsPerFrame([&s] { s.Stretch(); }) / SecondsPerFrame(frame);
+}
+
 void BM_SdlStretch(benchmark::State& state) {
-  Surfaces s(static_cast<int>(state.range(0)));
-  for (auto _ : state)
-    if (!s.Stretch()) state.SkipWithError(SDL_GetError());
+  Surfaces s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) s.Stretch();
 }
 
 void BM_Sharp(benchmark::State& state) {
   const int k = static_cast<int>(state.range(0));
-  Surfaces s(k);
-  for (auto _ : state)
-    if (!s.Sharp(k)) state.SkipWithError(SDL_GetError());
-  state.counters["ratio"] = SecondsPerFrame([&s] { s.Stretch(); }) / SecondsPerFrame([&s, k] { s.Sharp(k); });
+  Surfaces s(Width * k, Height * k);
+  Measure(state, s, [&s, k] { kd::ScalePixels(s.Picture.data(), Width, Height, k, k, s.Out(), s.PitchPixels()); });
 }
 
-BENCHMARK(BM_SdlStretch)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+void BM_Fill(benchmark::State& state) {
+  Surfaces s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  kd::PixelStretch stretch;
+  stretch.Prepare(Width, Height, s.Window->w, s.Window->h);
+  Measure(state, s, [&s, &stretch] { stretch.Rows(s.Picture.data(), 0, Height, s.Out(), s.PitchPixels()); });
+}
+
+BENCHMARK(BM_SdlStretch)->Args({1280, 960})->Args({1920, 1440})->Args({1440, 1080})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sharp)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Fill)->Args({1440, 1080})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,11 +3,13 @@
 // rows that a frame must send.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "platform/changed_rows.h"
 #include "platform/scale.h"
+#include "platform/stretch.h"
 #include "platform/sdl/window_scaling.h"
 
 namespace kd::window {
@@ -85,6 +87,53 @@ TEST(ScalePixels, EqualsThePlainBlockCopy) {
               expected[static_cast<size_t>(y * pitch + x)] = source[static_cast<size_t>(y / scaleY * width + x / scaleX)];
           ASSERT_EQ(out, expected) << "width " << width << ", scale " << scaleX << "x" << scaleY << ", pitch " << pitch;
         }
+}
+
+// The output of a stretch: source pixel numbers (0, 1, ... row after row).
+std::vector<uint32_t> Stretched(int width, int height, int outWidth, int outHeight, int bands) {
+  std::vector<uint32_t> source(static_cast<size_t>(width * height));
+  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint32_t>(i);
+  PixelStretch stretch;
+  stretch.Prepare(width, height, outWidth, outHeight);
+  std::vector<uint32_t> out(static_cast<size_t>(outWidth * outHeight), 0xDEADBEEF);
+  for (int first = 0, band = 0; band < bands; ++band) {
+    const int end = height * (band + 1) / bands;
+    stretch.Rows(source.data(), first, end - first, out.data(), outWidth);
+    first = end;
+  }
+  return out;
+}
+
+// Each window pixel shows the source pixel that SDL's stretch picks for it
+// (the filling scaling's picture as it was): the columns and rows below are
+// what SDL_BlitScaled gave.
+TEST(PixelStretch, PicksThePixelsThatSdlPicks) {
+  struct {
+    int Width, Height, OutWidth, OutHeight;
+    std::vector<int> Columns, Rows;
+  } const cases[] = {
+      {7, 5, 23, 11, {0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6}, {0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 4}},
+      {7, 5, 4, 3, {0, 2, 4, 6}, {0, 2, 4}},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint32_t> expected;
+    for (int row : c.Rows)
+      for (int column : c.Columns) expected.push_back(static_cast<uint32_t>(row * c.Width + column));
+    EXPECT_EQ(Stretched(c.Width, c.Height, c.OutWidth, c.OutHeight, 1), expected) << c.OutWidth << "x" << c.OutHeight;
+  }
+}
+
+// Rows drawn band by band give the same picture as all at once, with every
+// window pixel written, at the window's usual sizes up and down.
+TEST(PixelStretch, BandsMakeTheWholePicture) {
+  struct {
+    int Width, Height, OutWidth, OutHeight;
+  } const cases[] = {{640, 480, 1440, 1080}, {640, 400, 1440, 1080}, {640, 480, 1000, 750}, {640, 480, 600, 450}};
+  for (const auto& c : cases) {
+    const std::vector<uint32_t> whole = Stretched(c.Width, c.Height, c.OutWidth, c.OutHeight, 1);
+    EXPECT_EQ(std::count(whole.begin(), whole.end(), 0xDEADBEEF), 0) << c.OutWidth << "x" << c.OutHeight;
+    EXPECT_EQ(Stretched(c.Width, c.Height, c.OutWidth, c.OutHeight, 7), whole) << c.OutWidth << "x" << c.OutHeight;
+  }
 }
 
 // A 4-pixel picture of 60 rows, changed row by row; bands of two at most.

@@ -315,35 +315,44 @@ void SdlBackend::PresentOnSurface(bool blinkOn, bool exposed) {
     surfaceHeight_ = surface->h;
   }
   SDL_Rect target{place.X, place.Y, place.Width, place.Height};
-  if (place.ScaleX > 0 && surface->format->format == SDL_PIXELFORMAT_XRGB8888) {
-    // Sharp: only the rows that changed since the last frame are scaled
-    // into the surface and sent.
-    RowBand bands[MaxBandsPerFrame];
-    const int count = RenderChangedRows(blinkOn, newLayout, bands);
-    if (count == 0 && !newLayout) return;
-    if (SDL_LockSurface(surface) != 0) return;
-    const int pitchPixels = surface->pitch / static_cast<int>(sizeof(uint32_t));
-    uint32_t* corner = static_cast<uint32_t*>(surface->pixels) + static_cast<ptrdiff_t>(place.Y) * pitchPixels + place.X;
-    SDL_Rect sent[MaxBandsPerFrame];
-    for (int i = 0; i < count; ++i) {
-      const RowBand& band = bands[i];
-      ScalePixels(pixels_.get() + band.First * PictureWidth, PictureWidth, band.Count, place.ScaleX, place.ScaleY,
-                  corner + static_cast<ptrdiff_t>(band.First) * place.ScaleY * pitchPixels, pitchPixels);
-      sent[i] = {place.X, place.Y + band.First * place.ScaleY, place.Width, band.Count * place.ScaleY};
-    }
-    SDL_UnlockSurface(surface);
-    if (newLayout) SDL_UpdateWindowSurface(window_);
-    else SDL_UpdateWindowSurfaceRects(window_, sent, count);
+  if (surface->format->format != SDL_PIXELFORMAT_XRGB8888 || place.Width <= 0 || place.Height <= 0) {
+    // A display of other pixels: SDL converts and stretches.
+    shownRows_.Forget();
+    RenderDisplay(vga::Display, blinkOn, pixels_.get());
+    SDL_Rect source{0, 0, PictureWidth, lines};
+    SDL_BlitScaled(picture_, &source, surface, &target);
+    SDL_UpdateWindowSurface(window_);
     return;
   }
-  // Filling (and a surface of another format): SDL's stretch, nearest pixel;
-  // the text screen's 400 lines to the graphics screen's 4:3 area.
-  shownRows_.Forget();
-  RenderDisplay(vga::Display, blinkOn, pixels_.get());
-  SDL_Rect source{0, 0, PictureWidth, lines};
-  SDL_BlitScaled(picture_, &source, surface, &target);
+  // Only the rows that changed since the last frame are drawn into the
+  // surface, whole multiples or stretched, and sent.
+  const bool sharp = place.ScaleX > 0;
+  if (!sharp) stretch_.Prepare(PictureWidth, lines, place.Width, place.Height);
+  RowBand bands[MaxBandsPerFrame];
+  const int count = RenderChangedRows(blinkOn, newLayout, bands);
+  if (count == 0 && !newLayout) return;
+  if (SDL_LockSurface(surface) != 0) return;
+  const int pitchPixels = surface->pitch / static_cast<int>(sizeof(uint32_t));
+  uint32_t* corner = static_cast<uint32_t*>(surface->pixels) + static_cast<ptrdiff_t>(place.Y) * pitchPixels + place.X;
+  SDL_Rect sent[MaxBandsPerFrame];
+  for (int i = 0; i < count; ++i) {
+    const RowBand& band = bands[i];
+    int firstLine = 0, endLine = 0;
+    if (sharp) {
+      firstLine = band.First * place.ScaleY;
+      endLine = (band.First + band.Count) * place.ScaleY;
+      ScalePixels(pixels_.get() + band.First * PictureWidth, PictureWidth, band.Count, place.ScaleX, place.ScaleY,
+                  corner + static_cast<ptrdiff_t>(firstLine) * pitchPixels, pitchPixels);
+    } else {
+      firstLine = stretch_.FirstLineOf(band.First);
+      endLine = stretch_.FirstLineOf(band.First + band.Count);
+      stretch_.Rows(pixels_.get(), band.First, band.Count, corner, pitchPixels);
+    }
+    sent[i] = {place.X, place.Y + firstLine, place.Width, endLine - firstLine};
+  }
+  SDL_UnlockSurface(surface);
   if (newLayout) SDL_UpdateWindowSurface(window_);
-  else SDL_UpdateWindowSurfaceRects(window_, &target, 1);
+  else SDL_UpdateWindowSurfaceRects(window_, sent, count);
 }
 
 int SdlBackend::RenderChangedRows(bool blinkOn, bool everything, std::span<RowBand> bands) {

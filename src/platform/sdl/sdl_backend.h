@@ -13,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/changed_rows.h"
+#include "platform/stretch.h"
 #include "platform/sdl/sdl_input.h"
 
 namespace kd {
@@ -70,6 +71,7 @@ class SdlBackend final : public Backend {
   window::Placement surfacePlace_;
   int surfaceWidth_ = 0, surfaceHeight_ = 0;
   ShownRows shownRows_;        // what the picture in the surface shows
+  PixelStretch stretch_;       // the maps of the filling scaling
   uint32_t shownPalette_[16]{};  // and in which colours, on the graphics screen
   window::SdlInput input_;
 
