@@ -314,8 +314,9 @@ void SdlBackend::PresentOnSurface(bool blinkOn, bool exposed) {
     surfaceWidth_ = surface->w;
     surfaceHeight_ = surface->h;
   }
+  if (place.Width <= 0 || place.Height <= 0) return;  // a window of no size shows nothing
   SDL_Rect target{place.X, place.Y, place.Width, place.Height};
-  if (surface->format->format != SDL_PIXELFORMAT_XRGB8888 || place.Width <= 0 || place.Height <= 0) {
+  if (surface->format->format != SDL_PIXELFORMAT_XRGB8888) {
     // A display of other pixels: SDL converts and stretches.
     shownRows_.Forget();
     RenderDisplay(vga::Display, blinkOn, pixels_.get());
@@ -331,7 +332,10 @@ void SdlBackend::PresentOnSurface(bool blinkOn, bool exposed) {
   RowBand bands[MaxBandsPerFrame];
   const int count = RenderChangedRows(blinkOn, newLayout, bands);
   if (count == 0 && !newLayout) return;
-  if (SDL_LockSurface(surface) != 0) return;
+  if (SDL_LockSurface(surface) != 0) {
+    surfacePlace_ = {};  // drawn nothing: the next frame draws everything
+    return;
+  }
   const int pitchPixels = surface->pitch / static_cast<int>(sizeof(uint32_t));
   uint32_t* corner = static_cast<uint32_t*>(surface->pixels) + static_cast<ptrdiff_t>(place.Y) * pitchPixels + place.X;
   SDL_Rect sent[MaxBandsPerFrame];
