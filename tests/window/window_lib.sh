@@ -41,7 +41,7 @@ start_window() {
   export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-x11}
   "$work/run/kosmodyn" "$@" >"$work/window.out" 2>&1 &
   program_pid=$!
-  window_id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kosmodyn$' 2>/dev/null | head -n 1)
+  window_id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kosmodyn( - |$)' 2>/dev/null | head -n 1)
   [ -n "$window_id" ] || fail "the window did not appear within 20 s"
   timeout 10 xdotool windowfocus --sync "$window_id" || fail "the window did not take the focus"
   measure_window
