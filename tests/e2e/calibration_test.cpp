@@ -39,4 +39,15 @@ TEST(Calibration, TheStandardRunGivesTheIndexAndItsFile) {
   EXPECT_EQ(e2e::ScreenText(model, 20, 35, 41), "1m, 59s");
 }
 
+// Ctrl+F12 three times makes the emulated machine 1.954 times faster: Adjust
+// then finds that speed, times the 0.996 of its constant.
+TEST(Calibration, AdjustFindsTheSpeedThatTheKeysSet) {
+  RunFolder folder;
+  const auto result = folder.Run("idle\nkey Ctrl+F12\nkey Ctrl+F12\nkey Ctrl+F12\n" + ToAdjust +
+                                 "key Left\nkey Enter\nidle\ndump-text index.txt\nkey Enter\nidle\n");
+  EXPECT_EQ(result.ExitCode, 3) << result.Stderr;
+  EXPECT_EQ(e2e::ScreenText(folder.TextDump32("index.txt"), 11, 29, 53), "Performance index: 194.6%");
+  EXPECT_EQ(folder.Read("KOSMODYN.KNF"), std::string("\x5E\x5E\x30\x5B\x9A\x07", 6));  // 1946
+}
+
 }  // namespace
