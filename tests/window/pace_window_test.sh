@@ -2,7 +2,8 @@
 # The window keeps the emulated machine's pace: a run from the command line
 # takes the duration that the MODEL screen predicts, measured from the title's
 # first "step" to the end of the program (less the run's 0.9 s wait after the
-# last step and the program's end); Ctrl+F12 speeds the rest of a run up; the
+# last step and the program's end); P names its picture in the title;
+# Ctrl+F12 speeds the rest of a run up; the
 # window sleeps during a run and in a waiting menu instead of spinning (CPU
 # time from the scheduler against the wall clock, and its wake-ups).
 #
@@ -79,6 +80,18 @@ within "$measured" "$expected" 0.01 || fail "the run took $measured s instead of
 # Far below a core: the run sleeps between its frames instead of spinning.
 less_than "$share" 50 || fail "the run used $share% of a core"
 rm -f "$work/run/KOSMODYN.KNF"
+
+# --- P saves a picture, and the title names it for a few seconds ------------------
+# (a key during a run keeps the program after it: Ctrl+C ends it)
+start_window "$work/run/SHORT"
+await_title ' - step [0-9]+ of 300' 30
+keys p
+await_title ' - step [0-9]+ of 300 - speed 100% - saved [0-9]{8}\.PCX$' 5
+saved=${seen_title##* }
+[ -f "$work/run/$saved" ] || fail "the title names $saved, which is not in the run folder"
+echo "ok: the title says '$seen_title'"
+keys ctrl+c
+await_exit 10
 
 # --- a waiting menu wakes only for input and the blinking cursor's edges ----------
 # (3.75 a second; a poll with a 10 ms timeout woke it about 93 times a second)
