@@ -38,18 +38,26 @@ make_set() {
   "$BUILD_DIR/sim-record" "$work/run/$1.SIM" --from "$work/run/DEFAULT.SIM" "${@:2}" || fail "cannot write $1.SIM"
 }
 
+# A whole run from the command line: NAME, the speed the title shows, the
+# predicted seconds and a description. The run must take its prediction
+# within 1%, and use far less than a core (it sleeps between its frames
+# instead of spinning).
+timed_run() {
+  local name=$1 speed=$2 expected=$3 what=$4 begun share measured
+  start_window "$work/run/$name"
+  await_title " - $name\\.SIM - step [0-9]+ of [0-9]+ - speed $speed%\$" 30
+  begun=$seen_us
+  share=$(cpu_share_over 4)
+  await_exit 60
+  measured=$(run_seconds_since "$begun")
+  echo "$what: predicted $expected s, measured $measured s; CPU: $share% of a core"
+  within "$measured" "$expected" 0.01 || fail "$what took $measured s instead of the predicted $expected s"
+  less_than "$share" 50 || fail "$what used $share% of a core"
+}
+
 # --- the default set, 300 of its 1968 steps at the built-in index 1000: 13.5 s -----
 make_set SHORT steps=300
-expected=$(predicted_seconds 300 442 1000 0 0)
-start_window "$work/run/SHORT"
-await_title ' - SHORT\.SIM - step [0-9]+ of 300 - speed 100%$' 30
-begun=$seen_us
-share=$(cpu_share_over 5)
-await_exit 60
-measured=$(run_seconds_since "$begun")
-echo "default set, 300 steps: predicted $expected s, measured $measured s; CPU: $share% of a core"
-within "$measured" "$expected" 0.01 || fail "the run took $measured s instead of the predicted $expected s"
-less_than "$share" 50 || fail "the run used $share% of a core"
+timed_run SHORT 100 "$(predicted_seconds 300 442 1000 0 0)" "the default set, 300 steps"
 
 # --- Ctrl+F12 three times: 125%, 156%, 195% for the rest of the run -----------------
 make_set FASTER steps=400
@@ -68,17 +76,7 @@ within "$measured" "$expected" 0.02 || fail "the rest of the run took $measured 
 # --- 2 x 5460 particles in tails at index 32767: 8.1 s -------------------------------
 make_set LARGE steps=300 distribution=random random1=5460 random2=5460 display=tails
 write_index 32767
-expected=$(predicted_seconds 300 10920 32767 1 0)
-start_window "$work/run/LARGE"
-await_title ' - LARGE\.SIM - step [0-9]+ of 300 - speed 3277%$' 30
-begun=$seen_us
-share=$(cpu_share_over 4)
-await_exit 60
-measured=$(run_seconds_since "$begun")
-echo "2 x 5460 in tails at 32767, 300 steps: predicted $expected s, measured $measured s; CPU: $share% of a core"
-within "$measured" "$expected" 0.01 || fail "the run took $measured s instead of the predicted $expected s"
-# Far below a core: the run sleeps between its frames instead of spinning.
-less_than "$share" 50 || fail "the run used $share% of a core"
+timed_run LARGE 3277 "$(predicted_seconds 300 10920 32767 1 0)" "2 x 5460 in tails at 32767, 300 steps"
 rm -f "$work/run/KOSMODYN.KNF"
 
 # --- P saves a picture, and the title names it for a few seconds ------------------
