@@ -10,25 +10,30 @@ namespace kd {
 
 namespace {
 
-// Written into a fixed buffer: a run updates it every step without allocating.
+// "speed 125%", or "max" while the host sets the pace.
+void FormatSpeed(char (&text)[24]) {
+  if (session.Unpaced) std::snprintf(text, sizeof text, "max");
+  else std::snprintf(text, sizeof text, "speed %ld%%", std::lround(session.PerformanceIndex / 10.0));
+}
+
+// Written into fixed buffers: a run updates it every step without allocating.
 template <size_t N>
-int FormatStatus(char (&text)[N]) {
-  int length = std::snprintf(text, N, "Kosmodyn");
-  auto add = [&](const char* format, auto... values) {
-    if (length >= 0 && static_cast<size_t>(length) < N)
-      length += std::snprintf(text + length, N - static_cast<size_t>(length), format, values...);
-  };
-  if (!session.LoadedFileName.empty()) add(" - %s", session.LoadedFileName.c_str());
+void FormatStatus(char (&text)[N]) {
+  const char* file = session.LoadedFileName.c_str();
+  const char* separator = session.LoadedFileName.empty() ? "" : " - ";
   const RunState& run = session.Sim.Run;
+  char phase[48] = "";
   switch (session.Phase) {
-    case RunPhase::None: return length;
-    case RunPhase::Running: add(" - step %d of %d", run.StepCounter, static_cast<int>(run.NumberOfSteps)); break;
-    case RunPhase::Paused: add(" - paused"); break;
-    case RunPhase::Finished: add(" - finished: press a key"); break;
+    case RunPhase::None: std::snprintf(text, N, "Kosmodyn%s%s", separator, file); return;
+    case RunPhase::Running:
+      std::snprintf(phase, sizeof phase, "step %d of %d", run.StepCounter, static_cast<int>(run.NumberOfSteps));
+      break;
+    case RunPhase::Paused: std::snprintf(phase, sizeof phase, "paused"); break;
+    case RunPhase::Finished: std::snprintf(phase, sizeof phase, "finished: press a key"); break;
   }
-  if (session.Unpaced) add(" - max");
-  else add(" - speed %ld%%", std::lround(session.PerformanceIndex / 10.0));
-  return length;
+  char speed[24];
+  FormatSpeed(speed);
+  std::snprintf(text, N, "Kosmodyn%s%s - %s - %s", separator, file, phase, speed);
 }
 
 }  // namespace
@@ -46,8 +51,9 @@ void ShowProgramStatus() {
 }
 
 std::string SpeedText() {
-  if (session.Unpaced) return "max";
-  return "speed " + std::to_string(std::lround(session.PerformanceIndex / 10.0)) + "%";
+  char speed[24];
+  FormatSpeed(speed);
+  return speed;
 }
 
 void ShowSpeedChange() {
