@@ -78,6 +78,10 @@ TEST(WindowKeys, KeysBecomePcCodes) {
       {"Alt+Enter", K::Return, Alt, Act(KeyAction::ToggleFullScreen)},
       {"Alt+F12", K::F12, Alt, Act(KeyAction::ToggleScaling)},
       {"Alt+F11 stays a PC key", K::F11, Alt, Ext(139)},
+      // The speed keys of PC emulators, not keys of the program.
+      {"Ctrl+F11", K::F11, Ctrl, {KeyAction::Speed, static_cast<uint8_t>(SpeedKey::Slower)}},
+      {"Ctrl+F12", K::F12, Ctrl, {KeyAction::Speed, static_cast<uint8_t>(SpeedKey::Faster)}},
+      {"Ctrl+F10", K::F10, Ctrl, {KeyAction::Speed, static_cast<uint8_t>(SpeedKey::ToggleUnpaced)}},
   };
   for (const KeyCase& c : cases) {
     KeyAction got = TranslateKey(c.Key, c.Mods);
