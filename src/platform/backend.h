@@ -27,6 +27,10 @@ class Backend {
   // Present the screen now (before a pause at the end of the program).
   virtual void Flush() = 0;
   virtual void Close() = 0;
+  // A backend with a print service of its own (the browser's print dialog)
+  // takes whole print-outs as UTF-8 text; the others leave them to `lp`.
+  virtual bool HasPrintService() const { return false; }
+  virtual void PrintText(const std::string& /*utf8*/) {}
 };
 
 Backend& CurrentBackend();

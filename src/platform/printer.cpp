@@ -60,11 +60,18 @@ bool SpoolerOnPath() {
   return false;
 }
 
-bool UsesSpooler() { return PrinterFile() == nullptr && !CurrentBackend().IsHeadless() && SpoolerOnPath(); }
+bool UsesSpooler() {
+  if (PrinterFile() != nullptr || CurrentBackend().IsHeadless()) return false;
+  return CurrentBackend().HasPrintService() || SpoolerOnPath();
+}
 
 // Hands the text to `lp` on its standard input; the arguments are fixed, no
 // shell sees the text.
 void SendToSpooler(const std::string& text) {
+  if (CurrentBackend().HasPrintService()) return CurrentBackend().PrintText(text);
+#ifdef __EMSCRIPTEN__
+  (void)text;  // no programs to start
+#else
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return;
   posix_spawn_file_actions_t actions;
@@ -94,6 +101,7 @@ void SendToSpooler(const std::string& text) {
   }
   close(pipeEnds[1]);
   if (spawned == 0) waitpid(child, nullptr, 0);
+#endif
 }
 
 }  // namespace
