@@ -31,6 +31,8 @@ class Backend {
   // takes whole print-outs as UTF-8 text; the others leave them to `lp`.
   virtual bool HasPrintService() const { return false; }
   virtual void PrintText(const std::string& /*utf8*/) {}
+  // What the window's title says beside the program's name.
+  virtual void SetWindowStatus(const std::string& /*status*/) {}
 };
 
 Backend& CurrentBackend();

@@ -20,7 +20,7 @@ if(KD_PLATFORM_WEB)
   # its turn at the backend's few waiting calls and go on where they were.
   target_link_options(kosmodyn PRIVATE ${KD_WEB_LINK} -sENVIRONMENT=web -sASYNCIFY=1
     -sASYNCIFY_IMPORTS=["kd_web_wait","kd_web_sleep"] -sASYNCIFY_STACK_SIZE=65536
-    -sEXPORTED_RUNTIME_METHODS=["FS","callMain"] -sEXPORTED_FUNCTIONS=["_main","_malloc","_free"]
+    -sEXPORTED_RUNTIME_METHODS=["FS","stringToUTF8","addRunDependency","removeRunDependency"] -sEXPORTED_FUNCTIONS=["_main","_malloc","_free"]
     -sEXIT_RUNTIME=1 -lidbfs.js --js-library ${KD_WEB_DIR}/web_library.js)
   set_target_properties(kosmodyn PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KD_WEB_OUTPUT} SUFFIX ".js"
     LINK_DEPENDS ${KD_WEB_DIR}/web_library.js)

@@ -1,0 +1,265 @@
+// The page around the program: its folder in the browser's storage (IDBFS,
+// stored again shortly after every write), the files panel, keyboard and
+// mouse into the program, the canvas's size, printing, full screen and the
+// farewell with a button that starts the program again.
+'use strict';
+(function () {
+  const Folder = '/kosmodyn';
+  const SyncDelayMs = 200;  // a write is in the browser's storage well within 1 s
+  const params = new URLSearchParams(location.search);
+  const canvas = document.getElementById('screen');
+  const screenBox = document.getElementById('screen-box');
+  const fileList = document.getElementById('file-list');
+  const filesMessage = document.getElementById('files-message');
+  const fill = document.getElementById('fill');
+  const upload = document.getElementById('upload');
+  const farewell = document.getElementById('farewell');
+  const printOut = document.getElementById('print-out');
+  const output = [];  // the program's standard output, shown at its end
+  let running = false;
+  let folderReady = false;
+  let syncTimer = 0, syncing = false, syncAgain = false;
+  let downloadUrls = [];
+  let keyStrings = 0;  // two strings in the program's memory for each key press
+
+  // The texts and examples are fetched while the program loads.
+  const firstFiles = fetch('files.json')
+    .then((answer) => answer.json())
+    .then((names) => Promise.all(names.map((name) => fetch(name).then((answer) => {
+      if (!answer.ok) throw new Error(name + ': ' + answer.status);
+      return answer.arrayBuffer();
+    }).then((bytes) => [name, new Uint8Array(bytes)]))));
+
+  function say(text) { filesMessage.textContent = text; }
+
+  // --- the canvas's size: whole device pixels per picture pixel by default ---
+  function layout() {
+    const ratio = window.devicePixelRatio || 1;
+    const width = screenBox.clientWidth * ratio, height = screenBox.clientHeight * ratio;
+    let scale = Math.min(width / 640, height / 480);
+    if (!fill.checked) scale = Math.max(1, Math.floor(scale));
+    canvas.style.width = (640 * scale / ratio) + 'px';
+    canvas.style.height = (480 * scale / ratio) + 'px';
+  }
+  window.addEventListener('resize', layout);
+  fill.addEventListener('change', layout);
+  document.addEventListener('fullscreenchange', layout);
+  layout();
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    else screenBox.requestFullscreen().catch(() => {});
+  }
+
+  // --- the folder -------------------------------------------------------------
+  function FS() { return Module.FS; }
+  function exists(path) { try { FS().stat(path); return true; } catch (e) { return false; } }
+
+  function syncNow() {
+    syncTimer = 0;
+    if (syncing) { syncAgain = true; return; }
+    syncing = true;
+    FS().syncfs(false, (error) => {
+      syncing = false;
+      if (error) say('The browser did not store the files (' + (error.message || error) + '): its storage may be full.');
+      window.kdLastSyncMs = performance.now();
+      if (syncAgain) { syncAgain = false; scheduleSync(); }
+      listFiles();
+    });
+  }
+  function scheduleSync() {
+    if (!folderReady) return;
+    if (!syncTimer) syncTimer = setTimeout(syncNow, SyncDelayMs);
+  }
+
+  // Every change of the folder, by the program or the panel, is stored.
+  function watchWrites() {
+    const fs = FS();
+    for (const name of ['write', 'unlink', 'rename', 'truncate', 'ftruncate', 'rmdir', 'mkdir']) {
+      const original = fs[name];
+      fs[name] = function () {
+        const result = original.apply(this, arguments);
+        scheduleSync();
+        return result;
+      };
+    }
+  }
+
+  function setUpFolder() {
+    Module.addRunDependency('kd-folder');
+    const fs = FS();
+    fs.mkdir(Folder);
+    fs.mount(fs.filesystems.IDBFS, {}, Folder);
+    fs.syncfs(true, (error) => {
+      if (error) say('The browser keeps no files for this page (' + (error.message || error) + ').');
+      firstFiles.then((files) => {
+        for (const [name, bytes] of files) {
+          const path = Folder + '/' + name;
+          // The texts are the program's and follow its version; the examples
+          // are the user's once there.
+          if (/\.(HEL|EIN)$/i.test(name) || !exists(path)) fs.writeFile(path, bytes);
+        }
+        fs.chdir(Folder);
+        folderReady = true;
+        watchWrites();
+        scheduleSync();
+        Module.removeRunDependency('kd-folder');
+      }).catch((problem) => say('The program\'s files could not be loaded: ' + problem.message));
+    });
+  }
+
+  function listFiles() {
+    if (!folderReady) return;
+    for (const url of downloadUrls) URL.revokeObjectURL(url);
+    downloadUrls = [];
+    fileList.textContent = '';
+    const names = FS().readdir(Folder).filter((name) => {
+      if (name === '.' || name === '..') return false;
+      return FS().isFile(FS().stat(Folder + '/' + name).mode);
+    }).sort();
+    for (const name of names) {
+      const item = document.createElement('li');
+      const link = document.createElement('a');
+      link.textContent = name;
+      link.download = name;
+      const url = URL.createObjectURL(new Blob([FS().readFile(Folder + '/' + name)]));
+      downloadUrls.push(url);
+      link.href = url;
+      const remove = document.createElement('button');
+      remove.type = 'button';
+      remove.textContent = 'delete';
+      remove.title = 'Delete ' + name;
+      remove.addEventListener('click', () => {
+        FS().unlink(Folder + '/' + name);
+        say(name + ' deleted');
+        listFiles();
+      });
+      item.append(link, remove);
+      fileList.append(item);
+    }
+  }
+
+  // --- uploads: 8.3 names of parameter files that the program can read --------
+  const Name83 = /^[A-Za-z0-9_$~!#%&'()@^`{}-]{1,8}\.sim$/i;
+  async function takeUpload(file) {
+    if (!Name83.test(file.name)) {
+      say('"' + file.name + '" is not a parameter file name: up to 8 letters or digits and .SIM.');
+      return;
+    }
+    if (!running) { say('The program is not running: start it again first.'); return; }
+    const name = file.name.toUpperCase();
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const buffer = Module._malloc(bytes.length + 1);
+    Module.HEAPU8.set(bytes, buffer);
+    const readable = Module._kd_web_is_parameter_file(buffer, bytes.length);
+    Module._free(buffer);
+    if (!readable) { say('Error reading ' + name); return; }
+    FS().writeFile(Folder + '/' + name, bytes);
+    say(name + ' uploaded');
+    listFiles();
+  }
+  upload.addEventListener('change', async () => {
+    for (const file of upload.files) await takeUpload(file);
+    upload.value = '';
+  });
+  document.addEventListener('dragover', (event) => { event.preventDefault(); document.body.classList.add('dropping'); });
+  document.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
+  document.addEventListener('drop', async (event) => {
+    event.preventDefault();
+    document.body.classList.remove('dropping');
+    for (const file of event.dataTransfer.files) await takeUpload(file);
+  });
+
+  // --- keyboard and mouse ------------------------------------------------------
+  function modifiers(event) {
+    const altGraph = event.getModifierState && event.getModifierState('AltGraph');
+    // The keypad's digits arrive as digits only with NumLock on.
+    const numLock = /^Numpad(\d|Decimal)$/.test(event.code) && [...event.key].length === 1;
+    return (event.shiftKey ? 1 : 0) | (event.ctrlKey && !altGraph ? 2 : 0) |
+           (event.altKey && !altGraph ? 4 : 0) | (numLock ? 8 : 0);
+  }
+  window.addEventListener('keydown', (event) => {
+    if (!running || (event.target.closest && event.target.closest('#panel'))) return;
+    if (event.altKey && !event.ctrlKey && (event.code === 'Enter' || event.code === 'NumpadEnter')) {
+      event.preventDefault();
+      if (!event.repeat) toggleFullScreen();
+      return;
+    }
+    const text = [...event.key].length === 1 ? event.key : '';
+    // Direct calls, not ccall: the program may be in the middle of a wait,
+    // which ccall would take for a call of its own that went asynchronous.
+    if (!keyStrings) keyStrings = Module._malloc(128);
+    Module.stringToUTF8(event.code.slice(0, 30), keyStrings, 64);
+    Module.stringToUTF8(text, keyStrings + 64, 64);
+    const taken = Module._kd_web_key(keyStrings, keyStrings + 64, modifiers(event), event.repeat ? 1 : 0);
+    if (taken) {
+      event.preventDefault();
+      Module.kdWake();
+    }
+  });
+
+  function pointer(event) {
+    const box = canvas.getBoundingClientRect();
+    return [Math.floor((event.clientX - box.left) * 640 / box.width),
+            Math.floor((event.clientY - box.top) * 480 / box.height)];
+  }
+  function sendMouse(kind, button, event) {
+    if (!running) return;
+    const [x, y] = pointer(event);
+    Module._kd_web_mouse(kind, button, x, y);
+    Module.kdWake();
+  }
+  const buttonBit = (event) => (event.button === 0 ? 1 : event.button === 2 ? 2 : 0);
+  canvas.addEventListener('mousedown', (event) => {
+    const bit = buttonBit(event);
+    if (!bit) return;
+    event.preventDefault();
+    canvas.focus();
+    sendMouse(1, bit, event);
+  });
+  window.addEventListener('mouseup', (event) => { const bit = buttonBit(event); if (bit) sendMouse(2, bit, event); });
+  canvas.addEventListener('mousemove', (event) => sendMouse(4, 0, event));
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+
+  // --- the end of the program ---------------------------------------------------
+  function showFarewell() {
+    running = false;
+    document.getElementById('farewell-text').textContent = output.join('\n').replace(/\n+$/, '');
+    farewell.hidden = false;
+    document.getElementById('restart').focus();
+  }
+  document.getElementById('restart').addEventListener('click', () => location.reload());
+
+  // --- the program --------------------------------------------------------------
+  const file = params.get('file');
+  const started = performance.now();
+  window.Module = {
+    canvas,
+    // A parameter file named in the address starts as on the command line.
+    arguments: file && /^[^/\\]{1,64}$/.test(file) ? [file] : [],
+    preRun: [setUpFolder],
+    print: (line) => output.push(line),
+    printErr: (line) => console.warn(line),
+    onRuntimeInitialized: () => { running = true; listFiles(); },
+    onFrame: () => {
+      if (window.kdFirstFrameMs === undefined) window.kdFirstFrameMs = performance.now() - started;
+    },
+    onPrint: (text) => { printOut.textContent = text; window.print(); },
+    onClosed: () => { running = false; },
+    onExit: () => { if (syncTimer) { clearTimeout(syncTimer); syncNow(); } showFarewell(); },
+    // "?speed=max": frames at most 60 a second, the program not waiting for them.
+    kdPaced: params.get('speed') !== 'max',
+  };
+  // For tests and measurements.
+  window.kdStats = () => ({
+    graphicsPolls: Module._kd_web_counter(0),
+    firstGraphicsPollMs: Module._kd_web_counter(1),
+    lastGraphicsPollMs: Module._kd_web_counter(2),
+    waits: Module._kd_web_counter(3),
+    running,
+  });
+
+  const script = document.createElement('script');
+  script.src = 'kosmodyn.js';
+  document.body.append(script);
+})();

@@ -1,0 +1,85 @@
+// The browser backend: the program's screen in a canvas of the page at 1x
+// (640x400 text, 640x480 graphics), frames on requestAnimationFrame, the
+// browser's keyboard and mouse events as the PC's codes. The program's
+// waiting loops stay as they are: at a wait the backend hands the browser
+// its turn (ASYNCIFY) until an event or a timer wakes it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace kd {
+
+// One browser event, kept until the program polls.
+struct WebEvent {
+  enum Kind : uint8_t { Key, Text, Mouse } What = Key;
+  int Value = 0;        // Key: window::WindowKey; Mouse: press/release/move kind
+  int Modifiers = 0;    // Key: bit 0 Shift, 1 Ctrl, 2 left Alt, 3 NumLock; Mouse: the button bit
+  bool Repeat = false;
+  int X = 0, Y = 0;     // Mouse: picture pixels, 640x480
+  std::string Utf8;     // Text: the character the key typed
+};
+
+class WebBackend final : public Backend {
+ public:
+  WebBackend();
+  bool IsHeadless() const override { return false; }
+  bool OpenDisplay(std::string& reason) override;
+  void Poll(bool mousePoll) override;
+  void IdleMousePoll() override;
+  void Delay(int milliseconds) override;
+  int64_t NowMilliseconds() override;
+  void Flush() override;
+  void Close() override;
+  bool HasPrintService() const override { return true; }
+  void PrintText(const std::string& utf8) override;
+  void SetWindowStatus(const std::string& status) override;
+
+  void Queue(WebEvent event) { events_.push_back(std::move(event)); }
+  // Off: a frame is presented at most 60 times a second while the program
+  // goes on at once, as fast as the host can.
+  void SetFramePacing(bool paced) { paced_ = paced; }
+
+  // For the page's measurements: key tests while the graphics screen is
+  // shown (one per run step) and the waits that handed the browser its turn.
+  struct Counters {
+    double GraphicsPolls = 0, FirstGraphicsPollMs = 0, LastGraphicsPollMs = 0;
+    double Waits = 0;
+  };
+  const Counters& Counts() const { return counters_; }
+
+ private:
+  void TakeEvents(bool withKeys);
+  void TakeKey(const WebEvent& event);
+  void TakeMouse(const WebEvent& event);
+  bool NeedsPresent() const;
+  // Renders the screen into the page's buffer; the page draws it on its
+  // next animation frame (now: at once, for the last screen).
+  void Render(bool now);
+  // Hands the browser its turn until an event, the next animation frame
+  // (toFrame) or timeoutMs.
+  void Wait(int timeoutMs, bool toFrame);
+  void YieldWhenLong();
+
+  std::deque<WebEvent> events_;
+  std::unique_ptr<uint32_t[]> pixels_;  // 0x00RRGGBB, what RenderDisplay draws
+  std::unique_ptr<uint8_t[]> rgba_;     // the canvas's bytes
+  uint64_t presentedChanges_ = ~uint64_t{0};
+  bool presentedBlinkOn_ = true;
+  bool paced_ = true;
+  bool open_ = false;
+  bool dropText_ = false;   // the character of the last key press is not typed
+  bool breakSeen_ = false;  // Ctrl+Break during a delay ends it
+  uint8_t buttons_ = 0;
+  double lastPresentMs_ = -1e9;
+  double lastYieldMs_ = 0;
+  Counters counters_;
+};
+
+Backend* MakeWebBackend();
+
+}  // namespace kd
