@@ -111,21 +111,12 @@ async function press(page, codes, pauseMs = 120) {
   }
 }
 
-// Waits until the program has drawn nothing new for quietMs (it waits for the user).
-async function settle(page, quietMs = 600, timeoutMs = 60000) {
-  await page.evaluate(() => {
-    if (window.kdFrames !== undefined) return;
-    window.kdFrames = 0;
-    const previous = Module.onFrame;
-    Module.onFrame = (w, h) => { window.kdFrames++; window.kdLastFrameAt = performance.now(); previous(w, h); };
-  });
-  const start = Date.now();
-  for (;;) {
-    const quiet = await page.evaluate(() => performance.now() - (window.kdLastFrameAt || 0));
-    if (quiet >= quietMs) return;
-    if (Date.now() - start > timeoutMs) throw new Error('the page never settled');
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
+// Waits until the program has waited for the user for quietMs: its queue of
+// events empty, its screen unchanged, nothing but polls (as the headless
+// script's `idle`).
+async function settle(page, quietMs = 300, timeoutMs = 60000) {
+  await page.waitForFunction((ms) => Module._kd_web_quiet_ms && Module._kd_web_quiet_ms() >= ms,
+                             { timeout: timeoutMs, polling: 50 }, quietMs);
 }
 
 module.exports = { serve, launch, readPng, canvasPixels, press, settle, chromiumPath };

@@ -35,6 +35,8 @@ constexpr double BlinkHalfPeriodMs = 263;
 constexpr int LongestWaitMs = 250;
 // Work that does not wait (a run at full speed) lets the browser in this often.
 constexpr double LongestSliceMs = 15;
+// Polls in a row without a change before the program counts as waiting.
+constexpr int QuietPollsForIdle = 3;
 
 WebBackend* active = nullptr;  // the one backend, for the page's calls
 
@@ -107,6 +109,7 @@ void WebBackend::Poll(bool mousePoll) {
   }
   YieldWhenLong();
   TakeEvents(!mousePoll);
+  CountPoll();
 }
 
 void WebBackend::IdleMousePoll() {
@@ -119,10 +122,12 @@ void WebBackend::IdleMousePoll() {
   if (SomethingBlinks(vga::Display)) timeoutMs = std::min(timeoutMs, MillisecondsToNextBlink());
   Wait(timeoutMs, false);
   TakeEvents(false);
+  CountPoll();
 }
 
 void WebBackend::Delay(int milliseconds) {
   if (milliseconds <= 0) return;
+  NoteActivity();
   const double deadline = NowMs() + milliseconds;
   breakSeen_ = false;
   for (;;) {
@@ -176,6 +181,7 @@ void WebBackend::TakeEvents(bool withKeys) {
     if (it->What == WebEvent::Mouse) TakeMouse(*it);
     else TakeKey(*it);
     it = events_.erase(it);
+    NoteActivity();
   }
 }
 
@@ -244,6 +250,25 @@ void WebBackend::YieldWhenLong() {
   if (NowMs() - lastYieldMs_ >= LongestSliceMs) Wait(0, false);
 }
 
+void WebBackend::NoteActivity() {
+  lastActivityMs_ = NowMs();
+  quietPolls_ = 0;
+}
+
+void WebBackend::CountPoll() {
+  if (vga::Display.Changes != seenChanges_) {
+    seenChanges_ = vga::Display.Changes;
+    NoteActivity();
+  } else if (quietPolls_ < QuietPollsForIdle) {
+    ++quietPolls_;
+  }
+}
+
+double WebBackend::QuietMilliseconds() const {
+  if (!events_.empty() || quietPolls_ < QuietPollsForIdle) return 0;
+  return NowMs() - lastActivityMs_;
+}
+
 Backend* MakeWebBackend() { return new WebBackend(); }
 
 }  // namespace kd
@@ -303,5 +328,11 @@ EMSCRIPTEN_KEEPALIVE double kd_web_counter(int which) {
     default: return 0;
   }
 }
+
+// How long the program has been waiting for the user (0: it is busy).
+EMSCRIPTEN_KEEPALIVE double kd_web_quiet_ms() { return kd::active == nullptr ? 0 : kd::active->QuietMilliseconds(); }
+
+// The text screen's cells (character, attribute), for the page's tests.
+EMSCRIPTEN_KEEPALIVE const uint8_t* kd_web_text_cells() { return kd::vga::Display.Text; }
 
 }  // extern "C"

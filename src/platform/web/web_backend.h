@@ -51,6 +51,9 @@ class WebBackend final : public Backend {
     double Waits = 0;
   };
   const Counters& Counts() const { return counters_; }
+  // How long the program has waited for the user: no events queued, the
+  // screen unchanged and nothing but polls since then (0 while it works).
+  double QuietMilliseconds() const;
 
  private:
   void TakeEvents(bool withKeys);
@@ -64,6 +67,8 @@ class WebBackend final : public Backend {
   // (toFrame) or timeoutMs.
   void Wait(int timeoutMs, bool toFrame);
   void YieldWhenLong();
+  void NoteActivity();
+  void CountPoll();
 
   std::deque<WebEvent> events_;
   std::unique_ptr<uint32_t[]> pixels_;  // 0x00RRGGBB, what RenderDisplay draws
@@ -77,6 +82,9 @@ class WebBackend final : public Backend {
   uint8_t buttons_ = 0;
   double lastPresentMs_ = -1e9;
   double lastYieldMs_ = 0;
+  double lastActivityMs_ = 0;
+  uint64_t seenChanges_ = ~uint64_t{0};
+  int quietPolls_ = 0;
   Counters counters_;
 };
 
