@@ -10,8 +10,13 @@ FUZZ_SECONDS ?= 10
 BUILD_PACKAGES  = g++ cmake make pkg-config libsdl2-dev libgtest-dev libbenchmark-dev libpng-dev
 RUN_PACKAGES    = libsdl2-2.0-0 libgl1-mesa-dri libegl-mesa0
 TEST_PACKAGES   = clang-14 libclang-rt-14-dev xvfb xauth xdotool imagemagick python3
+# The WebAssembly builds and their tests (npm only where Node.js came without it).
+WEB_PACKAGES    = emscripten nodejs chromium $(if $(shell command -v npm),,npm)
+WEB_BUILD      ?= build-web
+# Debian's emscripten finds its acorn module there when Node.js is not Debian's own.
+EMSCRIPTEN_ENV  = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
-.PHONY: all deps deps-test build run test test-asan test-fuzz bench clean
+.PHONY: all deps deps-test deps-web build run web test test-web-deps test-asan test-fuzz bench clean
 
 all: build
 
@@ -35,6 +40,9 @@ deps:
 deps-test: deps
 	$(call install_missing,$(TEST_PACKAGES))
 
+deps-web:
+	$(call install_missing,$(WEB_PACKAGES))
+
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
@@ -42,7 +50,22 @@ build: deps
 run: build
 	cd $(BUILD)/run && ./kosmodyn
 
-test: deps-test build
+# The page in build/web/ (served by any static server) and the headless
+# program for Node.js in build/web-node/.
+web: deps-web
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DKD_PLATFORM_WEB=ON \
+	  -DKD_WEB_OUTPUT=$(abspath $(BUILD))/web >/dev/null
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD)-node -DCMAKE_BUILD_TYPE=Release -DKD_PLATFORM_WEB=OFF \
+	  -DKD_WEB_OUTPUT=$(abspath $(BUILD))/web-node >/dev/null
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD)-node -j $(JOBS)
+
+# The browser tests' Node.js packages (puppeteer-core), as the lock file has them.
+test-web-deps:
+	@cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; }
+
+test: deps-test deps-web build web test-web-deps
+	cmake -S . -B $(BUILD) -DKD_WEB_TESTS=ON >/dev/null
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-asan test-fuzz
 
@@ -69,8 +92,9 @@ test-fuzz:
 	  rm -rf $$corpus; \
 	done
 
-bench: build
+bench: build web test-web-deps
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b; done
+	KD_WEB=$(abspath $(BUILD))/web KD_DESKTOP=$(abspath $(BUILD))/run/kosmodyn node bench/web_bench.js
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WEB_BUILD)-node

@@ -18,10 +18,7 @@ const NodeProgram = process.env.KD_WEB_NODE || path.join(Repo, 'build', 'web-nod
 const Cases = [
   { name: 'menus, help and the notice', script: 'menus.txt' },
   { name: 'a rings run with a picture', script: 'rings_run.txt' },
-  // Without the examples: a folder's order is the file system's, and Node's
-  // listing is sorted, so the Open list shows the one saved file only.
-  { name: 'save, open and a print-out', script: 'save_open.txt', env: { KOSMODYN_PRINTER: 'printer.txt' },
-    textsOnly: true },
+  { name: 'save, open and a print-out', script: 'save_open.txt', env: { KOSMODYN_PRINTER: 'printer.txt' } },
   { name: 'a run named on the command line', script: 'command_line.txt', args: ['PROGRADE'] },
   { name: 'a file on the command line that is not there', script: 'command_line.txt', args: ['NOSUCH'] },
   { name: 'a damaged file on the command line', script: 'command_line.txt', args: ['BROKEN'],
@@ -31,7 +28,6 @@ const Cases = [
 
 function runIn(folder, command, args, kase) {
   for (const name of fs.readdirSync(path.join(Repo, 'data'))) {
-    if (kase.textsOnly && name.endsWith('.SIM')) continue;
     fs.copyFileSync(path.join(Repo, 'data', name), path.join(folder, name));
   }
   for (const [name, bytes] of Object.entries(kase.files || {})) fs.writeFileSync(path.join(folder, name), bytes);
