@@ -1,9 +1,7 @@
 // Memory blocks reserved once at start-up and released at the end. The
 // largest free block is what the machine can spare (or what the environment
 // says, so that tests can make memory short).
-#ifndef __EMSCRIPTEN__
 #include <sys/sysinfo.h>
-#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -40,14 +38,9 @@ long long MachineAvailable() {
     std::fclose(meminfo);
     if (kilobytes >= 0) return kilobytes * 1024;
   }
-#ifdef __EMSCRIPTEN__
-  // In a browser: the memory that the program's heap may still grow into.
-  return 512LL << 20;
-#else
   struct sysinfo info {};
   if (sysinfo(&info) != 0) return 0;
   return static_cast<long long>(info.freeram) * info.mem_unit;
-#endif
 }
 
 }  // namespace

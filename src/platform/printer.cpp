@@ -69,9 +69,6 @@ bool UsesSpooler() {
 // shell sees the text.
 void SendToSpooler(const std::string& text) {
   if (CurrentBackend().HasPrintService()) return CurrentBackend().PrintText(text);
-#ifdef __EMSCRIPTEN__
-  (void)text;  // no programs to start
-#else
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return;
   posix_spawn_file_actions_t actions;
@@ -101,7 +98,6 @@ void SendToSpooler(const std::string& text) {
   }
   close(pipeEnds[1]);
   if (spawned == 0) waitpid(child, nullptr, 0);
-#endif
 }
 
 }  // namespace

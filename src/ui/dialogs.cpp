@@ -176,9 +176,9 @@ bool ParseReal(const std::string& text, float& value) {
   if (digits == 0) return false;
   // Rounded once, straight to the nearest float; out of the float range fails.
   float parsed = 0;
-#ifdef __EMSCRIPTEN__
-  // Its C++ library has no from_chars for reals; strtof rounds the same way
-  // once, and the text is already known to be a plain decimal.
+#ifndef __cpp_lib_to_chars
+  // A C++ library without from_chars for reals (the WebAssembly one): strtof
+  // rounds the same way once, and the text is already known to be a plain decimal.
   char* end = nullptr;
   errno = 0;
   parsed = std::strtof(text.c_str(), &end);

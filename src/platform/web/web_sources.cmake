@@ -6,7 +6,8 @@ option(KD_PLATFORM_WEB "WebAssembly: the browser page (ON) or the Node.js headle
 set(KD_WINDOW OFF)
 add_compile_options(-msimd128)
 list(FILTER KD_platform_SOURCES EXCLUDE REGEX "/src/platform/png_writer.cpp$")
-list(APPEND KD_platform_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/web/png_writer_stored.cpp)
+list(APPEND KD_platform_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/web/png_writer_stored.cpp
+                                ${CMAKE_SOURCE_DIR}/src/platform/web/system_stubs.cpp)
 # NAME=VALUE serves the desktop tools only, and needs from_chars for reals.
 list(FILTER KD_engine_SOURCES EXCLUDE REGEX "/src/engine/parameter_names.cpp$")
 # No debug information in what the browser loads.

@@ -9,7 +9,7 @@ set(KD_WEB_LINK -O2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_ST
 if(KD_PLATFORM_WEB)
   set(KD_WEB_OUTPUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the page goes")
   file(GLOB KD_WEB_SOURCES CONFIGURE_DEPENDS ${KD_WEB_DIR}/*.cpp)
-  list(FILTER KD_WEB_SOURCES EXCLUDE REGEX "png_writer_stored.cpp$")
+  list(FILTER KD_WEB_SOURCES EXCLUDE REGEX "(png_writer_stored|system_stubs).cpp$")
   add_library(kosmodyn_web STATIC ${KD_WEB_SOURCES})
   target_include_directories(kosmodyn_web PRIVATE ${KD_INCLUDE_platform})
   target_compile_options(kosmodyn_web PRIVATE ${KD_WARNINGS})
