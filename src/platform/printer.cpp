@@ -129,7 +129,7 @@ void PrinterChar(uint8_t ch) {
 void PrinterEndJob() {
   jobFailed = false;
   if (job.empty()) return;
-  const std::string text = Cp437ToUtf8(job);
+  const std::string text = PrintOutToUtf8(job);
   job.clear();
   SendToSpooler(text);
 }

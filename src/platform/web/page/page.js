@@ -230,6 +230,20 @@
   }
   document.getElementById('restart').addEventListener('click', () => location.reload());
 
+  // --- printing: the print-out's pages in the browser's print dialog -------------
+  function showPrintOut(text) {
+    const pages = text.split('\f');
+    if (pages.length > 1 && pages[pages.length - 1].trim() === '') pages.pop();
+    printOut.textContent = '';
+    for (const lines of pages) {
+      const page = document.createElement('div');
+      page.className = 'page';
+      page.textContent = lines;
+      printOut.append(page);
+    }
+    window.print();
+  }
+
   // --- the program --------------------------------------------------------------
   const file = params.get('file');
   const started = performance.now();
@@ -244,7 +258,7 @@
     onFrame: () => {
       if (window.kdFirstFrameMs === undefined) window.kdFirstFrameMs = performance.now() - started;
     },
-    onPrint: (text) => { printOut.textContent = text; window.print(); },
+    onPrint: showPrintOut,
     onClosed: () => { running = false; },
     onExit: () => { if (syncTimer) { clearTimeout(syncTimer); syncNow(); } showFarewell(); },
     // "?speed=max": frames at most 60 a second, the program not waiting for them.
