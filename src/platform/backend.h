@@ -31,6 +31,10 @@ class Backend {
   // takes whole print-outs as UTF-8 text; the others leave them to `lp`.
   virtual bool HasPrintService() const { return false; }
   virtual void PrintText(const std::string& /*utf8*/) {}
+  // Files that live in memory until they are stored (the browser's folder)
+  // are stored before a finished file replaces its target: false when the
+  // storage refuses (its quota is full), and the write fails.
+  virtual bool StoreFile(const std::string& /*path*/) { return true; }
   // What the window's title says beside the program's name.
   virtual void SetWindowStatus(const std::string& /*status*/) {}
 };

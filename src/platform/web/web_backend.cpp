@@ -21,6 +21,7 @@ void kd_web_wait(int timeoutMs, int toFrame);  // hands the browser its turn (AS
 void kd_web_print(const char* utf8);
 void kd_web_closed();
 void kd_web_title(const char* utf8);
+int kd_web_store();  // stores the folder in the browser (ASYNCIFY): 1 done, 0 refused
 }
 
 namespace kd {
@@ -35,6 +36,8 @@ constexpr double BlinkHalfPeriodMs = 263;
 constexpr int LongestWaitMs = 250;
 // Work that does not wait (a run at full speed) lets the browser in this often.
 constexpr double LongestSliceMs = 15;
+// A delay that begins later than this after the last one ended starts anew.
+constexpr double MostLateDelayMs = 20;
 // Polls in a row without a change before the program counts as waiting.
 constexpr int QuietPollsForIdle = 3;
 
@@ -128,17 +131,26 @@ void WebBackend::IdleMousePoll() {
 void WebBackend::Delay(int milliseconds) {
   if (milliseconds <= 0) return;
   NoteActivity();
-  const double deadline = NowMs() + milliseconds;
+  // Delays follow each other to absolute deadlines: the browser's timers wake
+  // late (by 4 ms after a few in a row), so a run of short delays (1 ms for
+  // each cell of a print-out) lasts what it adds up to, not four times that.
+  const double start = NowMs();
+  if (start - delayEndMs_ > MostLateDelayMs) delayEndMs_ = start;
+  delayEndMs_ += milliseconds;
+  const double deadline = delayEndMs_;
   breakSeen_ = false;
   for (;;) {
     TakeEvents(true);
     if (breakSeen_) {
       breakSeen_ = false;
-      return;  // Ctrl+Break ends the program: no need to wait on
+      break;  // Ctrl+Break ends the program: no need to wait on
     }
-    if (NeedsPresent()) Render(false);
     const double now = NowMs();
-    if (now >= deadline) return;
+    if (NeedsPresent() && now - lastPresentMs_ >= FrameMs) Render(false);
+    if (now >= deadline) {
+      YieldWhenLong();
+      break;
+    }
     Wait(std::max(1, static_cast<int>(deadline - now)), false);
   }
 }
@@ -165,6 +177,8 @@ void WebBackend::Close() {
 }
 
 void WebBackend::PrintText(const std::string& utf8) { kd_web_print(utf8.c_str()); }
+
+bool WebBackend::StoreFile(const std::string& /*path*/) { return kd_web_store() != 0; }
 
 void WebBackend::SetWindowStatus(const std::string& status) {
   kd_web_title(status.empty() ? "Kosmodyn" : ("Kosmodyn - " + status).c_str());

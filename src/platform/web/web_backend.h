@@ -38,6 +38,7 @@ class WebBackend final : public Backend {
   bool HasPrintService() const override { return true; }
   void PrintText(const std::string& utf8) override;
   void SetWindowStatus(const std::string& status) override;
+  bool StoreFile(const std::string& path) override;
 
   void Queue(WebEvent event) { events_.push_back(std::move(event)); }
   // Off: a frame is presented at most 60 times a second while the program
@@ -83,6 +84,7 @@ class WebBackend final : public Backend {
   double lastPresentMs_ = -1e9;
   double lastYieldMs_ = 0;
   double lastActivityMs_ = 0;
+  double delayEndMs_ = -1e9;  // where the program's delays so far end
   uint64_t seenChanges_ = ~uint64_t{0};
   int quietPolls_ = 0;
   Counters counters_;

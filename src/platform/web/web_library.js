@@ -98,6 +98,15 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // The page stores its folder (IndexedDB) and tells whether the browser took it.
+  kd_web_store__deps: ['$Asyncify'],
+  kd_web_store: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      if (!Module.kdStore) return wakeUp(1);
+      Module.kdStore(function (stored) { wakeUp(stored ? 1 : 0); });
+    });
+  },
+
   kd_web_print: function (utf8) {
     const text = UTF8ToString(utf8);
     // After the program's call has returned: the dialog holds the page.

@@ -19,7 +19,7 @@ if(KD_PLATFORM_WEB)
   # ASYNCIFY: the program's waiting loops (polls, delays) give the browser
   # its turn at the backend's few waiting calls and go on where they were.
   target_link_options(kosmodyn PRIVATE ${KD_WEB_LINK} -sENVIRONMENT=web -sASYNCIFY=1
-    -sASYNCIFY_IMPORTS=["kd_web_wait","kd_web_sleep"] -sASYNCIFY_STACK_SIZE=65536
+    -sASYNCIFY_IMPORTS=["kd_web_wait","kd_web_store"] -sASYNCIFY_STACK_SIZE=65536
     -sEXPORTED_RUNTIME_METHODS=["FS","stringToUTF8","addRunDependency","removeRunDependency"] -sEXPORTED_FUNCTIONS=["_main","_malloc","_free"]
     -sEXIT_RUNTIME=1 -lidbfs.js --js-library ${KD_WEB_DIR}/web_library.js)
   set_target_properties(kosmodyn PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KD_WEB_OUTPUT} SUFFIX ".js"

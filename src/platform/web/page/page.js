@@ -55,17 +55,53 @@
   function FS() { return Module.FS; }
   function exists(path) { try { FS().stat(path); return true; } catch (e) { return false; } }
 
-  function syncNow() {
-    syncTimer = 0;
+  // Stores the folder in IndexedDB; done(error) for each caller once a store
+  // that began after its call has ended.
+  let storeWaiters = [];
+  function syncNow(done) {
+    if (syncTimer) { clearTimeout(syncTimer); syncTimer = 0; }
+    if (done) storeWaiters.push(done);
     if (syncing) { syncAgain = true; return; }
     syncing = true;
+    const waiters = storeWaiters;
+    storeWaiters = [];
     FS().syncfs(false, (error) => {
       syncing = false;
-      if (error) say('The browser did not store the files (' + (error.message || error) + '): its storage may be full.');
+      // IndexedDB then keeps what it had: the files of the last store.
+      if (error) say('The browser did not store the latest changes (' + (error.name || error.message || error) +
+                     '): its storage for this page may be full. Delete files to make room.');
       window.kdLastSyncMs = performance.now();
-      if (syncAgain) { syncAgain = false; scheduleSync(); }
+      for (const waiter of waiters) waiter(error);
+      if (syncAgain) { syncAgain = false; syncNow(); }
       listFiles();
     });
+  }
+  // The program stores each file it saves before the file replaces the old
+  // one: a full quota is then a failed write, and the old file stays.
+  function storeForProgram(stored) { syncNow((error) => stored(!error)); }
+
+  // IDBFS (emscripten 3.1.6) loses the errors of its store: its handlers read
+  // the error from the wrong object, and an aborted transaction (a full
+  // quota) never calls back. The store's transaction reports them here.
+  function reportStoreErrors() {
+    const idbfs = FS().filesystems.IDBFS;
+    const reconcile = idbfs.reconcile;
+    idbfs.reconcile = (src, dst, callback) => {
+      let called = false;
+      const once = (error) => { if (!called) { called = true; callback(error); } };
+      const db = src.type === 'remote' ? src.db : dst.db;
+      db.transaction = function () {
+        const transaction = IDBDatabase.prototype.transaction.apply(db, arguments);
+        transaction.addEventListener('error', (event) => once(event.target.error || transaction.error || new Error('error')));
+        transaction.addEventListener('abort', () => once(transaction.error || new Error('the store was aborted')));
+        return transaction;
+      };
+      try {
+        reconcile(src, dst, (error) => { if (error) once(error); else once(null); });
+      } finally {
+        delete db.transaction;
+      }
+    };
   }
   function scheduleSync() {
     if (!folderReady) return;
@@ -88,6 +124,7 @@
   function setUpFolder() {
     Module.addRunDependency('kd-folder');
     const fs = FS();
+    reportStoreErrors();
     fs.mkdir(Folder);
     fs.mount(fs.filesystems.IDBFS, {}, Folder);
     fs.syncfs(true, (error) => {
@@ -154,8 +191,25 @@
     const readable = Module._kd_web_is_parameter_file(buffer, bytes.length);
     Module._free(buffer);
     if (!readable) { say('Error reading ' + name); return; }
-    FS().writeFile(Folder + '/' + name, bytes);
-    say(name + ' uploaded');
+    // Under a temporary name first: a file of that name is replaced only by a
+    // complete one, as the program saves its own.
+    const path = Folder + '/' + name, temporary = Folder + '/UPLOAD.$$$';
+    const replaced = exists(path);
+    let stored = false;
+    try {
+      FS().writeFile(temporary, bytes);
+      stored = await new Promise((resolve) => storeForProgram(resolve));
+      if (stored) FS().rename(temporary, path);
+    } catch (problem) {
+      stored = false;
+    }
+    if (!stored) {
+      try { FS().unlink(temporary); } catch (e) { /* not there */ }
+      say('Error in writing ' + name + ': the browser did not store it (its storage for this page may be full).');
+      listFiles();
+      return;
+    }
+    say(name + (replaced ? ' replaced' : ' uploaded'));
     listFiles();
   }
   upload.addEventListener('change', async () => {
@@ -224,6 +278,7 @@
   // --- the end of the program ---------------------------------------------------
   function showFarewell() {
     running = false;
+    say('');
     document.getElementById('farewell-text').textContent = output.join('\n').replace(/\n+$/, '');
     farewell.hidden = false;
     document.getElementById('restart').focus();
@@ -245,14 +300,22 @@
   }
 
   // --- the program --------------------------------------------------------------
-  const file = params.get('file');
+  // A name without folders: the program looks for it in its own folder only.
+  function addressFile() {
+    const name = params.get('file');
+    if (name === null || name === '') return [];
+    if (/^[^/\\\0]{1,64}$/.test(name)) return [name];
+    say('"' + name.slice(0, 80) + '" in the address is not a file name of the program\'s folder.');
+    return [];
+  }
   const started = performance.now();
   window.Module = {
     canvas,
     // A parameter file named in the address starts as on the command line.
-    arguments: file && /^[^/\\]{1,64}$/.test(file) ? [file] : [],
+    arguments: addressFile(),
     preRun: [setUpFolder],
-    print: (line) => output.push(line),
+    // The program's own messages ("Error reading NAME") show in the panel as they come.
+    print: (line) => { output.push(line); if (running && line.trim() !== '') say(line); },
     printErr: (line) => console.warn(line),
     onRuntimeInitialized: () => { running = true; listFiles(); },
     onFrame: () => {
@@ -260,7 +323,8 @@
     },
     onPrint: showPrintOut,
     onClosed: () => { running = false; },
-    onExit: () => { if (syncTimer) { clearTimeout(syncTimer); syncNow(); } showFarewell(); },
+    kdStore: storeForProgram,
+    onExit: () => { syncNow(); showFarewell(); },
     // "?speed=max": frames at most 60 a second, the program not waiting for them.
     kdPaced: params.get('speed') !== 'max',
   };
