@@ -308,7 +308,6 @@
     say('"' + name.slice(0, 80) + '" in the address is not a file name of the program\'s folder.');
     return [];
   }
-  const started = performance.now();
   window.Module = {
     canvas,
     // A parameter file named in the address starts as on the command line.
@@ -319,7 +318,8 @@
     printErr: (line) => console.warn(line),
     onRuntimeInitialized: () => { running = true; listFiles(); },
     onFrame: () => {
-      if (window.kdFirstFrameMs === undefined) window.kdFirstFrameMs = performance.now() - started;
+      // From the moment the page was asked for (the navigation's start).
+      if (window.kdFirstFrameMs === undefined) window.kdFirstFrameMs = performance.now();
     },
     onPrint: showPrintOut,
     onClosed: () => { running = false; },
