@@ -53,12 +53,9 @@ run: build
 # The page in build/web/ (served by any static server) and the headless
 # program for Node.js in build/web-node/.
 web: deps-web
-	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DKD_PLATFORM_WEB=ON \
-	  -DKD_WEB_OUTPUT=$(abspath $(BUILD))/web >/dev/null
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DKD_WEB_OUTPUT=$(abspath $(BUILD)) >/dev/null
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
-	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD)-node -DCMAKE_BUILD_TYPE=Release -DKD_PLATFORM_WEB=OFF \
-	  -DKD_WEB_OUTPUT=$(abspath $(BUILD))/web-node >/dev/null
-	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD)-node -j $(JOBS)
 
 # The browser tests' Node.js packages (puppeteer-core), as the lock file has them.
 test-web-deps:
@@ -97,4 +94,4 @@ bench: build web test-web-deps
 	KD_WEB=$(abspath $(BUILD))/web KD_DESKTOP=$(abspath $(BUILD))/run/kosmodyn node bench/web_bench.js
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WEB_BUILD)-node
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -2,7 +2,6 @@
 # rules that keep the desktop's bits (no fused operations: -ffp-contract=off
 # above) and 128-bit SIMD for the loops that vectorise. There is no libpng for
 # WebAssembly here: the PNG writer of this folder takes its place.
-option(KD_PLATFORM_WEB "WebAssembly: the browser page (ON) or the Node.js headless program (OFF)" ON)
 set(KD_WINDOW OFF)
 add_compile_options(-msimd128)
 list(FILTER KD_platform_SOURCES EXCLUDE REGEX "/src/platform/png_writer.cpp$")
