@@ -1,9 +1,10 @@
-// The seam between the platform core and its two backends (the SDL window and
-// the headless script driver). Only src/platform knows about it.
+// The seam between the platform core and its backends (the SDL window, the
+// headless script driver, the browser page). Only src/platform knows about it.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kd {
 
@@ -35,8 +36,16 @@ class Backend {
   // are stored before a finished file replaces its target: false when the
   // storage refuses (its quota is full), and the write fails.
   virtual bool StoreFile(const std::string& /*path*/) { return true; }
-  // What the window's title says beside the program's name.
-  virtual void SetWindowStatus(const std::string& /*status*/) {}
+
+  // The emulated machine's clock during a run (see system.h); a backend
+  // without a clock of its own ignores it.
+  // paced: false when the machine runs as fast as the host can.
+  virtual void BeginMachineWork() {}
+  virtual void ChargeMachineTime(double /*seconds*/, bool /*paced*/) {}
+  virtual void EndMachineWork(bool /*paced*/) {}
+  // The title bar's status and notice (see system.h).
+  virtual void SetWindowStatus(std::string_view /*text*/) {}
+  virtual void ShowWindowNotice(std::string_view /*text*/) {}
 };
 
 Backend& CurrentBackend();

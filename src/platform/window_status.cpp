@@ -1,11 +1,11 @@
-#include "platform/window_status.h"
-
-#include <string>
-
+// The window's title bar: the backend shows it (or keeps it, headless).
 #include "platform/backend.h"
+#include "platform/system.h"
 
 namespace kd {
 
-void SetWindowStatus(std::string_view status) { CurrentBackend().SetWindowStatus(std::string(status)); }
+void SetWindowStatus(std::string_view text) { CurrentBackend().SetWindowStatus(text); }
+
+void ShowWindowNotice(std::string_view text) { CurrentBackend().ShowWindowNotice(text); }
 
 }  // namespace kd

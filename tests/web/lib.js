@@ -111,6 +111,13 @@ async function press(page, codes, pauseMs = 120) {
   }
 }
 
+// Presses a key with a modifier held ('Control', 'F10').
+async function chord(page, modifier, code) {
+  await page.keyboard.down(modifier);
+  await page.keyboard.press(code);
+  await page.keyboard.up(modifier);
+}
+
 // Waits until the program has waited for the user for quietMs: its queue of
 // events empty, its screen unchanged, nothing but polls (as the headless
 // script's `idle`).
@@ -119,4 +126,4 @@ async function settle(page, quietMs = 300, timeoutMs = 60000) {
                              { timeout: timeoutMs, polling: 50 }, quietMs);
 }
 
-module.exports = { serve, launch, readPng, canvasPixels, press, settle, chromiumPath };
+module.exports = { serve, launch, readPng, canvasPixels, press, chord, settle, chromiumPath };

@@ -20,14 +20,16 @@ after(() => server.close());
 
 async function openPage(browser, query = '') {
   const page = await browser.newPage();
-  page.on('pageerror', (error) => console.log('page error:', error.message));
-  page.on('console', (m) => console.log('console:', m.text()));
+  // emscripten ends the program by throwing ExitStatus; anything else is a fault.
+  page.on('pageerror', (error) => { if (error.message !== 'ExitStatus') console.log('page error:', error.message); });
   await page.evaluateOnNewDocument(() => {
     window.kdPrinted = [];
     window.print = () => window.kdPrinted.push(document.getElementById('print-out').textContent);
   });
   await page.goto(server.url + query);
-  await page.waitForFunction(() => window.kdFirstFrameMs !== undefined, { timeout: 20000 });
+  // The program's first frame, or its end before any (a start that fails).
+  await page.waitForFunction(() => window.kdFirstFrameMs !== undefined || !document.getElementById('farewell').hidden,
+                             { timeout: 20000 });
   return page;
 }
 
@@ -56,8 +58,9 @@ async function toMainMenu(page) {
 }
 
 const Down = (n) => Array(n).fill('ArrowDown');
-// MODEL, concentric rings (random discs are seeded from the time of day), back, Start.
-const RingsRun = [['ArrowDown', 'Enter'], [...Down(8), 'Enter'], ['End', 'Enter'], ['Escape'], ['Home', 'Enter']];
+// Random discs are seeded from the time of day, rings are not.
+// MODEL, concentric rings, back to the main menu.
+const RingsModel = [['ArrowDown', 'Enter'], [...Down(8), 'Enter'], ['End', 'Enter'], ['Escape']];
 
 test('the last picture of a rings run equals the desktop\'s dump-graphics', async () => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kosmodyn-desktop-'));
@@ -72,14 +75,19 @@ test('the last picture of a rings run equals the desktop\'s dump-graphics', asyn
 
   const browser = await lib.launch();
   try {
-    // Frames unpaced, so that the run of 1968 steps takes a moment.
-    const page = await openPage(browser, '?speed=max');
+    const page = await openPage(browser);
     await toMainMenu(page);
-    for (const keys of RingsRun) {
+    for (const keys of RingsModel) {
       await lib.press(page, keys);
       await lib.settle(page);
     }
-    await lib.settle(page, 1500, 120000);  // the final pause
+    // Start, then as fast as the host can (Ctrl+F10), so that the run of
+    // 1968 steps takes a moment; the title tells the run's progress.
+    await lib.press(page, ['Home', 'Enter']);
+    await page.waitForFunction(() => kdStats().graphicsPolls > 2);
+    await lib.chord(page, 'Control', 'F10');
+    await page.waitForFunction(() => / - step \d+ of 1968/.test(document.title), { timeout: 10000 });
+    await lib.settle(page, 1000, 120000);  // the final pause
     const got = await lib.canvasPixels(page);
     assert.deepStrictEqual([got.width, got.height], [640, 480]);
     let differing = 0;
@@ -108,9 +116,10 @@ test('a saved file is in the folder after a reload, and Open lists it', async ()
     await lib.settle(page);
     await lib.press(page, ['KeyW', 'KeyE', 'KeyB', 'KeyT', 'KeyE', 'KeyS', 'KeyT', 'Enter']);
     await lib.settle(page);
-    const savedAt = await page.evaluate(() => performance.now());
-    // Stored in the browser within 1 s of the write.
-    await page.waitForFunction((t) => window.kdLastSyncMs > t, { timeout: 1000 }, savedAt - 300);
+    // Stored in the browser within 1 s of the program's last write.
+    await page.waitForFunction(() => window.kdStoredUpToMs > window.kdLastChangeMs, { timeout: 5000 });
+    const delay = await page.evaluate(() => window.kdLastSyncMs - window.kdLastChangeMs);
+    assert.ok(delay < 1000, `stored ${delay} ms after the write`);
     assert.ok(await page.$$eval('#file-list a', (links) => links.some((a) => a.textContent === 'WEBTEST.SIM' && a.download === 'WEBTEST.SIM')));
     await page.close();
 
@@ -171,12 +180,13 @@ test('uploads by the file input and by drag and drop: damaged files and long nam
     const bytesOf = (name) => page.evaluate((n) => Array.from(Module.FS.readFile('/kosmodyn/' + n)), name);
     assert.deepStrictEqual(Buffer.from(await bytesOf('DROPPED.SIM')), merger);
     assert.deepStrictEqual(Buffer.from(await bytesOf('MINE.SIM')), fs.readFileSync(path.join(Repo, 'data', 'PROGRADE.SIM')));
-    const link = await page.$$eval('#file-list a', (links) => {
-      const a = links.find((l) => l.textContent === 'MINE.SIM');
-      return fetch(a.href).then((r) => r.arrayBuffer()).then((b) => [a.download, Array.from(new Uint8Array(b))]);
-    });
-    assert.strictEqual(link[0], 'MINE.SIM');
-    assert.deepStrictEqual(Buffer.from(link[1]), fs.readFileSync(path.join(Repo, 'data', 'PROGRADE.SIM')));
+    const downloads = path.join(folder, 'downloads');
+    const cdp = await page.target().createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await page.$$eval('#file-list a', (links) => links.find((a) => a.textContent === 'MINE.SIM').click());
+    const downloaded = path.join(downloads, 'MINE.SIM');
+    for (let i = 0; i < 50 && !fs.existsSync(downloaded); ++i) await new Promise((resolve) => setTimeout(resolve, 100));
+    assert.deepStrictEqual(fs.readFileSync(downloaded), fs.readFileSync(path.join(Repo, 'data', 'PROGRADE.SIM')));
     // Delete takes it away again.
     await page.$$eval('#file-list li', (items) => items.find((li) => li.textContent.startsWith('MINE.SIM')).querySelector('button').click());
     assert.ok(!(await page.$$eval('#file-list a', (links) => links.map((a) => a.textContent))).includes('MINE.SIM'));
@@ -195,8 +205,7 @@ test('a full storage quota: the save fails with the program\'s message and the o
     const older = fs.readFileSync(path.join(Repo, 'data', 'MERGER.SIM'));
     await drop(page, 'FULL.SIM', older);
     await page.waitForFunction(() => document.getElementById('files-message').textContent === 'FULL.SIM uploaded');
-    const synced = await page.evaluate(() => performance.now());
-    await page.waitForFunction((t) => window.kdLastSyncMs > t, {}, synced);
+    await page.waitForFunction(() => window.kdStoredUpToMs > window.kdLastChangeMs);
     // The browser's storage refuses more, as at a full quota: the store's
     // transaction is aborted and IndexedDB keeps what it had.
     await page.evaluate(() => {
@@ -279,9 +288,10 @@ test('a parameter file named in the address starts like the command line; a dama
   const browser = await lib.launch();
   try {
     const page = await openPage(browser, '?file=PROGRADE.SIM');
-    await page.waitForFunction(() => kdStats().graphicsPolls > 20, { timeout: 20000 });
+    // After the title, the run; the page's title tells which.
+    await page.waitForFunction(() => /^Kosmodyn - PROGRADE\.SIM - step \d+ of 1600/.test(document.title), { timeout: 30000 });
     await page.evaluate(() => Module.FS.writeFile('/kosmodyn/BAD.SIM', new Uint8Array(149)));
-    await page.waitForFunction(() => window.kdLastSyncMs > 0 && performance.now() - window.kdLastSyncMs > 100);
+    await page.waitForFunction(() => window.kdStoredUpToMs > window.kdLastChangeMs);
     await page.close();
     // A damaged one: the program's message, and it goes on to its title.
     const damaged = await openPage(browser, '?file=BAD.SIM');

@@ -4,24 +4,26 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <ctime>
 
 #include "platform/input.h"
-#include "platform/render.h"
 #include "platform/mouse.h"
+#include "platform/render.h"
 #include "platform/sdl/input_mapping.h"
-#include "platform/web/key_codes.h"
 #include "platform/vga.h"
+#include "platform/web/key_codes.h"
 
 // The page's side (web_library.js).
 extern "C" {
-int kd_web_open();  // 1: frames paced
+void kd_web_open();
 void kd_web_show(const uint8_t* rgba, int width, int height, int now);
 void kd_web_wait(int timeoutMs, int toFrame);  // hands the browser its turn (ASYNCIFY)
+int kd_web_store();  // stores the folder in the browser (ASYNCIFY): 1 done, 0 refused
 void kd_web_print(const char* utf8);
 void kd_web_closed();
 void kd_web_title(const char* utf8);
-int kd_web_store();  // stores the folder in the browser (ASYNCIFY): 1 done, 0 refused
 }
 
 namespace kd {
@@ -29,13 +31,16 @@ namespace kd {
 namespace {
 
 constexpr int PictureWidth = 640, PictureHeight = 480;
-constexpr double FrameMs = 1000.0 / 60;
 // The cursor and characters with attribute bit 7 blink at about 1.9 Hz.
-constexpr double BlinkHalfPeriodMs = 263;
-// A waiting menu wakes for input, a blink edge, or at the latest after this.
-constexpr int LongestWaitMs = 250;
-// Work that does not wait (a run at full speed) lets the browser in this often.
+constexpr double BlinkHalfPeriodMs = 267;
+// A waiting menu wakes for input, a blink edge, the title, or at the latest after this.
+constexpr double LongestWaitMs = 1000;
+// Work that does not wait (a run as fast as the host can) lets the browser in this often.
 constexpr double LongestSliceMs = 15;
+// A run that falls further behind the emulated machine than this goes on from there.
+constexpr double MostBehindMs = 250;
+// The title changes at most four times a second.
+constexpr double TitleIntervalMs = 250;
 // A delay that begins later than this after the last one ended starts anew.
 constexpr double MostLateDelayMs = 20;
 // Polls in a row without a change before the program counts as waiting.
@@ -47,6 +52,8 @@ double NowMs() { return emscripten_get_now(); }
 
 bool BlinkPhaseOn() { return static_cast<int64_t>(NowMs() / BlinkHalfPeriodMs) % 2 == 0; }
 
+double NextBlinkEdgeMs(double nowMs) { return (std::floor(nowMs / BlinkHalfPeriodMs) + 1) * BlinkHalfPeriodMs; }
+
 bool SomethingBlinks(const vga::DisplayState& display) {
   if (display.GraphicsShown) return false;
   if ((display.CursorStart & 0x20) == 0) return true;
@@ -55,10 +62,9 @@ bool SomethingBlinks(const vga::DisplayState& display) {
   return false;
 }
 
-int MillisecondsToNextBlink() {
-  const double now = NowMs();
-  const double next = (static_cast<int64_t>(now / BlinkHalfPeriodMs) + 1) * BlinkHalfPeriodMs;
-  return std::max(1, static_cast<int>(next - now + 0.999));
+// Whole milliseconds until a moment, rounded up: waking early only means waiting again.
+int MillisecondsUntil(double momentMs, double nowMs) {
+  return static_cast<int>(std::clamp(std::ceil(momentMs - nowMs), 0.0, LongestWaitMs));
 }
 
 window::Modifiers ModifiersOf(int bits) {
@@ -89,11 +95,15 @@ WebBackend::WebBackend()
 }
 
 bool WebBackend::OpenDisplay(std::string& /*reason*/) {
-  if (!open_) paced_ = kd_web_open() != 0;
+  std::fflush(stdout);  // the page shows it (see kd_web_open)
+  if (!open_) kd_web_open();
   open_ = true;
   return true;
 }
 
+// The frame comes first, so that a key typed while waiting for it reaches
+// this very poll; a mouse poll leaves the keys queued for the next key test,
+// as in the window.
 void WebBackend::Poll(bool mousePoll) {
   if (!mousePoll && vga::Display.GraphicsShown) {
     const double now = NowMs();
@@ -101,29 +111,29 @@ void WebBackend::Poll(bool mousePoll) {
     counters_.LastGraphicsPollMs = now;
     ++counters_.GraphicsPolls;
   }
-  if (NeedsPresent()) {
-    if (paced_) {
-      // As the window does: one frame at each 1/60 s, the program waits for it.
-      Render(false);
-      Wait(LongestWaitMs, true);
-    } else if (NowMs() - lastPresentMs_ >= FrameMs) {
-      Render(false);
-    }
-  }
+  if (machineWork_) PresentIfDue(NowMs());  // a run is paced by its charges, not here
+  else if (NeedsPresent()) PresentWhenDue();
   YieldWhenLong();
   TakeEvents(!mousePoll);
   CountPoll();
 }
 
 void WebBackend::IdleMousePoll() {
-  if (NeedsPresent()) {
-    Render(false);
-    Wait(LongestWaitMs, true);
+  if (machineWork_) {
+    PresentIfDue(NowMs());
+    YieldWhenLong();
     return;
   }
-  int timeoutMs = LongestWaitMs;
-  if (SomethingBlinks(vga::Display)) timeoutMs = std::min(timeoutMs, MillisecondsToNextBlink());
-  Wait(timeoutMs, false);
+  if (NeedsPresent()) {
+    PresentWhenDue();
+    return;
+  }
+  const double now = NowMs();
+  double until = now + LongestWaitMs;
+  if (SomethingBlinks(vga::Display)) until = std::min(until, NextBlinkEdgeMs(now));
+  if (const double titleDue = TitleDueMs(); titleDue > 0) until = std::min(until, titleDue);
+  Wait(MillisecondsUntil(until, now), false);
+  UpdateTitle(NowMs());
   TakeEvents(false);
   CountPoll();
 }
@@ -146,12 +156,59 @@ void WebBackend::Delay(int milliseconds) {
       break;  // Ctrl+Break ends the program: no need to wait on
     }
     const double now = NowMs();
-    if (NeedsPresent() && now - lastPresentMs_ >= FrameMs) Render(false);
+    PresentIfDue(now);
     if (now >= deadline) {
       YieldWhenLong();
       break;
     }
-    Wait(std::max(1, static_cast<int>(deadline - now)), false);
+    double until = deadline;
+    if (NeedsPresent()) until = std::min(until, FrameDueMs());
+    Wait(std::max(1, MillisecondsUntil(until, now)), false);
+  }
+  // The program's own delay is no work of the emulated machine.
+  if (machineWork_) machineDoneMs_ += NowMs() - start;
+}
+
+void WebBackend::BeginMachineWork() {
+  machineWork_ = true;
+  machineDoneMs_ = NowMs();
+}
+
+void WebBackend::ChargeMachineTime(double seconds, bool paced) {
+  if (!machineWork_ || !open_) return;
+  const double now = NowMs();
+  if (!paced) {
+    machineDoneMs_ = now;
+    PresentIfDue(now);
+    YieldWhenLong();
+    return;
+  }
+  machineDoneMs_ = std::max(machineDoneMs_, now - MostBehindMs) + seconds * 1000;
+  KeepPace(false);
+}
+
+void WebBackend::EndMachineWork(bool paced) {
+  if (machineWork_ && open_ && paced) KeepPace(true);
+  machineWork_ = false;
+}
+
+// As the window does: the run works ahead until the machine's clock passes
+// the next frame, then waits to that frame; the frame shows what the machine
+// has drawn by its time.
+void WebBackend::KeepPace(bool toTheEnd) {
+  for (;;) {
+    const double now = NowMs();
+    PresentIfDue(now);
+    const bool frameWanted = NeedsPresent();
+    if (machineDoneMs_ <= now ||
+        (!toTheEnd && machineDoneMs_ - now <= FrameMs && (!frameWanted || machineDoneMs_ < FrameDueMs()))) {
+      YieldWhenLong();
+      return;
+    }
+    double wake = std::min(machineDoneMs_, now + FrameMs);
+    if (frameWanted) wake = std::min(wake, FrameDueMs());
+    Wait(std::max(1, MillisecondsUntil(wake, now)), false);
+    TakeEvents(false);
   }
 }
 
@@ -180,8 +237,32 @@ void WebBackend::PrintText(const std::string& utf8) { kd_web_print(utf8.c_str())
 
 bool WebBackend::StoreFile(const std::string& /*path*/) { return kd_web_store() != 0; }
 
-void WebBackend::SetWindowStatus(const std::string& status) {
-  kd_web_title(status.empty() ? "Kosmodyn" : ("Kosmodyn - " + status).c_str());
+void WebBackend::SetWindowStatus(std::string_view text) {
+  title_.SetStatus(text);
+  UpdateTitle(NowMs());
+}
+
+void WebBackend::ShowWindowNotice(std::string_view text) {
+  const double now = NowMs();
+  title_.ShowNotice(text, static_cast<int64_t>(now));
+  UpdateTitle(now);
+}
+
+double WebBackend::TitleDueMs() const {
+  const double earliest = titleShownMs_ + TitleIntervalMs;
+  if (title_.Version() != shownTitleVersion_) return earliest;
+  if (shownNoticeEndMs_ != 0) return std::max(earliest, static_cast<double>(shownNoticeEndMs_));
+  return 0;
+}
+
+void WebBackend::UpdateTitle(double nowMs) {
+  const double due = TitleDueMs();
+  if (due == 0 || nowMs < due) return;
+  const auto now = static_cast<int64_t>(nowMs);
+  kd_web_title(title_.TextAt(now).c_str());
+  shownTitleVersion_ = title_.Version();
+  shownNoticeEndMs_ = title_.NoticeEndMs() > now ? title_.NoticeEndMs() : 0;
+  titleShownMs_ = nowMs;
 }
 
 void WebBackend::TakeEvents(bool withKeys) {
@@ -217,6 +298,12 @@ void WebBackend::TakeKey(const WebEvent& event) {
       breakSeen_ = true;
       break;
     case window::KeyAction::PrintScreen: input::RequestPrintScreen(); break;
+    case window::KeyAction::Speed: {
+      const auto speed = static_cast<SpeedKey>(action.Value);
+      // A held key steps the speed on; the switch would only flicker.
+      if (speed != SpeedKey::ToggleUnpaced || !event.Repeat) input::RequestSpeedKey(speed);
+      break;
+    }
     case window::KeyAction::ToggleFullScreen: break;  // the page does it: it needs the key's own event
   }
 }
@@ -251,7 +338,19 @@ void WebBackend::Render(bool now) {
   const int height = RenderDisplay(vga::Display, blinkOn, pixels_.get());
   ToCanvasBytes(pixels_.get(), PictureWidth * height, rgba_.get());
   kd_web_show(rgba_.get(), PictureWidth, height, now ? 1 : 0);
-  lastPresentMs_ = NowMs();
+  const double at = NowMs();
+  // Frames follow each other at exact 1/60 s steps while the program keeps up.
+  lastPresentMs_ = at >= FrameDueMs() && at - FrameDueMs() < FrameMs ? FrameDueMs() : at;
+  UpdateTitle(at);
+}
+
+void WebBackend::PresentWhenDue() {
+  Render(false);
+  Wait(static_cast<int>(LongestWaitMs), true);  // a hidden tab has no frames: the timeout ends the wait
+}
+
+void WebBackend::PresentIfDue(double nowMs) {
+  if (nowMs >= FrameDueMs() && NeedsPresent()) Render(false);
 }
 
 void WebBackend::Wait(int timeoutMs, bool toFrame) {
@@ -323,10 +422,6 @@ EMSCRIPTEN_KEEPALIVE void kd_web_mouse(int kind, int button, int x, int y) {
   event.X = x;
   event.Y = y;
   kd::active->Queue(event);
-}
-
-EMSCRIPTEN_KEEPALIVE void kd_web_set_frame_pacing(int paced) {
-  if (kd::active != nullptr) kd::active->SetFramePacing(paced != 0);
 }
 
 // 0: key tests on the graphics screen, 1 and 2: the first's and the last's

@@ -1,8 +1,9 @@
 // The browser backend: the program's screen in a canvas of the page at 1x
 // (640x400 text, 640x480 graphics), frames on requestAnimationFrame, the
-// browser's keyboard and mouse events as the PC's codes. The program's
-// waiting loops stay as they are: at a wait the backend hands the browser
-// its turn (ASYNCIFY) until an event or a timer wakes it.
+// browser's keyboard and mouse events as the PC's codes, the emulated
+// machine's pace in runs. The program's waiting loops stay as they are: at a
+// wait the backend hands the browser its turn (ASYNCIFY) until an event or a
+// timer wakes it.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/window_title.h"
 
 namespace kd {
 
@@ -37,13 +39,14 @@ class WebBackend final : public Backend {
   void Close() override;
   bool HasPrintService() const override { return true; }
   void PrintText(const std::string& utf8) override;
-  void SetWindowStatus(const std::string& status) override;
   bool StoreFile(const std::string& path) override;
+  void BeginMachineWork() override;
+  void ChargeMachineTime(double seconds, bool paced) override;
+  void EndMachineWork(bool paced) override;
+  void SetWindowStatus(std::string_view text) override;
+  void ShowWindowNotice(std::string_view text) override;
 
   void Queue(WebEvent event) { events_.push_back(std::move(event)); }
-  // Off: a frame is presented at most 60 times a second while the program
-  // goes on at once, as fast as the host can.
-  void SetFramePacing(bool paced) { paced_ = paced; }
 
   // For the page's measurements: key tests while the graphics screen is
   // shown (one per run step) and the waits that handed the browser its turn.
@@ -61,33 +64,54 @@ class WebBackend final : public Backend {
   void TakeKey(const WebEvent& event);
   void TakeMouse(const WebEvent& event);
   bool NeedsPresent() const;
+  double FrameDueMs() const { return lastPresentMs_ + FrameMs; }
   // Renders the screen into the page's buffer; the page draws it on its
   // next animation frame (now: at once, for the last screen).
   void Render(bool now);
+  // Renders and waits for the animation frame that draws it (a menu's pace).
+  void PresentWhenDue();
+  // Renders if a frame is due and something changed; never waits.
+  void PresentIfDue(double nowMs);
+  // Waits until the machine's clock is no more than a frame ahead of the
+  // real one, rendering the frames that fall due meanwhile.
+  void KeepPace(bool toTheEnd);
   // Hands the browser its turn until an event, the next animation frame
   // (toFrame) or timeoutMs.
   void Wait(int timeoutMs, bool toFrame);
   void YieldWhenLong();
+  void UpdateTitle(double nowMs);
+  double TitleDueMs() const;
   void NoteActivity();
   void CountPoll();
+
+  static constexpr double FrameMs = 1000.0 / 60;
 
   std::deque<WebEvent> events_;
   std::unique_ptr<uint32_t[]> pixels_;  // 0x00RRGGBB, what RenderDisplay draws
   std::unique_ptr<uint8_t[]> rgba_;     // the canvas's bytes
   uint64_t presentedChanges_ = ~uint64_t{0};
   bool presentedBlinkOn_ = true;
-  bool paced_ = true;
   bool open_ = false;
   bool dropText_ = false;   // the character of the last key press is not typed
   bool breakSeen_ = false;  // Ctrl+Break during a delay ends it
   uint8_t buttons_ = 0;
   double lastPresentMs_ = -1e9;
   double lastYieldMs_ = 0;
-  double lastActivityMs_ = 0;
   double delayEndMs_ = -1e9;  // where the program's delays so far end
+  double lastActivityMs_ = 0;
   uint64_t seenChanges_ = ~uint64_t{0};
   int quietPolls_ = 0;
   Counters counters_;
+
+  // The emulated machine's clock during a run: when its work so far is done
+  // there, on the page's clock.
+  bool machineWork_ = false;
+  double machineDoneMs_ = 0;
+
+  WindowTitle title_;
+  uint64_t shownTitleVersion_ = ~uint64_t{0};
+  int64_t shownNoticeEndMs_ = 0;
+  double titleShownMs_ = -1e9;
 };
 
 Backend* MakeWebBackend();

@@ -41,8 +41,12 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  kd_web_open__deps: ['$KdScreen'],
+  kd_web_open__deps: ['$KdScreen', '$TTY', '$FS'],
   kd_web_open: function () {
+    // What the program wrote before its screen opened ("Error reading NAME"
+    // has no line end) reaches the page now, not only at the program's end.
+    const out = TTY.ttys[FS.makedev(5, 0)];
+    if (out && out.output.length > 0) out.ops.flush(out);
     KdScreen.canvas = Module.canvas;
     KdScreen.context = Module.canvas.getContext('2d', { alpha: false });
     // A zero-delay turn for the browser without the 4 ms floor of timers.
@@ -60,8 +64,6 @@ mergeInto(LibraryManager.library, {
       Module.kdWaker = null;
       Promise.resolve().then(waker);
     };
-    // 1: the program waits for each frame, as in the window; 0: it does not.
-    return Module.kdPaced === false ? 0 : 1;
   },
 
   kd_web_show__deps: ['$KdScreen'],

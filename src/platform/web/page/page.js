@@ -6,6 +6,7 @@
 (function () {
   const Folder = '/kosmodyn';
   const SyncDelayMs = 200;  // a write is in the browser's storage well within 1 s
+  const DownloadLinkMs = 60000;  // how long the address of a download stays valid
   const params = new URLSearchParams(location.search);
   const canvas = document.getElementById('screen');
   const screenBox = document.getElementById('screen-box');
@@ -19,7 +20,6 @@
   let running = false;
   let folderReady = false;
   let syncTimer = 0, syncing = false, syncAgain = false;
-  let downloadUrls = [];
   let keyStrings = 0;  // two strings in the program's memory for each key press
 
   // The texts and examples are fetched while the program loads.
@@ -65,8 +65,11 @@
     syncing = true;
     const waiters = storeWaiters;
     storeWaiters = [];
+    const startedMs = performance.now();
     FS().syncfs(false, (error) => {
       syncing = false;
+      // For tests: every change of the folder before this moment is stored.
+      if (!error) window.kdStoredUpToMs = startedMs;
       // IndexedDB then keeps what it had: the files of the last store.
       if (error) say('The browser did not store the latest changes (' + (error.name || error.message || error) +
                      '): its storage for this page may be full. Delete files to make room.');
@@ -115,6 +118,7 @@
       const original = fs[name];
       fs[name] = function () {
         const result = original.apply(this, arguments);
+        window.kdLastChangeMs = performance.now();
         scheduleSync();
         return result;
       };
@@ -147,8 +151,6 @@
 
   function listFiles() {
     if (!folderReady) return;
-    for (const url of downloadUrls) URL.revokeObjectURL(url);
-    downloadUrls = [];
     fileList.textContent = '';
     const names = FS().readdir(Folder).filter((name) => {
       if (name === '.' || name === '..') return false;
@@ -159,9 +161,14 @@
       const link = document.createElement('a');
       link.textContent = name;
       link.download = name;
-      const url = URL.createObjectURL(new Blob([FS().readFile(Folder + '/' + name)]));
-      downloadUrls.push(url);
-      link.href = url;
+      link.href = '#' + encodeURIComponent(name);
+      // The file as it is at the click (the list is rebuilt after every
+      // store; a link made then could be gone by the time it is clicked).
+      link.addEventListener('click', () => {
+        const url = URL.createObjectURL(new Blob([FS().readFile(Folder + '/' + name)]));
+        link.href = url;
+        setTimeout(() => URL.revokeObjectURL(url), DownloadLinkMs);
+      });
       const remove = document.createElement('button');
       remove.type = 'button';
       remove.textContent = 'delete';
@@ -325,8 +332,6 @@
     onClosed: () => { running = false; },
     kdStore: storeForProgram,
     onExit: () => { syncNow(); showFarewell(); },
-    // "?speed=max": frames at most 60 a second, the program not waiting for them.
-    kdPaced: params.get('speed') !== 'max',
   };
   // For tests and measurements.
   window.kdStats = () => ({
