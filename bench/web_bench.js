@@ -48,6 +48,32 @@ function desktopStepsPerSecond() {
   }
 }
 
+// The desktop window under Xvfb, as fast as the host can (Ctrl+F10): its
+// steps per second from the step its title bar shows, 4 s apart.
+const WindowSteps = `
+cd "$1" && ./kosmodyn BENCH >/dev/null 2>&1 & pid=$!
+for i in $(seq 100); do w=$(xdotool search --name '^Kosmodyn' 2>/dev/null | head -1); [ -n "$w" ] && break; sleep 0.1; done
+for i in $(seq 200); do xdotool getwindowname "$w" | grep -q ' - step ' && break; sleep 0.1; done
+xdotool key --window "$w" ctrl+F10; sleep 1.5
+step() { xdotool getwindowname "$w" | sed -n 's/.* - step \\([0-9]*\\) of.*/\\1/p'; }
+a=$(step); ta=$(date +%s%N); sleep 4; b=$(step); tb=$(date +%s%N)
+kill $pid; wait $pid 2>/dev/null; echo "$a $b $ta $tb"`;
+function desktopWindowStepsPerSecond() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kosmodyn-bench-'));
+  try {
+    for (const name of ['KOSMODYN.HEL', 'KOSMODYN.EIN']) fs.copyFileSync(path.join(path.dirname(Desktop), name), path.join(folder, name));
+    fs.symlinkSync(Desktop, path.join(folder, 'kosmodyn'));
+    benchRecord(folder, 30000);
+    const run = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1920x1080x24', 'bash', '-c', WindowSteps, '_', folder], { timeout: 60000 });
+    const [a, b, ta, tb] = run.stdout.toString().trim().split(' ').map(Number);
+    return (b - a) / ((tb - ta) / 1e9);
+  } catch (e) {
+    return NaN;
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
 // CPU time of a process in seconds (user and system), from /proc.
 const ClockTicks = Number(execFileSync('getconf', ['CLK_TCK']).toString());
 function cpuSeconds(pid) {
@@ -100,7 +126,7 @@ async function main() {
     // The run, named in the address, as fast as the host can (Ctrl+F10).
     const record = benchRecord(fs.mkdtempSync(path.join(os.tmpdir(), 'kosmodyn-bench-')), 30000);
     await page.evaluate((bytes) => Module.FS.writeFile('/kosmodyn/BENCH.SIM', new Uint8Array(bytes)), Array.from(record));
-    await page.waitForFunction(() => performance.now() - (window.kdLastSyncMs || 0) > 300 && window.kdLastSyncMs > 0);
+    await page.waitForFunction(() => window.kdStoredUpToMs > window.kdLastChangeMs);
     await page.close();
     page = await browser.newPage();
     await page.goto(server.url + '?file=BENCH.SIM');
@@ -108,6 +134,7 @@ async function main() {
     await page.keyboard.down('Control');
     await page.keyboard.press('F10');
     await page.keyboard.up('Control');
+    await page.waitForFunction(() => / - max$/.test(document.title));
     await sleep(1500);
     const polls = () => page.evaluate(() => [kdStats().graphicsPolls, performance.now()]);
     const [steps0, t0] = await polls();
@@ -120,6 +147,7 @@ async function main() {
     server.close();
   }
   results.desktopStepsPerSecond = desktopStepsPerSecond();
+  results.windowStepsPerSecond = desktopWindowStepsPerSecond();
   results.desktopIdleShare = await desktopIdleShare();
   results.wasmBytes = fs.statSync(path.join(Web, 'kosmodyn.wasm')).size;
   results.desktopBytes = fs.statSync(Desktop).size;
@@ -127,8 +155,10 @@ async function main() {
   const f = (x, digits = 2) => Number.isFinite(x) ? x.toFixed(digits) : 'n/a';
   console.log(`first frame of the title:  ${f(results.firstFrameMs, 0)} ms after the page was asked for (limit 2000)`);
   console.log(`kosmodyn.wasm:             ${results.wasmBytes} bytes (limit 3000000), ${f(results.wasmBytes / results.desktopBytes)} x the desktop executable`);
-  console.log(`run, 2 x 5460 in tails:    page ${f(results.pageStepsPerSecond, 1)} steps/s, desktop ${f(results.desktopStepsPerSecond, 1)} steps/s: ` +
-              `ratio ${f(results.pageStepsPerSecond / results.desktopStepsPerSecond)} (at least 0.5)`);
+  console.log(`run, 2 x 5460 in tails:    page ${f(results.pageStepsPerSecond, 1)} steps/s; desktop window ` +
+              `${f(results.windowStepsPerSecond, 1)} steps/s: ratio ${f(results.pageStepsPerSecond / results.windowStepsPerSecond)} ` +
+              `(at least 0.5); desktop headless (no frames) ${f(results.desktopStepsPerSecond, 1)} steps/s: ` +
+              `ratio ${f(results.pageStepsPerSecond / results.desktopStepsPerSecond)}`);
   console.log(`waiting title, CPU share:  page ${f(results.pageIdleShare * 100, 3)} % (${f(results.pageIdleWakesPerSecond, 1)} wake-ups/s), ` +
               `desktop window ${f(results.desktopIdleShare * 100, 3)} %`);
 }

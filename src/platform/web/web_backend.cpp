@@ -43,6 +43,8 @@ constexpr double MostBehindMs = 250;
 constexpr double TitleIntervalMs = 250;
 // A delay that begins later than this after the last one ended starts anew.
 constexpr double MostLateDelayMs = 20;
+// As fast as the host can, the clock is read at every so many charges.
+constexpr int UnpacedChargesPerClockRead = 16;
 // Polls in a row without a change before the program counts as waiting.
 constexpr int QuietPollsForIdle = 3;
 
@@ -105,23 +107,28 @@ bool WebBackend::OpenDisplay(std::string& /*reason*/) {
 // this very poll; a mouse poll leaves the keys queued for the next key test,
 // as in the window.
 void WebBackend::Poll(bool mousePoll) {
+  double now = NowMs();
   if (!mousePoll && vga::Display.GraphicsShown) {
-    const double now = NowMs();
     if (counters_.GraphicsPolls == 0) counters_.FirstGraphicsPollMs = now;
     counters_.LastGraphicsPollMs = now;
     ++counters_.GraphicsPolls;
   }
-  if (machineWork_) PresentIfDue(NowMs());  // a run is paced by its charges, not here
-  else if (NeedsPresent()) PresentWhenDue();
-  YieldWhenLong();
+  if (machineWork_) {
+    PresentIfDue(now);  // a run is paced by its charges, not here
+  } else if (NeedsPresent()) {
+    PresentWhenDue();
+    now = NowMs();
+  }
+  YieldWhenLong(now);
   TakeEvents(!mousePoll);
-  CountPoll();
+  CountPoll(now);
 }
 
 void WebBackend::IdleMousePoll() {
   if (machineWork_) {
-    PresentIfDue(NowMs());
-    YieldWhenLong();
+    const double now = NowMs();
+    PresentIfDue(now);
+    YieldWhenLong(now);
     return;
   }
   if (NeedsPresent()) {
@@ -133,14 +140,15 @@ void WebBackend::IdleMousePoll() {
   if (SomethingBlinks(vga::Display)) until = std::min(until, NextBlinkEdgeMs(now));
   if (const double titleDue = TitleDueMs(); titleDue > 0) until = std::min(until, titleDue);
   Wait(MillisecondsUntil(until, now), false);
-  UpdateTitle(NowMs());
+  const double woke = NowMs();
+  UpdateTitle(woke);
   TakeEvents(false);
-  CountPoll();
+  CountPoll(woke);
 }
 
 void WebBackend::Delay(int milliseconds) {
   if (milliseconds <= 0) return;
-  NoteActivity();
+  NoteActivity(NowMs());
   // Delays follow each other to absolute deadlines: the browser's timers wake
   // late (by 4 ms after a few in a row), so a run of short delays (1 ms for
   // each cell of a print-out) lasts what it adds up to, not four times that.
@@ -158,7 +166,7 @@ void WebBackend::Delay(int milliseconds) {
     const double now = NowMs();
     PresentIfDue(now);
     if (now >= deadline) {
-      YieldWhenLong();
+      YieldWhenLong(now);
       break;
     }
     double until = deadline;
@@ -176,13 +184,18 @@ void WebBackend::BeginMachineWork() {
 
 void WebBackend::ChargeMachineTime(double seconds, bool paced) {
   if (!machineWork_ || !open_) return;
-  const double now = NowMs();
   if (!paced) {
+    // Reading the page's clock costs about what a small block of particles
+    // does: as fast as the host can, it is read at every 16th charge only.
+    if (++unreadCharges_ < UnpacedChargesPerClockRead) return;
+    unreadCharges_ = 0;
+    const double now = NowMs();
     machineDoneMs_ = now;
     PresentIfDue(now);
-    YieldWhenLong();
+    YieldWhenLong(now);
     return;
   }
+  const double now = NowMs();
   machineDoneMs_ = std::max(machineDoneMs_, now - MostBehindMs) + seconds * 1000;
   KeepPace(false);
 }
@@ -202,7 +215,7 @@ void WebBackend::KeepPace(bool toTheEnd) {
     const bool frameWanted = NeedsPresent();
     if (machineDoneMs_ <= now ||
         (!toTheEnd && machineDoneMs_ - now <= FrameMs && (!frameWanted || machineDoneMs_ < FrameDueMs()))) {
-      YieldWhenLong();
+      YieldWhenLong(now);
       return;
     }
     double wake = std::min(machineDoneMs_, now + FrameMs);
@@ -276,7 +289,7 @@ void WebBackend::TakeEvents(bool withKeys) {
     if (it->What == WebEvent::Mouse) TakeMouse(*it);
     else TakeKey(*it);
     it = events_.erase(it);
-    NoteActivity();
+    NoteActivity(NowMs());
   }
 }
 
@@ -359,19 +372,19 @@ void WebBackend::Wait(int timeoutMs, bool toFrame) {
   lastYieldMs_ = NowMs();
 }
 
-void WebBackend::YieldWhenLong() {
-  if (NowMs() - lastYieldMs_ >= LongestSliceMs) Wait(0, false);
+void WebBackend::YieldWhenLong(double nowMs) {
+  if (nowMs - lastYieldMs_ >= LongestSliceMs) Wait(0, false);
 }
 
-void WebBackend::NoteActivity() {
-  lastActivityMs_ = NowMs();
+void WebBackend::NoteActivity(double nowMs) {
+  lastActivityMs_ = nowMs;
   quietPolls_ = 0;
 }
 
-void WebBackend::CountPoll() {
+void WebBackend::CountPoll(double nowMs) {
   if (vga::Display.Changes != seenChanges_) {
     seenChanges_ = vga::Display.Changes;
-    NoteActivity();
+    NoteActivity(nowMs);
   } else if (quietPolls_ < QuietPollsForIdle) {
     ++quietPolls_;
   }

@@ -78,11 +78,11 @@ class WebBackend final : public Backend {
   // Hands the browser its turn until an event, the next animation frame
   // (toFrame) or timeoutMs.
   void Wait(int timeoutMs, bool toFrame);
-  void YieldWhenLong();
+  void YieldWhenLong(double nowMs);
   void UpdateTitle(double nowMs);
   double TitleDueMs() const;
-  void NoteActivity();
-  void CountPoll();
+  void NoteActivity(double nowMs);
+  void CountPoll(double nowMs);
 
   static constexpr double FrameMs = 1000.0 / 60;
 
@@ -107,6 +107,7 @@ class WebBackend final : public Backend {
   // there, on the page's clock.
   bool machineWork_ = false;
   double machineDoneMs_ = 0;
+  int unreadCharges_ = 0;  // charges since the clock was last read, as fast as the host can
 
   WindowTitle title_;
   uint64_t shownTitleVersion_ = ~uint64_t{0};

@@ -22,8 +22,13 @@ mergeInto(LibraryManager.library, {
         canvas.height = height;
         KdScreen.image = null;
       }
-      if (KdScreen.image === null) KdScreen.image = KdScreen.context.createImageData(width, height);
-      KdScreen.image.data.set(HEAPU8.subarray(pointer, pointer + width * height * 4));
+      // The picture straight from the program's memory, not copied first; a
+      // new view when the memory has grown (the old one is then empty).
+      const image = KdScreen.image;
+      if (image === null || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== pointer ||
+          image.height !== height) {
+        KdScreen.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4), width, height);
+      }
       KdScreen.context.putImageData(KdScreen.image, 0, 0);
       if (Module.onFrame) Module.onFrame(width, height);
     },
