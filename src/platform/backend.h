@@ -49,6 +49,9 @@ class Backend {
 };
 
 Backend& CurrentBackend();
+// The machine's local time in milliseconds since 1970, for the backends on
+// the real clock.
+int64_t LocalTimeMilliseconds();
 Backend* MakeHeadlessBackend(std::string& error);  // nullptr + error when the script is unusable
 // The window backend is linked only into the executable, which registers it
 // before start-up; without it (tests) the window is not available.

@@ -3,10 +3,8 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
 #include "platform/input.h"
 #include "platform/mouse.h"
@@ -55,14 +53,6 @@ double NowMs() { return emscripten_get_now(); }
 bool BlinkPhaseOn() { return static_cast<int64_t>(NowMs() / BlinkHalfPeriodMs) % 2 == 0; }
 
 double NextBlinkEdgeMs(double nowMs) { return (std::floor(nowMs / BlinkHalfPeriodMs) + 1) * BlinkHalfPeriodMs; }
-
-bool SomethingBlinks(const vga::DisplayState& display) {
-  if (display.GraphicsShown) return false;
-  if ((display.CursorStart & 0x20) == 0) return true;
-  for (int cell = 0; cell < 80 * 25; ++cell)
-    if (display.Text[cell * 2 + 1] & 0x80) return true;
-  return false;
-}
 
 // Whole milliseconds until a moment, rounded up: waking early only means waiting again.
 int MillisecondsUntil(double momentMs, double nowMs) {
@@ -225,14 +215,7 @@ void WebBackend::KeepPace(bool toTheEnd) {
   }
 }
 
-int64_t WebBackend::NowMilliseconds() {
-  const auto since1970 = std::chrono::system_clock::now().time_since_epoch();
-  const int64_t utcMs = std::chrono::duration_cast<std::chrono::milliseconds>(since1970).count();
-  const std::time_t seconds = static_cast<std::time_t>(utcMs / 1000);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  return utcMs + static_cast<int64_t>(local.tm_gmtoff) * 1000;
-}
+int64_t WebBackend::NowMilliseconds() { return LocalTimeMilliseconds(); }
 
 void WebBackend::Flush() {
   if (!open_) return;
