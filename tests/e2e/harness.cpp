@@ -143,7 +143,9 @@ void ExpectSameFiles(const fs::path& desktop, const fs::path& twin) {
       continue;
     }
     const std::string a = Slurp(path), b = Slurp(other);
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".png") {
+    // Pictures are compared by their pixels: the browser's builds store PNGs
+    // without compression.
+    if (a.rfind("\x89PNG", 0) == 0 && b.rfind("\x89PNG", 0) == 0) {
       EXPECT_TRUE(!PngPixels(a).empty() && PngPixels(a) == PngPixels(b)) << name << ": the pictures differ";
     } else {
       EXPECT_TRUE(a == b) << name << ": the Node.js program's file differs";

@@ -52,29 +52,34 @@ async function launch(width = 1280, height = 1000) {
   return browser;
 }
 
-// The RGB pixels of an 8-bit RGB PNG (no interlace), as the desktop's and
-// the page's dumps are: { width, height, rgb }.
+// The RGB pixels of a PNG without interlace, 8-bit RGB (the dumps) or a
+// palette of up to 8 bits a pixel (the saved pictures): { width, height, rgb }.
 function readPng(bytes) {
-  let at = 8, width = 0, height = 0;
+  let at = 8, width = 0, height = 0, depth = 0, colorType = 0, palette = null;
   const idat = [];
   while (at < bytes.length) {
     const length = bytes.readUInt32BE(at), type = bytes.toString('latin1', at + 4, at + 8);
     const data = bytes.subarray(at + 8, at + 8 + length);
     if (type === 'IHDR') {
       width = data.readUInt32BE(0); height = data.readUInt32BE(4);
-      if (data[8] !== 8 || data[9] !== 2 || data[12] !== 0) throw new Error('not an 8-bit RGB PNG');
+      depth = data[8]; colorType = data[9];
+      const known = (colorType === 2 && depth === 8) || (colorType === 3 && depth <= 8);
+      if (!known || data[12] !== 0) throw new Error('not an 8-bit RGB or palette PNG');
     }
+    if (type === 'PLTE') palette = data;
     if (type === 'IDAT') idat.push(data);
     at += 12 + length;
   }
+  if (colorType === 3 && !palette) throw new Error('a palette PNG without its palette');
   const raw = zlib.inflateSync(Buffer.concat(idat));
-  const stride = width * 3, rgb = Buffer.alloc(stride * height);
+  const bitsPerPixel = colorType === 2 ? 24 : depth, unit = Math.max(1, bitsPerPixel >> 3);
+  const stride = Math.ceil(width * bitsPerPixel / 8), lines = Buffer.alloc(stride * height);
   let previous = Buffer.alloc(stride);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    const out = rgb.subarray(y * stride, (y + 1) * stride);
+    const out = lines.subarray(y * stride, (y + 1) * stride);
     for (let x = 0; x < stride; ++x) {
-      const a = x >= 3 ? out[x - 3] : 0, b = previous[x], c = x >= 3 ? previous[x - 3] : 0;
+      const a = x >= unit ? out[x - unit] : 0, b = previous[x], c = x >= unit ? previous[x - unit] : 0;
       let p = line[x];
       if (filter === 1) p += a;
       else if (filter === 2) p += b;
@@ -86,6 +91,15 @@ function readPng(bytes) {
       out[x] = p & 255;
     }
     previous = out;
+  }
+  if (colorType === 2) return { width, height, rgb: lines };
+  const rgb = Buffer.alloc(width * height * 3), perByte = 8 / depth, mask = (1 << depth) - 1;
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const byte = lines[y * stride + Math.floor(x / perByte)];
+      const index = (byte >> ((perByte - 1 - (x % perByte)) * depth)) & mask;
+      palette.copy(rgb, (y * width + x) * 3, index * 3, index * 3 + 3);
+    }
   }
   return { width, height, rgb };
 }

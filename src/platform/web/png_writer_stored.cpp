@@ -1,6 +1,7 @@
 // PNG pictures for the WebAssembly builds, which have no libpng: 8-bit RGB
-// rows without filtering in stored (uncompressed) deflate blocks. Any viewer
-// reads them; they are larger than the desktop's but hold the same pixels.
+// or 4-bit palette rows without filtering in stored (uncompressed) deflate
+// blocks. Any viewer reads them; they are larger than the desktop's but hold
+// the same pixels.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -38,20 +39,10 @@ void PutChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<u
   PutBigEndian(out, Crc32(out.data() + typeAt, data.size() + 4));
 }
 
-std::vector<uint8_t> EncodeStoredPng(const uint32_t* pixels, int width, int height) {
-  // The raw image: each row a filter byte 0 and its RGB bytes.
-  const size_t rowBytes = static_cast<size_t>(width) * 3 + 1;
-  std::vector<uint8_t> raw(rowBytes * height);
-  for (int y = 0; y < height; ++y) {
-    uint8_t* row = raw.data() + rowBytes * y;
-    const uint32_t* source = pixels + static_cast<size_t>(y) * width;
-    row[0] = 0;
-    for (int x = 0; x < width; ++x) {
-      row[1 + x * 3] = static_cast<uint8_t>(source[x] >> 16);
-      row[2 + x * 3] = static_cast<uint8_t>(source[x] >> 8);
-      row[3 + x * 3] = static_cast<uint8_t>(source[x]);
-    }
-  }
+// A PNG of the given rows (each a filter byte 0 and its packed pixels) in
+// stored deflate blocks, with a palette chunk when one is given.
+std::vector<uint8_t> EncodeStoredPng(const std::vector<uint8_t>& raw, int width, int height, uint8_t bitDepth,
+                                     uint8_t colorType, const std::vector<uint8_t>& palette) {
   // zlib stream: header, stored blocks of at most 65535 bytes, Adler-32.
   std::vector<uint8_t> zlib = {0x78, 0x01};
   constexpr size_t BlockBytes = 65535;
@@ -77,21 +68,63 @@ std::vector<uint8_t> EncodeStoredPng(const uint32_t* pixels, int width, int heig
   std::vector<uint8_t> header;
   PutBigEndian(header, static_cast<uint32_t>(width));
   PutBigEndian(header, static_cast<uint32_t>(height));
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter choice, no interlace
+  header.insert(header.end(), {bitDepth, colorType, 0, 0, 0});  // deflate, no filter choice, no interlace
   PutChunk(png, "IHDR", header);
+  if (!palette.empty()) PutChunk(png, "PLTE", palette);
   PutChunk(png, "IDAT", zlib);
   PutChunk(png, "IEND", {});
   return png;
 }
 
+void PutRgb(uint8_t* to, uint32_t pixel) {
+  to[0] = static_cast<uint8_t>(pixel >> 16);
+  to[1] = static_cast<uint8_t>(pixel >> 8);
+  to[2] = static_cast<uint8_t>(pixel);
+}
+
+std::vector<uint8_t> RgbRows(const uint32_t* pixels, int width, int height) {
+  const size_t rowBytes = static_cast<size_t>(width) * 3 + 1;
+  std::vector<uint8_t> raw(rowBytes * height);
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = raw.data() + rowBytes * y;
+    const uint32_t* source = pixels + static_cast<size_t>(y) * width;
+    row[0] = 0;
+    for (int x = 0; x < width; ++x) PutRgb(row + 1 + x * 3, source[x]);
+  }
+  return raw;
+}
+
 }  // namespace
 
-bool WritePng(const std::string& path, const uint32_t* pixels, int width, int height) {
+// Stored blocks have no levels: both compressions write the same bytes.
+bool EncodeRgbPng(const uint32_t* pixels, int width, int height, PngCompression, const PngSink& sink) {
   if (width <= 0 || height <= 0) return false;
+  return sink(EncodeStoredPng(RgbRows(pixels, width, height), width, height, 8, 2, {}));
+}
+
+bool EncodeIndexedPng(const PngIndexedRow& rows, int width, int height, const uint32_t palette[16],
+                      PngCompression, const PngSink& sink) {
+  if (width <= 0 || height <= 0) return false;
+  // Two colour numbers a byte, the left one in the high half.
+  const size_t rowBytes = (static_cast<size_t>(width) + 1) / 2 + 1;
+  std::vector<uint8_t> raw(rowBytes * height, 0);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* source = rows(y);
+    if (!source) return false;
+    uint8_t* row = raw.data() + rowBytes * y + 1;
+    for (int x = 0; x < width; ++x) row[x / 2] |= static_cast<uint8_t>((source[x] & 15) << (x % 2 ? 0 : 4));
+  }
+  std::vector<uint8_t> colours(16 * 3);
+  for (int i = 0; i < 16; ++i) PutRgb(colours.data() + i * 3, palette[i]);
+  return sink(EncodeStoredPng(raw, width, height, 4, 3, colours));
+}
+
+bool WritePng(const std::string& path, const uint32_t* pixels, int width, int height, PngCompression compression) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
   if (!file) return false;
-  const std::vector<uint8_t> png = EncodeStoredPng(pixels, width, height);
-  const bool written = std::fwrite(png.data(), 1, png.size(), file.get()) == png.size();
+  const bool written = EncodeRgbPng(pixels, width, height, compression, [&](std::span<const uint8_t> bytes) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+  });
   // A full disk shows only when the buffered rest is written out.
   return std::fclose(file.release()) == 0 && written;
 }

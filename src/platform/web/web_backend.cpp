@@ -10,6 +10,7 @@
 #include "platform/mouse.h"
 #include "platform/render.h"
 #include "platform/sdl/input_mapping.h"
+#include "platform/sdl/window_scaling.h"
 #include "platform/vga.h"
 #include "platform/web/key_codes.h"
 
@@ -300,12 +301,15 @@ void WebBackend::TakeKey(const WebEvent& event) {
       if (speed != SpeedKey::ToggleUnpaced || !event.Repeat) input::RequestSpeedKey(speed);
       break;
     }
-    case window::KeyAction::ToggleFullScreen: break;  // the page does it: it needs the key's own event
+    case window::KeyAction::ToggleFullScreen:  // the page does both: full screen needs the key's own event
+    case window::KeyAction::ToggleScaling: break;
   }
 }
 
 void WebBackend::TakeMouse(const WebEvent& event) {
-  const window::Cell cell = window::CellAt(event.X, event.Y);
+  // The page sends the pointer in the picture's own 640x480 pixels.
+  constexpr window::Placement picture{.X = 0, .Y = 0, .Width = 640, .Height = 480, .ScaleX = 1, .ScaleY = 1};
+  const window::Cell cell = window::CellInPicture(picture, event.X, event.Y);
   const auto bit = static_cast<uint8_t>(event.Modifiers);
   if (event.Value == MousePressed) {
     if (bit == 0) return;

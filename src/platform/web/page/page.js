@@ -246,6 +246,11 @@
       if (!event.repeat) toggleFullScreen();
       return;
     }
+    if (event.altKey && !event.ctrlKey && !event.shiftKey && event.code === 'F12') {
+      event.preventDefault();
+      if (!event.repeat) { fill.checked = !fill.checked; layout(); }
+      return;
+    }
     const text = [...event.key].length === 1 ? event.key : '';
     // Direct calls, not ccall: the program may be in the middle of a wait,
     // which ccall would take for a call of its own that went asynchronous.
