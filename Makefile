@@ -7,9 +7,9 @@ FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 10
 
-BUILD_PACKAGES  = g++ cmake make pkg-config libsdl2-dev libgtest-dev libbenchmark-dev libpng-dev
+BUILD_PACKAGES  = g++ cmake make pkg-config libsdl2-dev libgtest-dev libbenchmark-dev libpng-dev libcli11-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 RUN_PACKAGES    = libsdl2-2.0-0 libgl1-mesa-dri libegl-mesa0
-TEST_PACKAGES   = clang-14 libclang-rt-14-dev xvfb xauth xdotool imagemagick python3
+TEST_PACKAGES   = clang-14 libclang-rt-14-dev xvfb xauth xdotool imagemagick python3 parallel ffmpeg
 
 .PHONY: all deps deps-test build run test test-asan test-fuzz bench clean
 
