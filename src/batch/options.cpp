@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "batch/failure.h"
 #include "engine/parameter_names.h"
@@ -12,26 +13,27 @@ namespace {
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-// A whole decimal integer of at most nine digits: no sign, no blanks.
-bool ParseCount(std::string_view text, int& value) {
-  if (text.empty() || text.size() > 9) return false;
+// Whole decimal digits, no sign, no blanks; a value too long for the
+// number stands as "very large".
+bool ParseCount(std::string_view text, long long& value) {
+  if (text.empty()) return false;
   for (char c : text)
     if (c < '0' || c > '9') return false;
   const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return status == std::errc{} && end == text.data() + text.size();
+  if (status == std::errc::result_out_of_range) value = std::numeric_limits<long long>::max();
+  return end == text.data() + text.size();
 }
 
 }  // namespace
 
 PictureSize ParseSize(std::string_view text) {
   const size_t x = text.find_first_of("xX");
-  PictureSize size;
-  if (x == std::string_view::npos || !ParseCount(text.substr(0, x), size.Width) ||
-      !ParseCount(text.substr(x + 1), size.Height))
+  long long width = 0, height = 0;
+  if (x == std::string_view::npos || !ParseCount(text.substr(0, x), width) || !ParseCount(text.substr(x + 1), height))
     UsageFail("--size: " + Quoted(text) + " is not WIDTHxHEIGHT, such as 1920x1080");
-  if (size.Width < 1 || size.Height < 1 || size.Width > LargestPictureSide || size.Height > LargestPictureSide)
+  if (width < 1 || height < 1 || width > LargestPictureSide || height > LargestPictureSide)
     UsageFail("--size: " + Quoted(text) + ": each side must be 1.." + std::to_string(LargestPictureSide));
-  return size;
+  return PictureSize{static_cast<int>(width), static_cast<int>(height)};
 }
 
 void ApplyAssignment(SimulationParameters& set, float& zoom, std::string_view text) {
@@ -94,8 +96,7 @@ PictureStyle ParseStyle(std::string_view text) {
 }
 
 Integrator ParseIntegrator(std::string_view text) {
-  if (text == "classic") return Integrator::Classic;
-  if (text == "leapfrog") return Integrator::Leapfrog;
+  if (const auto integrator = IntegratorNamed(text)) return *integrator;
   UsageFail("--integrator: " + Quoted(text) + " is not classic or leapfrog");
 }
 

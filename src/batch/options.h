@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/integrator.h"
 #include "engine/parameters.h"
 
 namespace kd::batch {
@@ -42,7 +43,6 @@ Follow ParseFollow(std::string_view text);
 enum class PictureStyle { Vga, Density };
 PictureStyle ParseStyle(std::string_view text);
 
-enum class Integrator { Classic, Leapfrog };
 Integrator ParseIntegrator(std::string_view text);
 
 enum class PictureFormat { Png, Pcx };
