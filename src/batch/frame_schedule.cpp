@@ -1,18 +1,10 @@
 #include "batch/frame_schedule.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "engine/picture_schedule.h"
 
 namespace kd::batch {
-
-int SequencePictureStep(int k, int n, int numberOfSteps) {
-  // One picture (or none) is taken after the first step; the even spacing
-  // below would divide by zero.
-  if (n <= 1) return k == 1 ? 1 : 0;
-  if (k < 1 || k > n) return 0;
-  const long double fraction = static_cast<long double>(k - 1) / (n - 1);
-  return static_cast<int>(std::nearbyint(fraction * (numberOfSteps - 1) + 0.51L));
-}
 
 std::vector<bool> EveryKth(int k, int lastStep) {
   std::vector<bool> wanted(static_cast<size_t>(lastStep) + 1, false);
@@ -31,7 +23,7 @@ std::vector<bool> WantedSteps(const FrameChoice& choice, int lastStep, int fileS
     const int n = std::min(choice.Pictures, std::max(fileSteps, 0));
     int next = 1;
     for (int step = 1; step <= lastStep; ++step)
-      if (step == SequencePictureStep(next, n, fileSteps)) {
+      if (step == ScheduledPictureStep(next, n, fileSteps)) {
         wanted[step] = true;
         ++next;
       }

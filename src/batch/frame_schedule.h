@@ -5,11 +5,6 @@
 
 namespace kd::batch {
 
-// t(k): the step after which picture k of a sequence of n falls due in a run
-// of numberOfSteps steps, as the menus schedule their sequence; 0 for a k
-// beyond it.
-int SequencePictureStep(int k, int n, int numberOfSteps);
-
 struct FrameChoice {
   int Every = 0;     // --every K: K, 2K, ... and the last step
   int Pictures = 0;  // --pictures N: the menus' sequence of N pictures

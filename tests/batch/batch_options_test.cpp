@@ -3,6 +3,7 @@
 // which message, and the menus' sequence schedule re-derived here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -100,20 +101,25 @@ TEST(BatchOptions, WordChoicesAndTheirMessages) {
   EXPECT_NE(UsageMessage([] { kd::batch::ParseFormat("jpg"); }).find("png or pcx"), std::string::npos);
 }
 
-// The program's copy of the menus' schedule agrees with the menus' own.
-TEST(BatchFrames, TheSequenceScheduleIsTheMenus) {
-  for (int steps : {1, 2, 3, 10, 99, 1600, 2000, 32767})
-    for (int n : {0, 1, 2, 3, 7, 10, 99, 100})
-      for (int k = 0; k <= n + 1; ++k)
-        ASSERT_EQ(kd::batch::SequencePictureStep(k, n, steps), kd::SequencePictureStep(k, n, steps))
-            << "k " << k << " n " << n << " steps " << steps;
-}
-
 std::vector<int> Steps(const std::vector<bool>& wanted) {
   std::vector<int> steps;
   for (size_t i = 0; i < wanted.size(); ++i)
     if (wanted[i]) steps.push_back(static_cast<int>(i));
   return steps;
+}
+
+// --pictures N takes the steps of the menus' sequence of N (their picture
+// count cut to the step count, as their run does).
+TEST(BatchFrames, PicturesAreTheMenusSequence) {
+  for (int steps : {1, 2, 3, 10, 99, 1600, 2000})
+    for (int n : {1, 2, 3, 7, 10, 99, 100}) {
+      std::vector<int> menus;
+      const int count = std::min(n, steps);
+      for (int k = 1; k <= count; ++k) menus.push_back(kd::SequencePictureStep(k, count, steps));
+      kd::batch::FrameChoice choice;
+      choice.Pictures = n;
+      ASSERT_EQ(Steps(kd::batch::WantedSteps(choice, steps, steps)), menus) << "n " << n << " steps " << steps;
+    }
 }
 
 TEST(BatchFrames, WhichStepsEachChoiceTakes) {
