@@ -93,6 +93,9 @@ struct Movie::State {
       const int got = avcodec_receive_packet(Codec, Packet);
       if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return;
       if (got < 0) FailWith("encoding failed", got);
+      // Every frame lasts one tick; without it the MP4 muxer cuts the last
+      // frame off the edit list.
+      if (Packet->duration == 0) Packet->duration = 1;
       av_packet_rescale_ts(Packet, Codec->time_base, Stream->time_base);
       Packet->stream_index = Stream->index;
       const int written = av_interleaved_write_frame(Format, Packet);
