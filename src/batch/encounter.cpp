@@ -8,9 +8,9 @@
 #include "engine/formats/configuration.h"
 #include "engine/random_stream.h"
 #include "engine/step_threads.h"
-#include "engine/run_screen.h"
-#include "engine/stepping.h"
-#include "engine/view.h"
+#include "engine/density_picture.h"
+#include "engine/picture_geometry.h"
+#include "engine/run_picture.h"
 
 namespace kd::batch {
 
@@ -27,19 +27,28 @@ struct Encounter::State {
   RunSettings Settings;
   std::unique_ptr<Simulation> Sim;
   std::unique_ptr<StepThreads> Threads;
-  std::vector<uint8_t> Pixels = std::vector<uint8_t>(640 * 480, 0);
-  raster::IndexedFrame Screen{Pixels.data(), 640, 480};
-  std::function<bool(int)> Wanted;
+  PictureGeometry Geometry;
+  std::unique_ptr<RunPicture> Recorder;
 };
+
+namespace {
+
+FollowTarget TargetOf(Follow follow) {
+  switch (follow) {
+    case Follow::Galaxy1: return FollowTarget::Galaxy1;
+    case Follow::Galaxy2: return FollowTarget::Galaxy2;
+    case Follow::Centre: return FollowTarget::Centre;
+    case Follow::Nothing: break;
+  }
+  return FollowTarget::None;
+}
+
+}  // namespace
 
 Encounter::Encounter(const RunSettings& settings, std::function<bool(int step)> wanted)
     : state_(std::make_unique<State>()) {
   State& s = *state_;
   s.Settings = settings;
-  s.Wanted = std::move(wanted);
-  if (settings.Following != Follow::Nothing || settings.Size.Width != 640 || settings.Size.Height != 480 ||
-      settings.Style != PictureStyle::Vga)
-    UsageFail("this option is not available yet");
   if (settings.ParticlesPerGalaxy < 0 || settings.ParticlesPerGalaxy > LargestParticleCount)
     UsageFail("--particles: " + std::to_string(settings.ParticlesPerGalaxy) + " is beyond 1.." +
               std::to_string(LargestParticleCount));
@@ -50,15 +59,15 @@ Encounter::Encounter(const RunSettings& settings, std::function<bool(int step)> 
   s.Sim = std::make_unique<Simulation>(CapacityFor(run, settings.ParticlesPerGalaxy));
   Simulation& sim = *s.Sim;
   sim.Run = run;
-  ResetAxisEnds(sim.View);
-  sim.View.Zoom = settings.Zoom;
-  sim.View.Perspective = sim.Run.DistanceOfObserver == Small;
-  sim.View.RotationStep = sim.Run.AngleOfRotation;
+  PrepareRunView(sim, settings.Zoom);
   RandomStream random(settings.Seed, RunTimeLibrarySequence);
   BuildGalaxies(sim, std::ref(random), settings.ParticlesPerGalaxy);
-  ApplyShownPlane(sim, sim.Run.ShownPlane);
-  ResetLastPlotted(sim);
-  DrawRunScreen(s.Screen, sim.View);
+  const FollowTarget follow = TargetOf(settings.Following);
+  s.Geometry = MakePictureGeometry(settings.Size.Width, settings.Size.Height, follow);
+  // The density picture is drawn from the particles alone: the run screen
+  // then needs no plotting.
+  if (settings.Style == PictureStyle::Density) wanted = [](int) { return false; };
+  s.Recorder = std::make_unique<RunPicture>(sim, s.Geometry, follow, std::move(wanted));
   sim.Run.StepCounter = 0;
   s.Threads = std::make_unique<StepThreads>(settings.Threads);
 }
@@ -67,24 +76,19 @@ Encounter::~Encounter() = default;
 
 void Encounter::Step() {
   State& s = *state_;
-  Simulation& sim = *s.Sim;
-  s.Threads->Step(sim, s.Settings.Method);
-  // The particles plotted after the step in the step's order (galaxy 2,
-  // then 1) erase and draw what plotting during the step does.
-  PlotAllParticles(sim, s.Screen);
-  ShowElapsedTime(s.Screen, ElapsedTimeText(sim.Run.Step, sim.Run.StepCounter));
+  s.Threads->Step(*s.Sim, s.Settings.Method);
+  s.Recorder->AfterStep(*s.Sim);
 }
 
 int Encounter::StepCounter() const { return state_->Sim->Run.StepCounter; }
 int Encounter::LastStep() const { return std::max<int>(1, state_->Sim->Run.NumberOfSteps); }
-const raster::IndexedFrame& Encounter::Screen() const { return state_->Screen; }
-bool Encounter::IndexedPicture() const { return true; }
+const raster::IndexedFrame& Encounter::Screen() const { return state_->Recorder->Frame(); }
+const raster::IndexedFrame& Encounter::MutableScreen() { return state_->Recorder->MutableFrame(); }
+bool Encounter::IndexedPicture() const { return state_->Settings.Style == PictureStyle::Vga; }
 
 RgbPicture Encounter::Picture() const {
-  RgbPicture picture{640, 480, std::vector<uint32_t>(640 * 480)};
-  const uint32_t* palette = RunPalette();
-  for (size_t i = 0; i < picture.Pixels.size(); ++i) picture.Pixels[i] = palette[state_->Pixels[i] & 15];
-  return picture;
+  const RgbImage image = IndexedPicture() ? IndexedToRgb(Screen()) : DensityPicture(*state_->Sim, state_->Geometry);
+  return RgbPicture{image.Width_px, image.Height_px, image.Pixels};
 }
 
 double Encounter::CoreSeparation() const {

@@ -42,11 +42,13 @@ class Encounter {
   int LastStep() const;
   bool Done() const { return StepCounter() >= LastStep(); }
 
-  // The 640x480 run screen of the vga style (what the menus show).
+  // The vga picture at the last wanted step: at 640x480 what the menus show.
   const raster::IndexedFrame& Screen() const;
+  // The same, for drawing on it between steps as the menus do.
+  const raster::IndexedFrame& MutableScreen();
   // The picture of the settings' size and style now, in 32-bit colour.
   RgbPicture Picture() const;
-  bool IndexedPicture() const;  // the picture is the 640x480 vga screen itself
+  bool IndexedPicture() const;  // the vga style: the picture is Screen()
 
   // Distance of the two cores now, kpc.
   double CoreSeparation() const;

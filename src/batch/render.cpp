@@ -66,7 +66,7 @@ void Render(const RenderRequest& request, const std::string& stem) {
         }
         if (film) film->Add(screen);
         // The menus' sequence blanks the stamp's corner after each picture.
-        if (pictures && request.Frames.Pictures > 0) BlankNoticeArea(screen);
+        if (pictures && request.Frames.Pictures > 0 && pcx) BlankNoticeArea(run.MutableScreen());
       } else {
         const RgbPicture picture = run.Picture();
         if (pictures)
