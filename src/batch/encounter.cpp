@@ -27,7 +27,6 @@ struct Encounter::State {
   RunSettings Settings;
   std::unique_ptr<Simulation> Sim;
   std::unique_ptr<StepThreads> Threads;
-  PictureGeometry Geometry;
   std::unique_ptr<RunPicture> Recorder;
 };
 
@@ -63,11 +62,11 @@ Encounter::Encounter(const RunSettings& settings, std::function<bool(int step)> 
   RandomStream random(settings.Seed, RunTimeLibrarySequence);
   BuildGalaxies(sim, std::ref(random), settings.ParticlesPerGalaxy);
   const FollowTarget follow = TargetOf(settings.Following);
-  s.Geometry = MakePictureGeometry(settings.Size.Width, settings.Size.Height, follow);
+  const PictureGeometry geometry = MakePictureGeometry(settings.Size.Width, settings.Size.Height, follow);
   // The density picture is drawn from the particles alone: the run screen
   // then needs no plotting.
   if (settings.Style == PictureStyle::Density) wanted = [](int) { return false; };
-  s.Recorder = std::make_unique<RunPicture>(sim, s.Geometry, follow, std::move(wanted));
+  s.Recorder = std::make_unique<RunPicture>(sim, geometry, follow, std::move(wanted));
   sim.Run.StepCounter = 0;
   s.Threads = std::make_unique<StepThreads>(settings.Threads);
 }
@@ -87,7 +86,7 @@ const raster::IndexedFrame& Encounter::MutableScreen() { return state_->Recorder
 bool Encounter::IndexedPicture() const { return state_->Settings.Style == PictureStyle::Vga; }
 
 RgbPicture Encounter::Picture() const {
-  const RgbImage image = IndexedPicture() ? IndexedToRgb(Screen()) : DensityPicture(*state_->Sim, state_->Geometry);
+  const RgbImage image = IndexedPicture() ? IndexedToRgb(Screen()) : DensityPicture(*state_->Sim, state_->Recorder->Geometry());
   return RgbPicture{image.Width_px, image.Height_px, image.Pixels};
 }
 
