@@ -88,7 +88,7 @@ int RunCommandLine(int argc, const char* const* argv) {
       ->type_name("DIR");
   AddRunOptions(*surveyCommand, survey.Options);
 
-  OrbitRequest orbit;
+  OrbitOptions orbit;
   CLI::App* orbitCommand = app.add_subcommand("orbit", "write a .SIM from an encounter's orbit");
   AddOrbitOptions(*orbitCommand, orbit);
 
@@ -132,7 +132,7 @@ int RunCommandLine(int argc, const char* const* argv) {
         else Survey(survey);
       }
     } else if (orbitCommand->parsed()) {
-      WriteOrbitFile(orbit);
+      std::cout << WriteOrbitFile(orbit);
     } else if (infoCommand->parsed()) {
       std::cout << DescribeFile(ReadSimFile(infoPath));
     } else if (convertCommand->parsed()) {
