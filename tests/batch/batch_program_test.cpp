@@ -5,6 +5,7 @@
 // one line and a non-zero status with no file that looks complete.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <string>
@@ -13,7 +14,9 @@
 #include "batch/picture_files.h"
 #include "batch_harness.h"
 #include "engine/formats/parameter_record.h"
+#include "engine/orbit.h"
 #include "engine/parameters.h"
+#include "../unit/two_body.h"
 
 namespace {
 
@@ -194,6 +197,109 @@ TEST(BatchProgram, APcxOfTheProgramBackToPng) {
   EXPECT_EQ(kd::batch::ReadPng(folder.Path("PROGRADE-000030.png")).Width, 640);
 }
 
+kd::SimulationParameters ReadRecord(const Folder& folder, const std::string& name) {
+  const std::string bytes = folder.Read(name);
+  EXPECT_EQ(bytes.size(), 150u) << name;
+  kd::ParameterFileRecord record{};
+  std::copy_n(bytes.begin(), std::min(bytes.size(), record.size()), record.begin());
+  kd::SimulationParameters set = kd::DefaultParameters();
+  float zoom = 0;
+  EXPECT_TRUE(kd::DecodeParameterFile(record, set, zoom)) << name;
+  return set;
+}
+
+TEST(BatchProgram, AnOrbitFileHasTheAskedPericentreAndEccentricity) {
+  Folder folder;
+  struct Case {
+    std::vector<std::string> Args;
+    double Mass1, Mass2, Pericentre_kpc, Eccentricity;
+  };
+  const Case cases[] = {
+      {{}, 0.25, 0.35, 10, 1},
+      {{"--mass1", "0.4", "--ratio", "0.25", "--pericentre", "6", "--eccentricity", "0.6", "--separation", "20"},
+       0.4, 0.1, 6, 0.6},
+      {{"--mass1", "1", "--mass2", "1", "--pericentre", "15", "--eccentricity", "1.5", "--separation", "80"}, 1, 1, 15, 1.5},
+  };
+  for (const Case& c : cases) {
+    const auto result = RunBatch(With({"orbit", "-o", "ORBIT.SIM"}, c.Args), folder.Dir());
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_TRUE(batch_test::IsOneLine(result.Out)) << result.Out;
+    const kd::SimulationParameters set = ReadRecord(folder, "ORBIT.SIM");
+    const kd::GalaxyParameters &a = set.Galaxy[1], &b = set.Galaxy[2];
+    EXPECT_NEAR(a.Mass, c.Mass1, 1e-6);
+    EXPECT_NEAR(b.Mass, c.Mass2, 1e-6);
+    // The centre of mass at rest at the origin.
+    EXPECT_NEAR(a.Mass * a.PositionX + b.Mass * b.PositionX, 0, 1e-5);
+    EXPECT_NEAR(a.Mass * a.VelocityY + b.Mass * b.VelocityY, 0, 1e-7);
+    // The two masses followed on their own from the file's values.
+    const double d[3] = {double{b.PositionX} - a.PositionX, double{b.PositionY} - a.PositionY,
+                         double{b.PositionZ} - a.PositionZ};
+    const double v[3] = {double{b.VelocityX} - a.VelocityX, double{b.VelocityY} - a.VelocityY,
+                         double{b.VelocityZ} - a.VelocityZ};
+    const two_body::Pericentre found = two_body::FindPericentre(d, v, a.Mass, b.Mass, 0.002);
+    EXPECT_NEAR(found.Distance, c.Pericentre_kpc, 1e-4 * c.Pericentre_kpc);
+    EXPECT_NEAR(two_body::EccentricityAt(found, a.Mass, b.Mass), c.Eccentricity, 1e-3);
+    // info reads the same orbit back.
+    const auto info = RunBatch({"info", "ORBIT.SIM"}, folder.Dir());
+    ASSERT_EQ(info.Status, 0) << info.Err;
+    std::ostringstream pericentre;
+    pericentre << "pericentre " << c.Pericentre_kpc << " kpc";
+    EXPECT_NE(info.Out.find(pericentre.str()), std::string::npos) << info.Out;
+  }
+  // The discs' spin axes: tilted about the line of nodes, or turned around.
+  ASSERT_EQ(RunBatch({"orbit", "-o", "TILT.SIM", "--incl1", "90", "--node1", "90", "--retrograde2"}, folder.Dir()).Status, 0);
+  const kd::SimulationParameters tilted = ReadRecord(folder, "TILT.SIM");
+  double axis[3];
+  kd::DiscSpinAxis(tilted.Galaxy[1], axis);
+  EXPECT_NEAR(axis[0], 1, 1e-6);
+  kd::DiscSpinAxis(tilted.Galaxy[2], axis);
+  EXPECT_NEAR(axis[2], -1, 1e-6);
+}
+
+TEST(BatchProgram, InfoInPhysicalUnits) {
+  Folder folder;
+  folder.Example("PROGRADE.SIM");
+  const auto info = RunBatch({"info", "PROGRADE.SIM"}, folder.Dir());
+  ASSERT_EQ(info.Status, 0) << info.Err;
+  for (const char* shown : {"mass 0.25 = 9.365e+10 MSun", "velocity 77.2, 0, 0 km/s", "1600 steps of 0.4 = 0.456 million years",
+                            "729.6 million years in all", "unbound (hyperbolic)", "pericentre 4.146 kpc",
+                            "the pericentre in 287.4 million years (step 631)"})
+    EXPECT_NE(info.Out.find(shown), std::string::npos) << shown << " in:\n" << info.Out;
+}
+
+TEST(BatchProgram, LargerPicturesAndDensityKeepTheView) {
+  Folder folder;
+  folder.Example("PROGRADE.SIM");
+  struct Case { std::vector<std::string> Args; int Width, Height; };
+  const Case cases[] = {
+      {{"--size", "1280x960"}, 1280, 960},
+      {{"--size", "1920x1080", "--style", "density", "--particles", "20000"}, 1920, 1080},
+      {{"--style", "density", "--follow", "1"}, 640, 480},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string out = "size" + std::to_string(n++);
+    const auto result = RunBatch(With(With({"render", "PROGRADE.SIM", "--out", out}, Short), c.Args), folder.Dir());
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    const auto png = kd::batch::ReadPng(folder.Path(out + "/PROGRADE-000030.png"));
+    EXPECT_EQ(png.Width, c.Width);
+    EXPECT_EQ(png.Height, c.Height);
+  }
+  // A density picture that follows galaxy 1 has its disc about the middle.
+  const auto followed = kd::batch::ReadPng(folder.Path("size2/PROGRADE-000030.png"));
+  double sumX = 0, sumY = 0, weight = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const uint32_t p = followed.Pixels[y * 640 + x];
+      const double w = ((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255);
+      // Galaxy 1 of PROGRADE is yellow, galaxy 2 light cyan: more red than blue.
+      if (((p >> 16) & 255) > (p & 255)) sumX += w * x, sumY += w * y, weight += w;
+    }
+  ASSERT_GT(weight, 0);
+  EXPECT_NEAR(sumX / weight, 320, 20);
+  EXPECT_NEAR(sumY / weight, 240, 20);
+}
+
 TEST(BatchProgram, BadInputEndsInOneLineAndAStatus) {
   Folder folder;
   folder.Example("PROGRADE.SIM");
@@ -239,6 +345,14 @@ TEST(BatchProgram, BadInputEndsInOneLineAndAStatus) {
       {{"convert", "NOT.PCX"}, 1, "NOT.PCX: not a PCX picture"},
       {{"convert", "NOPE.PCX"}, 1, "cannot read NOPE.PCX"},
       {{"render"}, 2, "file is required"},
+      {{"orbit", "-o", "O.SIM", "--eccentricity", "-0.5"}, 2, "the eccentricity must be 0 or more"},
+      {{"orbit", "-o", "O.SIM", "--pericentre", "20", "--separation", "10"}, 2, "at least the pericentre"},
+      {{"orbit", "-o", "O.SIM", "--eccentricity", "0.2", "--separation", "60"}, 2, "beyond the bound orbit's apocentre"},
+      {{"orbit", "-o", "O.SIM", "--mass1", "5", "--mass2", "5", "--pericentre", "0.1", "--separation", "1"}, 2,
+       "velocity-x2 would be 3, beyond the menus' -1..1"},
+      {{"orbit", "-o", "O.SIM", "--radius1", "40"}, 2, "radius1 would be 40, beyond the menus' 4..15"},
+      {{"orbit", "-o", "O.SIM", "--mass2", "1", "--ratio", "2"}, 2, "excludes"},
+      {{"orbit", "-o", "/proc/O.SIM"}, 1, "cannot write /proc/O.SIM"},
       {{"paint"}, 2, "subcommand"},
   };
   for (const Case& c : cases) {
