@@ -1,6 +1,7 @@
 // The program's classic frames against the menus' own: the final pause of a
 // run (the headless dump of the graphics screen) and the PCX files of a
-// sequence run, for a random disc in points and a ring disc in tails.
+// sequence run, for a random disc in points, a ring disc in tails and an
+// encounter that the orbit command wrote.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,8 +41,14 @@ std::vector<Example> Examples() {
   tails.DisplayOfParticles = kd::Tails;
   tails.Distribution = kd::Rings;
   tails.NumberOfSteps = 150;
+  // A prograde parabolic encounter as orbit writes it: the menus open it.
+  batch_test::Folder made;
+  const auto orbit = batch_test::RunBatch(
+      {"orbit", "-o", "ORBIT.SIM", "--pericentre", "8", "--separation", "40", "--set", "steps=400"}, made.Dir());
+  EXPECT_EQ(orbit.Status, 0) << orbit.Err;
   return {{"PROGRADE.SIM", batch_test::ReadWholeFile(std::string(KD_RUN_DIR) + "/PROGRADE.SIM")},
-          {"TAILS.SIM", Record(tails, 1.6f)}};
+          {"TAILS.SIM", Record(tails, 1.6f)},
+          {"ORBIT.SIM", made.Read("ORBIT.SIM")}};
 }
 
 TEST(BatchAgainstMenus, TheFinalFrameIsTheMenusFinalPause) {
