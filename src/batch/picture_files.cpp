@@ -10,8 +10,8 @@
 #include "batch/options.h"
 #include "engine/formats/pcx.h"
 #include "platform/replacing_file.h"
-#include "platform/vga.h"
 #include "raster/draw.h"
+#include "raster/palette.h"
 
 namespace kd::batch {
 
@@ -19,11 +19,11 @@ namespace {
 
 struct Palette {
   uint32_t Rgb[16];
-  Palette() {
-    for (int i = 0; i < 16; ++i) Rgb[i] = vga::PaletteEntryRgb(vga::StandardPalette[i]);
+  constexpr Palette() : Rgb{} {
+    for (int i = 0; i < 16; ++i) Rgb[i] = raster::PaletteRgb(i);
   }
 };
-const Palette RunColours;
+constexpr Palette RunColours;
 
 void WriteToFile(png_structp png, png_bytep data, png_size_t length) {
   auto* file = static_cast<ReplacingFile*>(png_get_io_ptr(png));
