@@ -15,6 +15,7 @@
 #include "batch/render.h"
 #include "batch/sim_file.h"
 #include "batch/survey_index.h"
+#include "engine/orbit.h"
 #include "engine/parameter_names.h"
 #include "platform/replacing_file.h"
 
@@ -71,7 +72,7 @@ SurveyRow RunOne(const Plan& plan, int run, const std::string& folder) {
     if (separation < closest) closest = separation, closestStep = encounter.StepCounter();
   }
   row.PericentreKpc = closest;
-  row.PericentreMyr = 1.14 * double{settings.Parameters.Step} * closestStep;
+  row.PericentreMyr = MillionYearsPerTimeUnit * double{settings.Parameters.Step} * closestStep;
   row.FinalSeparationKpc = encounter.CoreSeparation();
   const std::string path = (std::filesystem::path(folder) / row.Frame).string();
   if (encounter.IndexedPicture()) {
@@ -117,7 +118,8 @@ void Survey(const SurveyRequest& request) {
   std::exception_ptr failure;
   std::mutex failureLock;
   Progress progress("run", runs);
-  const auto work = [&] {
+  // The calling thread works too, and shows the progress between its runs.
+  const auto work = [&](bool showProgress) {
     while (!stop) {
       const int run = next++;
       if (run > runs) return;
@@ -129,24 +131,12 @@ void Survey(const SurveyRequest& request) {
         if (!failure) failure = std::current_exception();
         stop = true;
       }
+      if (showProgress) progress.Update(done);
     }
   };
   std::vector<std::thread> workers;
-  for (int j = 1; j < jobs; ++j) workers.emplace_back(work);
-  // The calling thread works too, and shows the progress between its runs.
-  while (!stop && next <= runs) {
-    const int run = next++;
-    if (run > runs) break;
-    try {
-      rows[static_cast<size_t>(run - 1)] = RunOne(plan, run, request.OutDir);
-      ++done;
-    } catch (...) {
-      std::lock_guard<std::mutex> hold(failureLock);
-      if (!failure) failure = std::current_exception();
-      stop = true;
-    }
-    progress.Update(done);
-  }
+  for (int j = 1; j < jobs; ++j) workers.emplace_back(work, false);
+  work(true);
   for (std::thread& worker : workers) worker.join();
   if (failure) std::rethrow_exception(failure);
   WriteSurveyResults(request.OutDir, plan.Shape, rows);
