@@ -1,9 +1,11 @@
 #include "batch/contact_sheet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <span>
+#include <thread>
 
 #include "batch/failure.h"
 #include "platform/replacing_file.h"
@@ -71,10 +73,12 @@ RgbPicture ContactSheet(const std::string& folder, const SurveyShape& shape, con
   std::string title = shape.Stem + ": " + shape.Names[0];
   if (shape.Names.size() == 2) title += " down, " + shape.Names[1] + " across";
   Label(sheet, MarginPx, 6, sheet.Width - MarginPx, title, White);
-  for (int i = 0; i < runs; ++i) {
+  // The cells are apart, so the frames are read and reduced on every core;
+  // the first failure in run order is the one reported.
+  std::vector<std::string> failures(static_cast<size_t>(runs));
+  const auto cell = [&](int i) {
     const SurveyRow& row = rows[static_cast<size_t>(i)];
-    const RgbPicture frame =
-        i == 0 ? first : ReadPng((std::filesystem::path(folder) / row.Frame).string());
+    const RgbPicture frame = i == 0 ? first : ReadPng((std::filesystem::path(folder) / row.Frame).string());
     if (frame.Width != first.Width || frame.Height != first.Height)
       Fail(row.Frame + ": not the size of " + rows[0].Frame);
     const int left = MarginPx + (i % columns) * (cellWidth + MarginPx);
@@ -84,7 +88,24 @@ RgbPicture ContactSheet(const std::string& folder, const SurveyShape& shape, con
     for (size_t n = 0; n < shape.Names.size(); ++n)
       label += (n ? " " : "") + shape.Names[n] + "=" + row.Values[n];
     Label(sheet, left, top + thumbHeight + 3, cellWidth, label, LightGrey);
-  }
+  };
+  const int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, runs);
+  std::atomic<int> next{0};
+  const auto work = [&] {
+    for (int i = next++; i < runs; i = next++) {
+      try {
+        cell(i);
+      } catch (const std::exception& error) {
+        failures[static_cast<size_t>(i)] = error.what();
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 1; t < workers; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& thread : threads) thread.join();
+  for (const std::string& failure : failures)
+    if (!failure.empty()) Fail(failure);
   return sheet;
 }
 
