@@ -60,6 +60,62 @@ int64_t SeekBytes(void* opaque, int64_t offset, int whence) {
   return target;
 }
 
+// MP4's index goes to the front for browsers that play while loading
+// (faststart): the muxer reads the film back through a second context,
+// opened here on the same bytes.
+struct MemoryReader {
+  const MemoryOutput* Source;
+  size_t Position = 0;
+};
+
+int ReadBytes(void* opaque, uint8_t* buffer, int size) {
+  auto* in = static_cast<MemoryReader*>(opaque);
+  const std::vector<uint8_t>& bytes = in->Source->Bytes;
+  if (in->Position >= bytes.size()) return AVERROR_EOF;
+  const size_t count = std::min(bytes.size() - in->Position, static_cast<size_t>(size));
+  std::memcpy(buffer, bytes.data() + in->Position, count);
+  in->Position += count;
+  return static_cast<int>(count);
+}
+
+int64_t SeekReader(void* opaque, int64_t offset, int whence) {
+  auto* in = static_cast<MemoryReader*>(opaque);
+  const int64_t size = static_cast<int64_t>(in->Source->Bytes.size());
+  int64_t target = 0;
+  switch (whence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE: return size;
+    case SEEK_SET: target = offset; break;
+    case SEEK_CUR: target = static_cast<int64_t>(in->Position) + offset; break;
+    case SEEK_END: target = size + offset; break;
+    default: return -1;
+  }
+  if (target < 0) return -1;
+  in->Position = static_cast<size_t>(target);
+  return target;
+}
+
+constexpr int BufferBytes = 1 << 16;
+
+int OpenForReadingBack(AVFormatContext* format, AVIOContext** pb, const char*, int flags, AVDictionary**) {
+  if (!(flags & AVIO_FLAG_READ) || (flags & AVIO_FLAG_WRITE)) return AVERROR(EINVAL);
+  auto* reader = new MemoryReader{static_cast<const MemoryOutput*>(format->opaque)};
+  auto* buffer = static_cast<uint8_t*>(av_malloc(BufferBytes));
+  *pb = buffer ? avio_alloc_context(buffer, BufferBytes, 0, reader, ReadBytes, nullptr, SeekReader) : nullptr;
+  if (!*pb) {
+    av_free(buffer);
+    delete reader;
+    return AVERROR(ENOMEM);
+  }
+  return 0;
+}
+
+int CloseReadingBack(AVFormatContext*, AVIOContext* pb) {
+  delete static_cast<MemoryReader*>(pb->opaque);
+  av_freep(&pb->buffer);
+  avio_context_free(&pb);
+  return 0;
+}
+
 std::string ErrorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
@@ -155,11 +211,13 @@ Movie::Movie(const std::string& path, int width, int height, int framesPerSecond
   const char* muxer = s.Kind == MovieKind::Mp4 ? "mp4" : s.Kind == MovieKind::WebM ? "webm" : "gif";
   int code = avformat_alloc_output_context2(&s.Format, nullptr, muxer, nullptr);
   if (code < 0 || !s.Format) s.FailWith("no muxer", code);
-  constexpr int BufferBytes = 1 << 16;
   auto* buffer = static_cast<uint8_t*>(av_malloc(BufferBytes));
   s.Format->pb = avio_alloc_context(buffer, BufferBytes, 1, &s.Output, nullptr, WriteBytes, SeekBytes);
   if (!s.Format->pb) s.FailWith("out of memory", 0);
   s.Format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  s.Format->opaque = &s.Output;
+  s.Format->io_open = OpenForReadingBack;
+  s.Format->io_close2 = CloseReadingBack;
 
   const AVCodec* codec = s.Kind == MovieKind::Mp4    ? avcodec_find_encoder_by_name("libx264")
                          : s.Kind == MovieKind::WebM ? avcodec_find_encoder_by_name("libvpx-vp9")
@@ -194,7 +252,10 @@ Movie::Movie(const std::string& path, int width, int height, int framesPerSecond
   if (!s.Stream) s.FailWith("out of memory", 0);
   s.Stream->time_base = s.Codec->time_base;
   avcodec_parameters_from_context(s.Stream->codecpar, s.Codec);
-  code = avformat_write_header(s.Format, nullptr);
+  AVDictionary* muxing = nullptr;
+  if (s.Kind == MovieKind::Mp4) av_dict_set(&muxing, "movflags", "+faststart", 0);
+  code = avformat_write_header(s.Format, &muxing);
+  av_dict_free(&muxing);
   if (code < 0) s.FailWith("the header cannot be written", code);
 
   s.Frame = av_frame_alloc();

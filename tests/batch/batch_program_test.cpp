@@ -120,6 +120,9 @@ TEST(BatchProgram, FilmsThatABrowserPlays) {
     EXPECT_NE(probe["format_name"].find(c.Container), std::string::npos) << probe["format_name"];
     EXPECT_NEAR(std::stod("0" + probe["duration"]), 30 / 25.0, 0.05) << c.File;
   }
+  // The MP4's index before its data, so that a browser plays it while loading.
+  const std::string mp4 = folder.Read("film.mp4");
+  EXPECT_LT(mp4.find("moov"), mp4.find("mdat"));
   // A film alone writes no pictures; with --every the same frames go to both.
   const auto every = RunBatch(With({"render", "PROGRADE.SIM", "--movie", "few.mp4", "--every", "10", "--out", "few"}, Short),
                               folder.Dir());
