@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "batch/failure.h"
+#include "batch/input_file.h"
 #include "batch/options.h"
 #include "batch/picture_files.h"
-#include "platform/regular_file.h"
 
 namespace kd::batch {
 
@@ -83,17 +83,8 @@ std::optional<PcxPicture> DecodePcx(std::span<const uint8_t> bytes, std::string&
 }
 
 void ConvertPcx(const std::string& pcxPath, const std::string& pngPath, bool screenColours) {
-  std::FILE* file = OpenRegularFileStream(pcxPath);
-  if (!file) Fail("cannot read " + pcxPath);
   std::vector<uint8_t> bytes;
-  uint8_t block[65536];
-  for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
-    bytes.insert(bytes.end(), block, block + got);
-    if (bytes.size() > LargestPcxBytes) break;
-  }
-  const bool failed = std::ferror(file);
-  std::fclose(file);
-  if (failed) Fail("cannot read " + pcxPath);
+  if (!ReadInputFile(pcxPath, LargestPcxBytes, bytes)) Fail("cannot read " + pcxPath);
   std::string error;
   const auto picture = DecodePcx(bytes, error);
   if (!picture) Fail(pcxPath + ": " + error);

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "batch/failure.h"
+#include "batch/input_file.h"
 #include "batch/options.h"
 #include "engine/formats/pcx.h"
 #include "platform/replacing_file.h"
@@ -121,28 +122,46 @@ void WriteMenuPcx(const std::string& path, const raster::IndexedFrame& screen, b
   if (!ReplaceFileContents(path, bytes)) Fail("cannot write " + path + " (disk full?)");
 }
 
-RgbPicture ReadPng(const std::string& path) {
+std::optional<RgbPicture> DecodePng(std::span<const uint8_t> bytes, std::string& error, int largestSide) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  RgbPicture picture;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) Fail("cannot read " + path + ": not a PNG");
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    error = "not a PNG";
+    return std::nullopt;
+  }
   image.format = PNG_FORMAT_RGB;
-  if (image.width == 0 || image.height == 0 || image.width > LargestPictureSide || image.height > LargestPictureSide) {
+  const auto side = static_cast<png_uint_32>(largestSide);
+  if (image.width == 0 || image.height == 0 || image.width > side || image.height > side) {
     png_image_free(&image);
-    Fail("cannot read " + path + ": unexpected size");
+    error = "unexpected size";
+    return std::nullopt;
   }
   std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
     png_image_free(&image);
-    Fail("cannot read " + path + ": damaged PNG");
+    error = "damaged PNG";
+    return std::nullopt;
   }
+  RgbPicture picture;
   picture.Width = static_cast<int>(image.width);
   picture.Height = static_cast<int>(image.height);
   picture.Pixels.resize(static_cast<size_t>(picture.Width) * picture.Height);
   for (size_t i = 0; i < picture.Pixels.size(); ++i)
     picture.Pixels[i] = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
   return picture;
+}
+
+RgbPicture ReadPng(const std::string& path) {
+  // The largest RGB picture, uncompressed, and its blocks' overhead.
+  constexpr size_t LargestPngBytes = size_t{LargestPictureSide} * LargestPictureSide * 3 + (size_t{1} << 20);
+  std::vector<uint8_t> bytes;
+  if (!ReadInputFile(path, LargestPngBytes, bytes)) Fail("cannot read " + path);
+  if (bytes.size() > LargestPngBytes) Fail("cannot read " + path + ": too large");
+  std::string error;
+  std::optional<RgbPicture> picture = DecodePng(bytes, error);
+  if (!picture) Fail("cannot read " + path + ": " + error);
+  return std::move(*picture);
 }
 
 }  // namespace kd::batch

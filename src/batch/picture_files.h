@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "batch/options.h"
 #include "raster/frame.h"
 
 namespace kd::batch {
@@ -32,7 +35,11 @@ struct RgbPicture {
   int Width = 0, Height = 0;
   std::vector<uint32_t> Pixels;  // 0x00RRGGBB
 };
-// Any PNG as RGB; throws Failure("cannot read PATH ...") when it is none.
+// PNG bytes as RGB, each side at most `largestSide`; none, with a reason,
+// for anything else.
+std::optional<RgbPicture> DecodePng(std::span<const uint8_t> bytes, std::string& error,
+                                    int largestSide = LargestPictureSide);
+// A PNG file (a regular file only) as RGB; throws Failure("cannot read PATH: ...").
 RgbPicture ReadPng(const std::string& path);
 
 }  // namespace kd::batch

@@ -3,9 +3,14 @@
 // pieces is collected only when it holds each run of one survey once.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 
+#include "batch/contact_sheet.h"
 #include "batch/failure.h"
+#include "batch/survey.h"
 #include "batch/survey_index.h"
 #include "batch_harness.h"
 
@@ -106,6 +111,41 @@ TEST(BatchCollect, AFolderMustHoldEachRunOfOneSurveyOnce) {
   other.Counts = {2, 3};
   folder.Write("PROGRADE-007.piece", kd::batch::PieceText(other, Row(1)));
   EXPECT_NE(CollectFailure(folder).find("a piece of another survey"), std::string::npos) << CollectFailure(folder);
+}
+
+// The frames of other machines: each must be a PNG of the first one's size,
+// and a FIFO in a frame's place is refused rather than waited on.
+TEST(BatchCollect, FramesThatAreNoPicturesAreRefused) {
+  batch_test::Folder folder;
+  const SurveyShape one{"PROGRADE", {"mass2"}, {2}};
+  for (int run : {1, 2}) {
+    SurveyRow row = Row(run);
+    row.Frame = kd::batch::FrameName(one, run);
+    row.Values = {"0.5"};
+    folder.Write(kd::batch::PieceName(one, run), kd::batch::PieceText(one, row));
+  }
+  const std::string png = batch_test::ReadWholeFile(std::string(KD_SOURCE_DIR) + "/fuzz/corpus/batch_png_fuzz/rgb.png");
+  folder.Write("PROGRADE-001.png", png);
+  const std::string fifo = folder.Path("PROGRADE-002.png");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto message = [&] {
+    try {
+      kd::batch::CollectSurvey(folder.Dir().string());
+    } catch (const kd::batch::Failure& failure) {
+      return std::string(failure.what());
+    }
+    return std::string("(collected)");
+  };
+  EXPECT_EQ(message(), "cannot read " + fifo);
+  std::filesystem::remove(fifo);
+  folder.Write("PROGRADE-002.png", png.substr(0, 50));
+  EXPECT_EQ(message(), "cannot read " + fifo + ": not a PNG");
+  const std::string palette = batch_test::ReadWholeFile(std::string(KD_SOURCE_DIR) + "/fuzz/corpus/batch_png_fuzz/palette.png");
+  folder.Write("PROGRADE-002.png", palette);
+  EXPECT_EQ(message(), "PROGRADE-002.png: not the size of PROGRADE-001.png");
+  folder.Write("PROGRADE-002.png", png);
+  EXPECT_EQ(message(), "(collected)");
+  EXPECT_TRUE(folder.Exists("sheet.png"));
 }
 
 TEST(BatchCollect, NamesCarryEnoughDigitsForTheRuns) {
