@@ -44,20 +44,24 @@ int WriteBytes(void* opaque, uint8_t* buffer, int size) {
   return size;
 }
 
-int64_t SeekBytes(void* opaque, int64_t offset, int whence) {
-  auto* out = static_cast<MemoryOutput*>(opaque);
-  const int64_t size = static_cast<int64_t>(out->Bytes.size());
+// avio's seek on a buffer of `size` bytes read or written at `position`.
+int64_t SeekIn(size_t& position, int64_t size, int64_t offset, int whence) {
   int64_t target = 0;
   switch (whence & ~AVSEEK_FORCE) {
     case AVSEEK_SIZE: return size;
     case SEEK_SET: target = offset; break;
-    case SEEK_CUR: target = static_cast<int64_t>(out->Position) + offset; break;
+    case SEEK_CUR: target = static_cast<int64_t>(position) + offset; break;
     case SEEK_END: target = size + offset; break;
     default: return -1;
   }
   if (target < 0) return -1;
-  out->Position = static_cast<size_t>(target);
+  position = static_cast<size_t>(target);
   return target;
+}
+
+int64_t SeekBytes(void* opaque, int64_t offset, int whence) {
+  auto* out = static_cast<MemoryOutput*>(opaque);
+  return SeekIn(out->Position, static_cast<int64_t>(out->Bytes.size()), offset, whence);
 }
 
 // MP4's index goes to the front for browsers that play while loading
@@ -80,18 +84,7 @@ int ReadBytes(void* opaque, uint8_t* buffer, int size) {
 
 int64_t SeekReader(void* opaque, int64_t offset, int whence) {
   auto* in = static_cast<MemoryReader*>(opaque);
-  const int64_t size = static_cast<int64_t>(in->Source->Bytes.size());
-  int64_t target = 0;
-  switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE: return size;
-    case SEEK_SET: target = offset; break;
-    case SEEK_CUR: target = static_cast<int64_t>(in->Position) + offset; break;
-    case SEEK_END: target = size + offset; break;
-    default: return -1;
-  }
-  if (target < 0) return -1;
-  in->Position = static_cast<size_t>(target);
-  return target;
+  return SeekIn(in->Position, static_cast<int64_t>(in->Source->Bytes.size()), offset, whence);
 }
 
 constexpr int BufferBytes = 1 << 16;
