@@ -2,7 +2,8 @@
 // - render of the default encounter (2 x 5,460 random particles, 2,000
 //   steps, final frame written as PNG) against its 2,000 steps alone;
 // - a 9 x 9 survey of the default encounter (mass2 against angle-x2) on one
-//   job and on every core: runs per second and the ratio;
+//   job and on every core: runs per second and the ratio, also of the runs
+//   alone (without the contact sheet, which is made once at the end);
 // - an MP4 of 300 frames at 640x480 against the same 300 frames drawn
 //   without a film: the encoding's share of the whole.
 // The ratios are printed at the end.
@@ -99,6 +100,18 @@ void BM_Survey9x9(benchmark::State& state) {
   state.counters["runs_per_s"] = 81 / Seconds()[name];
 }
 
+// The sheet and index alone (the part of a survey after its runs), from the
+// pieces of the same 81 runs made one by one beforehand.
+void BM_SurveySheetAlone(benchmark::State& state) {
+  Scratch scratch;
+  SurveyRequest request;
+  request.SimPath = DefaultSim;
+  request.Varies = {"mass2=0.1:0.9:9", "angle-x2=0:180:9"};
+  request.OutDir = scratch.Dir.string();
+  for (request.OnlyRun = 1; request.OnlyRun <= 81; ++request.OnlyRun) Survey(request);
+  Time(state, "sheet", [&] { CollectSurvey(scratch.Dir.string()); });
+}
+
 void BM_FramesWithoutFilm(benchmark::State& state) {
   Time(state, "frames", [&] {
     Encounter run(DefaultRun(300), [](int) { return true; });
@@ -122,6 +135,7 @@ BENCHMARK(BM_StepsAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RenderFinalFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Survey9x9)->Arg(1)->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
     ->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_SurveySheetAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_FramesWithoutFilm)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Mp4Of300Frames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -137,6 +151,9 @@ int main(int argc, char** argv) {
   if (s.count("survey1") && s.count("surveyN"))
     std::printf("survey 9x9: %.1f runs/s on one job, %.1f on %u; %.2fx\n", 81 / s["survey1"], 81 / s["surveyN"],
                 std::thread::hardware_concurrency(), s["survey1"] / s["surveyN"]);
+  if (s.count("survey1") && s.count("surveyN") && s.count("sheet"))
+    std::printf("  its runs alone (the sheet's %.0f ms taken off): %.2fx\n", 1000 * s["sheet"],
+                (s["survey1"] - s["sheet"]) / (s["surveyN"] - s["sheet"]));
   if (s.count("frames") && s.count("film"))
     std::printf("MP4 of 300 frames: the encoding's share %.0f%% of %.0f ms\n", 100 * (s["film"] - s["frames"]) / s["film"],
                 1000 * s["film"]);
