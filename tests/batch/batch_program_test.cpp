@@ -78,6 +78,19 @@ TEST(BatchProgram, FramesAtTheChosenStepsUnderTheirNames) {
   EXPECT_EQ(rowsOf["2"], 1501);
 }
 
+// On a terminal (script(1) gives it one) a progress line, rewritten in place.
+TEST(BatchProgram, AProgressLineOnATerminal) {
+  Folder folder;
+  folder.Example("PROGRADE.SIM");
+  const auto result = RunShell("script -qec '" + batch_test::ProgramPath() +
+                                   " render PROGRADE.SIM --set steps=1600 --particles 20000' /dev/null",
+                               folder.Dir());
+  ASSERT_EQ(result.Status, 0) << result.Err;
+  EXPECT_NE(result.Out.find("\r\033[Kstep "), std::string::npos) << result.Out;
+  EXPECT_NE(result.Out.find("/1600"), std::string::npos) << result.Out;
+  EXPECT_NE(result.Out.find(" s left"), std::string::npos) << result.Out;
+}
+
 struct Probe {
   std::map<std::string, std::string> Values;
   std::string operator[](const std::string& key) const {
