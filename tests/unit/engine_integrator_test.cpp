@@ -1,19 +1,23 @@
 // The two integrators against an independent double-precision computation
 // of the same forces (fourth-order Runge-Kutta at a tiny step): the classic
 // scheme converges at first order, the leapfrog at second; the leapfrog
-// keeps the pair's centre of mass where it is, the classic scheme does not.
+// keeps the pair's centre of mass where it is, the classic scheme does not;
+// on the default encounter the leapfrog's picture is close to a converged one.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/construction.h"
 #include "engine/integrator.h"
 #include "engine/parameters.h"
 #include "engine/random_stream.h"
+#include "engine/run_picture.h"
 #include "engine/simulation.h"
 #include "engine/stepping.h"
+#include "engine/view.h"
 
 namespace kd {
 namespace {
@@ -226,6 +230,42 @@ TEST(Integrators, LeapfrogKeepsThePairsCentreOfMass) {
   const double classic = CentreOfMassDrift(Integrator::Classic);
   EXPECT_LT(leapfrog, 0.001);  // float rounding over 2000 steps (about 2e-5)
   EXPECT_GT(classic, 0.2);     // the asymmetric update moves it (about 0.39)
+}
+
+// The default encounter's picture after its 1968 steps of 0.4 against a
+// reference of leapfrog steps sixteen times smaller: the share of the
+// particles that the run screen shows within one pixel of their place there.
+double ShareWithinAPixel(Integrator integrator) {
+  const auto run = [](Integrator method, int subSteps) {
+    auto sim = std::make_unique<Simulation>();
+    SimulationParameters set = DefaultParameters();
+    set.Step /= static_cast<float>(subSteps);
+    set.NumberOfSteps = static_cast<int16_t>(set.NumberOfSteps * subSteps);
+    PrepareRunState(sim->Run, set, 1000);
+    PrepareRunView(*sim, 1.0f);
+    RandomStream stream(1);
+    BuildGalaxies(*sim, std::ref(stream));
+    for (int n = 0; n < set.NumberOfSteps; ++n) Step(*sim, method);
+    return sim;
+  };
+  const auto reference = run(Integrator::Leapfrog, 16);
+  const auto sim = run(integrator, 1);
+  int within = 0, all = 0;
+  for (int g = 1; g <= 2; ++g)
+    for (int i = 0; i < sim->Run.Galaxy[g].ParticleCount; ++i) {
+      const ParticleSet &p = sim->Particles[g], &q = reference->Particles[g];
+      int16_t column, row, referenceColumn, referenceRow;
+      ProjectPoint(sim->View, p.X[i], p.Y[i], p.Z[i], column, row);
+      ProjectPoint(reference->View, q.X[i], q.Y[i], q.Z[i], referenceColumn, referenceRow);
+      within += std::abs(column - referenceColumn) <= 1 && std::abs(row - referenceRow) <= 1;
+      ++all;
+    }
+  return double(within) / all;
+}
+
+TEST(Integrators, LeapfrogDrawsMostParticlesWhereTheyBelong) {
+  EXPECT_GT(ShareWithinAPixel(Integrator::Leapfrog), 0.6);  // about 0.71
+  EXPECT_LT(ShareWithinAPixel(Integrator::Classic), 0.05);  // about 0.02
 }
 
 TEST(Integrators, VelocitiesComeBackToTheStepAfterALeapfrogRun) {
