@@ -11,7 +11,7 @@ namespace kd::batch {
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) { return QuotedText(text, '\''); }
 
 // Whole decimal digits, no sign, no blanks; a value too long for the
 // number stands as "very large".

@@ -101,6 +101,19 @@ TEST(BatchOptions, WordChoicesAndTheirMessages) {
   EXPECT_NE(UsageMessage([] { kd::batch::ParseFormat("jpg"); }).find("png or pcx"), std::string::npos);
 }
 
+// A value from a job file may hold anything: the message stays one line.
+TEST(BatchOptions, MessagesShowOddCharactersAsCodes) {
+  kd::SimulationParameters set = kd::DefaultParameters();
+  float zoom = 1.0f;
+  EXPECT_EQ(UsageMessage([] { kd::batch::ParseSize("\n19x1'\\"); }),
+            "--size: '\\x0A19x1\\x27\\x5C' is not WIDTHxHEIGHT, such as 1920x1080");
+  EXPECT_EQ(UsageMessage([&] { kd::batch::ApplyAssignment(set, zoom, "ma\rss=1"); }),
+            "--set: unknown parameter \"ma\\x0Dss\"");
+  EXPECT_EQ(UsageMessage([&] { kd::batch::ApplyAssignment(set, zoom, "mass1=1\n"); }),
+            "--set: mass1: \"1\\x0A\" is not a number");
+  EXPECT_EQ(UsageMessage([] { kd::batch::ParseFollow("\xC3\xA9"); }), "--follow: '\\xC3\\xA9' is not 1, 2 or centre");
+}
+
 std::vector<int> Steps(const std::vector<bool>& wanted) {
   std::vector<int> steps;
   for (size_t i = 0; i < wanted.size(); ++i)
