@@ -5,12 +5,12 @@
 
 #include "batch/failure.h"
 #include "engine/construction.h"
-#include "engine/formats/configuration.h"
-#include "engine/random_stream.h"
-#include "engine/step_threads.h"
 #include "engine/density_picture.h"
+#include "engine/formats/configuration.h"
 #include "engine/picture_geometry.h"
+#include "engine/random_stream.h"
 #include "engine/run_picture.h"
+#include "engine/step_threads.h"
 
 namespace kd::batch {
 
@@ -20,17 +20,6 @@ namespace {
 // what the menus' generator gives after Randomize(seed), so --seed S makes
 // the discs of a menus' run seeded with S.
 constexpr uint64_t RunTimeLibrarySequence = 1442695040888963407ULL >> 1;
-
-}  // namespace
-
-struct Encounter::State {
-  RunSettings Settings;
-  std::unique_ptr<Simulation> Sim;
-  std::unique_ptr<StepThreads> Threads;
-  std::unique_ptr<RunPicture> Recorder;
-};
-
-namespace {
 
 FollowTarget TargetOf(Follow follow) {
   switch (follow) {
@@ -43,6 +32,13 @@ FollowTarget TargetOf(Follow follow) {
 }
 
 }  // namespace
+
+struct Encounter::State {
+  RunSettings Settings;
+  std::unique_ptr<Simulation> Sim;
+  std::unique_ptr<StepThreads> Threads;
+  std::unique_ptr<RunPicture> Recorder;
+};
 
 Encounter::Encounter(const RunSettings& settings, std::function<bool(int step)> wanted)
     : state_(std::make_unique<State>()) {
