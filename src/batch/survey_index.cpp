@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -21,8 +22,11 @@ constexpr std::string_view PieceMagic = "kosmodyn survey piece 1";
 constexpr long long MaxRuns = 1000000;
 constexpr size_t LargestPieceBytes = 4096;
 
+// Room for every double: 309 digits before the point.
+constexpr size_t LongestFixed = 330;
+
 std::string Fixed(double value, int decimals) {
-  char text[64];
+  char text[LongestFixed + 1];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return text;
 }
@@ -54,9 +58,25 @@ bool ParseInt(std::string_view text, long long minimum, long long maximum, long 
 }
 
 bool ParseNumber(std::string_view text, double& value) {
-  if (text.empty() || text.size() > 40) return false;
+  if (text.empty() || text.size() > LongestFixed) return false;
   const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
   return status == std::errc{} && end == text.data() + text.size() && std::isfinite(value);
+}
+
+// The final separation as Fixed prints it: a run that blew up may end with
+// an infinite or undefined distance, and its piece must still read back.
+// (The closest approach never is: it starts finite and only gets smaller.)
+bool ParseSeparation(std::string_view text, double& value) {
+  const bool negative = !text.empty() && text[0] == '-';
+  const std::string_view unsigned_text = negative ? text.substr(1) : text;
+  if (unsigned_text == "nan") {
+    value = std::numeric_limits<double>::quiet_NaN();
+  } else if (unsigned_text == "inf") {
+    value = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  } else {
+    return ParseNumber(text, value);
+  }
+  return true;
 }
 
 bool ValidStem(std::string_view stem) {
@@ -171,7 +191,7 @@ std::optional<SurveyPiece> ParsePiece(std::string_view text, std::string& error)
   if (piece.Row.Values.size() != axes) return fail("one value for each name");
   double* numbers[3] = {&piece.Row.PericentreKpc, &piece.Row.PericentreMyr, &piece.Row.FinalSeparationKpc};
   for (int i = 0; i < 3; ++i)
-    if (!ParseNumber(rest[5 + i], *numbers[i])) return fail(std::string(Keys[5 + i]) + " is not a number");
+    if (!(i == 2 ? ParseSeparation : ParseNumber)(rest[5 + i], *numbers[i])) return fail(std::string(Keys[5 + i]) + " is not a number");
   return piece;
 }
 

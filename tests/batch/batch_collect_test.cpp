@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "batch/contact_sheet.h"
@@ -46,6 +47,15 @@ TEST(BatchCollect, APieceReadsBackToItsRow) {
   EXPECT_EQ(kd::batch::SurveyCsv(Shape(), {Row(5)}),
             "frame,mass2,angle-x2,pericentre_kpc,pericentre_myr,final_separation_kpc\n"
             "PROGRADE-005.png,0.625,-45,4.122,287.7,67.721\n");
+  // A run that blew up: its figures read back as the built-in run prints them.
+  for (const double far : {8.67e219, 3.4e38 * 2, std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()}) {
+    SurveyRow wild = Row(5);
+    wild.FinalSeparationKpc = far;
+    const auto back = kd::batch::ParsePiece(kd::batch::PieceText(Shape(), wild), error);
+    ASSERT_TRUE(back) << far << ": " << error;
+    EXPECT_EQ(kd::batch::SurveyCsv(Shape(), {back->Row}), kd::batch::SurveyCsv(Shape(), {wild})) << far;
+  }
 }
 
 TEST(BatchCollect, DamagedPiecesAreRefusedWithAReason) {
