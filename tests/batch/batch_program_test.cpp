@@ -211,6 +211,24 @@ TEST(BatchProgram, APcxOfTheProgramBackToPng) {
   // In the file's own palette: the default output name.
   ASSERT_EQ(RunBatch({"convert", "PROGRADE-000030.pcx"}, folder.Dir()).Status, 0);
   EXPECT_EQ(kd::batch::ReadPng(folder.Path("PROGRADE-000030.png")).Width, 640);
+
+  // A black-and-white PCX, as the menus save one when told to: two colours,
+  // the drawn pixels apart from the rest.
+  std::vector<uint8_t> pixels(640 * 480, 0);
+  for (int i = 0; i < 200; ++i) pixels[static_cast<size_t>(100 + i) * 640 + 50 + 2 * i] = static_cast<uint8_t>(1 + i % 15);
+  kd::batch::WriteMenuPcx(folder.Path("GREY.PCX"), kd::raster::IndexedFrame{pixels.data(), 640, 480}, true);
+  ASSERT_EQ(RunBatch({"convert", "GREY.PCX"}, folder.Dir()).Status, 0);
+  const auto bw = kd::batch::ReadPng(folder.Path("GREY.png"));
+  ASSERT_EQ(bw.Pixels.size(), pixels.size());
+  const uint32_t paper = bw.Pixels[640 * 479];
+  size_t drawn = 0, wrong = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    if (i / 640 <= 8 && i % 640 >= 500) continue;  // the stamp
+    drawn += pixels[i] != 0;
+    wrong += (pixels[i] != 0) != (bw.Pixels[i] != paper) || (pixels[i] != 0 && bw.Pixels[i] != bw.Pixels[100 * 640 + 50]);
+  }
+  EXPECT_EQ(drawn, 200u);
+  EXPECT_EQ(wrong, 0u);
 }
 
 kd::SimulationParameters ReadRecord(const Folder& folder, const std::string& name) {
