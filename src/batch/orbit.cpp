@@ -23,16 +23,19 @@ std::string NameOfReal(int index) {
 }
 
 // The menus' dialogs take each real only within its limits: a file beyond
-// them would open but could not be edited back.
-void CheckWithinMenusLimits(const SimulationParameters& set) {
-  for (int index = 1; index <= ParameterCount; ++index) {
-    const ParameterInfo& limits = ParameterLimits(index);
-    const float value = ParameterValue(set, index);
-    if (!(value >= limits.Minimum && value <= limits.Maximum))
-      UsageFail("orbit: " + NameOfReal(index) + " would be " + ShortNumber(value) + ", beyond the menus' " +
-                ShortNumber(limits.Minimum) + ".." + ShortNumber(limits.Maximum));
-  }
+// them would open but could not be edited back. Checked before a value
+// becomes a 4-byte real, which could not hold every number asked for.
+float WithinMenusLimits(double value, int index) {
+  const ParameterInfo& limits = ParameterLimits(index);
+  if (!(value >= limits.Minimum && value <= limits.Maximum))
+    UsageFail("orbit: " + NameOfReal(index) + " would be " + ShortNumber(value) + ", beyond the menus' " +
+              ShortNumber(limits.Minimum) + ".." + ShortNumber(limits.Maximum));
+  return static_cast<float>(value);
 }
+
+// ParameterValue's index of a galaxy's real (0 mass, 1..3 velocity, 4..6
+// position, 7 radius): galaxy 2's come first.
+int IndexOf(int galaxy, int field) { return (galaxy == 2 ? 1 : 12) + field; }
 
 }  // namespace
 
@@ -67,23 +70,30 @@ void AddOrbitOptions(CLI::App& command, OrbitOptions& o) {
       ->type_name("NAME=VALUE");
 }
 
-SimulationParameters OrbitParameters(const OrbitOptions& o) {
+SimulationParameters OrbitParameters(const OrbitOptions& o, float& zoom) {
   SimulationParameters set = DefaultParameters();
-  float zoom = 1.0f;
+  zoom = 1.0f;
   for (const std::string& assignment : o.Sets) ApplyAssignment(set, zoom, assignment);
-  if (o.Mass1 > 0) set.Galaxy[1].Mass = static_cast<float>(o.Mass1);
-  if (o.Mass2 > 0) set.Galaxy[2].Mass = static_cast<float>(o.Mass2);
-  if (o.Ratio > 0) set.Galaxy[2].Mass = static_cast<float>(double{set.Galaxy[1].Mass} * o.Ratio);
-  if (o.Radius1_kpc != 0) set.Galaxy[1].OuterRadius = static_cast<float>(o.Radius1_kpc);
-  if (o.Radius2_kpc != 0) set.Galaxy[2].OuterRadius = static_cast<float>(o.Radius2_kpc);
-  if (o.Particles1 > 0) set.Galaxy[1].ParticlesRandom = static_cast<int16_t>(o.Particles1);
-  if (o.Particles2 > 0) set.Galaxy[2].ParticlesRandom = static_cast<int16_t>(o.Particles2);
+  GalaxyParameters& a = set.Galaxy[1];
+  GalaxyParameters& b = set.Galaxy[2];
+  if (o.Mass1 > 0) a.Mass = WithinMenusLimits(o.Mass1, IndexOf(1, 0));
+  if (o.Mass2 > 0) b.Mass = WithinMenusLimits(o.Mass2, IndexOf(2, 0));
+  if (o.Ratio > 0) b.Mass = WithinMenusLimits(double{a.Mass} * o.Ratio, IndexOf(2, 0));
+  if (o.Radius1_kpc != 0) a.OuterRadius = WithinMenusLimits(o.Radius1_kpc, IndexOf(1, 7));
+  if (o.Radius2_kpc != 0) b.OuterRadius = WithinMenusLimits(o.Radius2_kpc, IndexOf(2, 7));
+  if (o.Particles1 > 0) a.ParticlesRandom = static_cast<int16_t>(o.Particles1);
+  if (o.Particles2 > 0) b.ParticlesRandom = static_cast<int16_t>(o.Particles2);
 
   // The orbit of the masses as the file stores them (floats).
-  OrbitRequest request{set.Galaxy[1].Mass, set.Galaxy[2].Mass, o.Pericentre_kpc, o.Eccentricity, o.Separation_kpc};
+  const OrbitRequest request{a.Mass, b.Mass, o.Pericentre_kpc, o.Eccentricity, o.Separation_kpc};
   std::string error;
-  const std::optional<OrbitStart> start = StartOfOrbit(request, error);
+  std::optional<OrbitStart> start = StartOfOrbit(request, error);
   if (!start) UsageFail("orbit: " + error);
+  for (int g = 1; g <= 2; ++g) {
+    CoreStart& c = start->Core[g];
+    double* values[] = {&c.VX, &c.VY, &c.VZ, &c.X, &c.Y, &c.Z};
+    for (int field = 1; field <= 6; ++field) WithinMenusLimits(*values[field - 1], IndexOf(g, field));
+  }
   PlaceOrbit(set, *start);
   const DiscOrientation discs[3] = {{}, {o.Incl1_deg, o.Node1_deg, o.Retrograde1}, {o.Incl2_deg, o.Node2_deg, o.Retrograde2}};
   for (int g = 1; g <= 2; ++g) {
@@ -91,13 +101,15 @@ SimulationParameters OrbitParameters(const OrbitOptions& o) {
       UsageFail("orbit: the discs' angles must be finite");
     OrientDisc(discs[g], set.Galaxy[g]);
   }
-  CheckWithinMenusLimits(set);
+  // Whatever --set gave the rest.
+  for (int index = 1; index <= ParameterCount; ++index) WithinMenusLimits(ParameterValue(set, index), index);
   return set;
 }
 
 std::string WriteOrbitFile(const OrbitOptions& o) {
-  const SimulationParameters set = OrbitParameters(o);
-  const ParameterFileRecord record = EncodeParameterFile(set, 1.0f);
+  float zoom = 1.0f;
+  const SimulationParameters set = OrbitParameters(o, zoom);
+  const ParameterFileRecord record = EncodeParameterFile(set, zoom);
   if (!ReplaceFileContents(o.OutPath, record)) Fail("cannot write " + o.OutPath);
   const OrbitInfo orbit = DescribeOrbit(set);
   const double runTime = double{set.Step} * set.NumberOfSteps;

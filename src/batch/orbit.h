@@ -29,9 +29,10 @@ struct OrbitOptions {
 };
 
 void AddOrbitOptions(CLI::App& command, OrbitOptions& options);
-// The set these options describe; throws a usage Failure when no such
-// orbit exists or a value lies beyond what the menus accept.
-SimulationParameters OrbitParameters(const OrbitOptions& options);
+// The set (and the zoom, 1 unless --set changes it) these options describe;
+// throws a usage Failure when no such orbit exists or a value lies beyond
+// what the menus accept.
+SimulationParameters OrbitParameters(const OrbitOptions& options, float& zoom);
 // Writes the file and returns a line that says what it holds.
 std::string WriteOrbitFile(const OrbitOptions& options);
 

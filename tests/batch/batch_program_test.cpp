@@ -280,8 +280,21 @@ TEST(BatchProgram, AnOrbitFileHasTheAskedPericentreAndEccentricity) {
     pericentre << "pericentre " << c.Pericentre_kpc << " kpc";
     EXPECT_NE(info.Out.find(pericentre.str()), std::string::npos) << info.Out;
   }
-  // The discs' spin axes: tilted about the line of nodes, or turned around.
-  ASSERT_EQ(RunBatch({"orbit", "-o", "TILT.SIM", "--incl1", "90", "--node1", "90", "--retrograde2"}, folder.Dir()).Status, 0);
+  // The discs' spin axes: tilted about the line of nodes, or turned around;
+  // the rest as --set says, the zoom too.
+  ASSERT_EQ(RunBatch({"orbit", "-o", "TILT.SIM", "--incl1", "90", "--node1", "90", "--retrograde2", "--set", "zoom=2",
+                      "--set", "steps=500"},
+                     folder.Dir())
+                .Status,
+            0);
+  const std::string bytes = folder.Read("TILT.SIM");
+  kd::ParameterFileRecord tiltRecord{};
+  std::copy_n(bytes.begin(), std::min(bytes.size(), tiltRecord.size()), tiltRecord.begin());
+  kd::SimulationParameters decoded = kd::DefaultParameters();
+  float zoom = 0;
+  ASSERT_TRUE(kd::DecodeParameterFile(tiltRecord, decoded, zoom));
+  EXPECT_EQ(zoom, 2.0f);
+  EXPECT_EQ(decoded.NumberOfSteps, 500);
   const kd::SimulationParameters tilted = ReadRecord(folder, "TILT.SIM");
   double axis[3];
   kd::DiscSpinAxis(tilted.Galaxy[1], axis);
@@ -383,8 +396,11 @@ TEST(BatchProgram, BadInputEndsInOneLineAndAStatus) {
       {{"orbit", "-o", "O.SIM", "--pericentre", "20", "--separation", "10"}, 2, "at least the pericentre"},
       {{"orbit", "-o", "O.SIM", "--eccentricity", "0.2", "--separation", "60"}, 2, "beyond the bound orbit's apocentre"},
       {{"orbit", "-o", "O.SIM", "--mass1", "5", "--mass2", "5", "--pericentre", "0.1", "--separation", "1"}, 2,
-       "velocity-x2 would be 3, beyond the menus' -1..1"},
+       "velocity-x1 would be -3, beyond the menus' -1..1"},
       {{"orbit", "-o", "O.SIM", "--radius1", "40"}, 2, "radius1 would be 40, beyond the menus' 4..15"},
+      {{"orbit", "-o", "O.SIM", "--mass1", "1e300"}, 2, "mass1 would be 1e+300, beyond the menus' 0.001..5"},
+      {{"orbit", "-o", "O.SIM", "--pericentre", "1e299", "--separation", "1e300"}, 2, "position-x1 would be 4.667e+299"},
+      {{"orbit", "-o", "O.SIM", "--set", "epsilon-galaxy=3"}, 2, "epsilon-galaxy would be 3, beyond the menus' 0.001..1"},
       {{"orbit", "-o", "O.SIM", "--mass2", "1", "--ratio", "2"}, 2, "excludes"},
       {{"orbit", "-o", "/proc/O.SIM"}, 1, "cannot write /proc/O.SIM"},
       {{"paint"}, 2, "subcommand"},
