@@ -1,9 +1,13 @@
 // A whole frame of a run at 2 x 5460 particles: the step with the projection
 // and plot of every particle, the elapsed time, and the 32-bit picture that
-// the window uploads (target: under 250 us). Beside it the step alone, the
-// plotting alone and the window's copy, for the shares.
+// the window uploads; and a headless step (the same without the picture).
+// Both against a reference that steps and plots straight into a 32-bit
+// picture, with nothing else (targets: the frame under 1.4 times it, the
+// headless step under 1.3 times). Beside them the step alone, the plotting
+// alone and the window's copy, for the shares.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -18,6 +22,7 @@
 #include "engine/stepping.h"
 #include "engine/view.h"
 #include "engine/run_screen.h"
+#include "engine/simulation.h"
 
 namespace {
 
@@ -55,6 +60,65 @@ void BM_Frame(benchmark::State& state) {
   CloseGraph();
 }
 BENCHMARK(BM_Frame)->Arg(Points)->Arg(Tails)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_HeadlessStep(benchmark::State& state) {
+  StartLargestRun(static_cast<uint8_t>(state.range(0)));
+  const raster::IndexedFrame frame = GraphicsFrame();
+  for (auto _ : state) {
+    StepAndPlot(session.Sim, frame);
+    ShowElapsedTime(frame, ElapsedTimeText(session.Sim.Run.Step, session.Sim.Run.StepCounter));
+    MarkGraphicsChanged();
+    benchmark::ClobberMemory();
+  }
+  CloseGraph();
+}
+BENCHMARK(BM_HeadlessStep)->Arg(Points)->Arg(Tails)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The reference: each block of particles stepped, projected and plotted
+// (erased first, for points) in the palette's colour straight into the
+// 32-bit picture that a window would show.
+void BM_ReferenceFrame32(benchmark::State& state) {
+  const RunConstants k = StartLargestRun(static_cast<uint8_t>(state.range(0)));
+  std::vector<uint32_t> picture(640 * 480);
+  RenderGraphics(vga::Display, picture.data());
+  Simulation& sim = session.Sim;
+  const bool points = sim.Run.DisplayOfParticles == Points;
+  for (auto _ : state) {
+    const StepConstants c = MakeStepConstants(k, sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
+    const Projection view = CurrentProjection(sim.View);
+    for (int g : {2, 1}) {
+      const ParticleSet p = sim.Particles[g];
+      int16_t* const lastColumn = sim.LastPlotted[g].Column;
+      int16_t* const lastRow = sim.LastPlotted[g].Row;
+      const uint32_t colour = vga::Display.PaletteRgb[sim.Run.Galaxy[g].Color & 15];
+      const uint32_t black = vga::Display.PaletteRgb[0];
+      uint32_t* const pixels = picture.data();
+      const auto put = [=](int x, int y, uint32_t rgb) {
+        if (static_cast<unsigned>(x) < 640u && static_cast<unsigned>(y) < 480u) pixels[y * 640 + x] = rgb;
+      };
+      const int count = sim.Run.Galaxy[g].ParticleCount;
+      for (int first = 0; first < count; first += 256) {
+        const int n = std::min(256, count - first);
+        sim.Kernel(c, p.X + first, p.Y + first, p.Z + first, p.VX + first, p.VY + first, p.VZ + first, n);
+        for (int i = first; i < first + n; ++i) {
+          int16_t column, row;
+          Project(view, p.X[i], p.Y[i], p.Z[i], column, row);
+          if (points) {
+            put(lastColumn[i], lastRow[i], black);
+            lastColumn[i] = column;
+            lastRow[i] = row;
+          }
+          put(column, row, colour);
+        }
+      }
+    }
+    StepCores(k, sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
+    ++sim.Run.StepCounter;
+    benchmark::DoNotOptimize(picture.data());
+  }
+  CloseGraph();
+}
+BENCHMARK(BM_ReferenceFrame32)->Arg(Points)->Arg(Tails)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_StepWithoutDrawing(benchmark::State& state) {
   const RunConstants k = StartLargestRun(Points);

@@ -17,6 +17,8 @@
 namespace kd {
 
 struct ClockTime { int16_t Hour, Minute, Second, Hundredths; };
+// What the window's title bar says about a run.
+enum class RunPhase : uint8_t { None, Running, Paused, Finished };
 struct ListPosition { int Column = 1; int Row = 1; };
 constexpr int SimFileListSize = 65;
 
@@ -24,6 +26,7 @@ struct Session {
   SimulationParameters Parameters = DefaultParameters();  // the user's parameter set
   Simulation Sim;                // the run's cores, particles and view (zoom kept between runs)
   int16_t PerformanceIndex = 1000;  // the machine's speed: tenths of a per cent of the reference machine
+  bool Unpaced = false;             // Ctrl+F10: runs go as fast as the host can (this session only)
 
   bool AutoStart = false;         // a command-line file was loaded: runs start without the menu
   bool QuitRequested = false;     // ends the main loop
@@ -44,6 +47,8 @@ struct Session {
   // case are listed alike, and each must open its own file.
   std::string SimFileRealName[SimFileListSize + 1];
   ListPosition ListSelection;  // the chosen entry of the Open list (column 1..5, row)
+  std::string LoadedFileName;  // the parameter file last opened or saved, as the Open list shows it; "" none
+  RunPhase Phase = RunPhase::None;  // the run in progress, for the title bar
 
   HelpText HelpTexts[2];  // [0] help, [1] introduction, as read at start-up; the kit shows them
 

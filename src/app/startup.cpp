@@ -13,6 +13,7 @@
 #include "app/screens/config.h"
 #include "app/session.h"
 #include "app/hooks.h"
+#include "app/speed.h"
 #include "app/notice.h"
 #include "app/title.h"
 #include "app/work_memory.h"
@@ -60,6 +61,8 @@ int ProgramMain(int argc, char** argv) {
 
   StartupAttribute = TextAttr();
   InstallHooks(&BreakHandler, &PrintScreenHandler);
+  InstallSpeedHook(&ChangeSpeed);
+  SetMachinePaced(!session.Unpaced);
   session.TextScreenActive = false;
 
   LoadCommandLineParameters();

@@ -137,6 +137,13 @@ long double ExpectedDurationSeconds(const RunState& run, int16_t performanceInde
   return seconds;
 }
 
+MachineCost MachineCostOf(const RunState& run, int16_t performanceIndex) {
+  long double scale = 1000.0L / performanceIndex;
+  if (run.DistanceOfObserver == Small) scale *= 1.10509L;
+  if (run.DisplayOfParticles == Tails) scale /= 1.2405L;
+  return {0.000100875L * scale, 0.000420748L * scale};
+}
+
 void PrepareRunState(RunState& run, const SimulationParameters& p, int16_t performanceIndex) {
   for (int i = 1; i <= ParameterCount; ++i) WorkingValue(run, i) = ParameterValue(p, i);
 

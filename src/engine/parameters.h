@@ -131,4 +131,12 @@ void PrepareRunState(RunState& run, const SimulationParameters& set, int16_t per
 // at index 1000, 10.509% more for the small distance, 1.2405 times less for tails.
 long double ExpectedDurationSeconds(const RunState& run, int16_t performanceIndex);
 
+// The same cost model split into its two terms, so that a run can charge
+// each piece of its work as it is done: the steps add up to the duration.
+struct MachineCost {
+  long double ParticleSeconds;  // the update of one particle
+  long double StepSeconds;      // the rest of a step (cores, counter, screen)
+};
+MachineCost MachineCostOf(const RunState& run, int16_t performanceIndex);
+
 }  // namespace kd

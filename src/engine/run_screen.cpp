@@ -54,21 +54,30 @@ void DrawAxes(const raster::IndexedFrame& frame, const ViewState& view) {
 
 void PlotParticles(Simulation& sim, const raster::IndexedFrame& frame, int galaxy, int first, int count) {
   const Projection view = CurrentProjection(sim.View);
-  const ParticleSet& p = sim.Particles[galaxy];
-  PlottedPlaces& last = sim.LastPlotted[galaxy];
+  // Everything the loop reads is held in locals: a byte written to the frame
+  // may alias any memory, so fields read through references would be read
+  // again after every pixel.
+  const ParticleSet p = sim.Particles[galaxy];
+  int16_t* const lastColumn = sim.LastPlotted[galaxy].Column;
+  int16_t* const lastRow = sim.LastPlotted[galaxy].Row;
   const bool points = sim.Run.DisplayOfParticles == Points;
-  const uint8_t colour = sim.Run.Galaxy[galaxy].Color;
+  const uint8_t colour = sim.Run.Galaxy[galaxy].Color & 15;
+  uint8_t* const pixels = frame.Pixels;
+  const unsigned width = static_cast<unsigned>(frame.Width), height = static_cast<unsigned>(frame.Height);
+  const auto put = [=](int x, int y, uint8_t c) {
+    if (static_cast<unsigned>(x) < width && static_cast<unsigned>(y) < height) pixels[y * width + x] = c;
+  };
   for (int i = first - 1; i < first - 1 + count; ++i) {
     int16_t column, row;
     Project(view, p.X[i], p.Y[i], p.Z[i], column, row);
     // Always erased, also a place drawn again at once: a branch that skips it
     // mispredicts more than the write costs.
     if (points) {
-      raster::PutPixel(frame, last.Column[i], last.Row[i], Black);
-      last.Column[i] = column;
-      last.Row[i] = row;
+      put(lastColumn[i], lastRow[i], Black);
+      lastColumn[i] = column;
+      lastRow[i] = row;
     }
-    raster::PutPixel(frame, column, row, colour);
+    put(column, row, colour);
   }
 }
 

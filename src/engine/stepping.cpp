@@ -20,19 +20,24 @@ int CountOf(const Simulation& sim, int galaxy) {
 // right after its update. Plotting in index order within the block keeps
 // each particle's erase, store and plot in the order of one-particle-at-a-time
 // plotting, so the picture after the step is the same.
-void StepGalaxy(Simulation& sim, int galaxy, const StepConstants& c, const raster::IndexedFrame* frame) {
+// Any block size gives the same bits: each particle's update depends on
+// nothing but itself and the step's constants.
+void StepGalaxy(Simulation& sim, int galaxy, const StepConstants& c, const raster::IndexedFrame* frame, int block,
+                BlockDone blockDone) {
   const int count = CountOf(sim, galaxy);
-  for (int first = 0; first < count; first += PlotBlock) {
-    const int n = std::min(PlotBlock, count - first);
+  for (int first = 0; first < count; first += block) {
+    const int n = std::min(block, count - first);
     StepParticles(sim, c, galaxy, first, n);
     if (frame) PlotParticles(sim, *frame, galaxy, first + 1, n);
+    if (blockDone) blockDone(n);
   }
 }
 
-void StepWith(Simulation& sim, Integrator integrator, const raster::IndexedFrame* frame) {
+void StepWith(Simulation& sim, Integrator integrator, const raster::IndexedFrame* frame, int block,
+              BlockDone blockDone) {
   const StepConstants c = BeginStep(sim, integrator);
-  StepGalaxy(sim, 2, c, frame);
-  StepGalaxy(sim, 1, c, frame);
+  StepGalaxy(sim, 2, c, frame, block, blockDone);
+  StepGalaxy(sim, 1, c, frame, block, blockDone);
   FinishStep(sim, integrator);
 }
 
@@ -74,12 +79,16 @@ void FinishStep(Simulation& sim, Integrator integrator) {
   ++sim.Run.StepCounter;
 }
 
-void Step(Simulation& sim) { StepWith(sim, Integrator::Classic, nullptr); }
+void Step(Simulation& sim) { StepWith(sim, Integrator::Classic, nullptr, PlotBlock, nullptr); }
 
-void Step(Simulation& sim, Integrator integrator) { StepWith(sim, integrator, nullptr); }
+void Step(Simulation& sim, Integrator integrator) { StepWith(sim, integrator, nullptr, PlotBlock, nullptr); }
 
 void StepAndPlot(Simulation& sim, const raster::IndexedFrame& frame) {
-  StepWith(sim, Integrator::Classic, &frame);
+  StepWith(sim, Integrator::Classic, &frame, PlotBlock, nullptr);
+}
+
+void StepAndPlot(Simulation& sim, const raster::IndexedFrame& frame, int maxBlock, BlockDone blockDone) {
+  StepWith(sim, Integrator::Classic, &frame, std::clamp(maxBlock, 1, PlotBlock), blockDone);
 }
 
 Velocity ParticleVelocity(const Simulation& sim, int galaxy, int index) {

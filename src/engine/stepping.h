@@ -14,6 +14,12 @@ namespace kd {
 void Step(Simulation& sim);
 void Step(Simulation& sim, Integrator integrator);
 void StepAndPlot(Simulation& sim, const raster::IndexedFrame& frame);
+// The same step in blocks of at most maxBlock particles (1..256), each
+// plotted right after its update and then reported to blockDone with its
+// size, so that a caller can pace the step or show it half done. The
+// particles' bits and the picture after the step do not depend on the size.
+using BlockDone = void (*)(int particles);
+void StepAndPlot(Simulation& sim, const raster::IndexedFrame& frame, int maxBlock, BlockDone blockDone);
 
 // A step in three parts, for callers that share the particles out among
 // threads: BeginStep, then every particle of both galaxies once through

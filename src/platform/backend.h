@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kd {
 
@@ -27,6 +28,16 @@ class Backend {
   // Present the screen now (before a pause at the end of the program).
   virtual void Flush() = 0;
   virtual void Close() = 0;
+
+  // The emulated machine's clock during a run (see system.h); a backend
+  // without a clock of its own ignores it.
+  // paced: false when the machine runs as fast as the host can.
+  virtual void BeginMachineWork() {}
+  virtual void ChargeMachineTime(double /*seconds*/, bool /*paced*/) {}
+  virtual void EndMachineWork(bool /*paced*/) {}
+  // The title bar's status and notice (see system.h).
+  virtual void SetWindowStatus(std::string_view /*text*/) {}
+  virtual void ShowWindowNotice(std::string_view /*text*/) {}
 };
 
 Backend& CurrentBackend();

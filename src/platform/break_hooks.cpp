@@ -1,4 +1,4 @@
-// The Ctrl+Break and Print Screen hooks. The keys (or SIGINT, SIGTERM, SIGHUP,
+// The Ctrl+Break, Print Screen and speed key hooks. The keys (or SIGINT, SIGTERM, SIGHUP,
 // SIGQUIT) only raise a request; it is acted on at the next poll for input or
 // delay, where the program can safely run the handlers.
 #include "platform/input.h"
@@ -12,6 +12,7 @@ namespace {
 HookHandler breakHook = nullptr;
 HookHandler printScreenHook = nullptr;
 bool printScreenRunning = false;  // its own delays poll: no second print-out inside it
+SpeedHandler speedHook = nullptr;
 
 }  // namespace
 
@@ -25,6 +26,8 @@ void RestoreHooks() {
   printScreenHook = nullptr;
 }
 
+void InstallSpeedHook(SpeedHandler handler) { speedHook = handler; }
+
 bool HooksInstalled() { return breakHook != nullptr || printScreenHook != nullptr; }
 
 void ServicePendingRequests() {
@@ -37,6 +40,9 @@ void ServicePendingRequests() {
     printScreenHook();
     printScreenRunning = false;
   }
+  SpeedKey key{};
+  while (input::TakeSpeedKey(key))
+    if (speedHook != nullptr) speedHook(key);
 }
 
 }  // namespace kd

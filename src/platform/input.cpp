@@ -34,6 +34,8 @@ struct Ring {
 
 Ring<uint8_t, 256> keys;
 Ring<MouseEvent, 64> mouseEvents;
+// Only keys and the script raise these, never a signal handler.
+Ring<SpeedKey, 16> speedKeys;
 uint8_t buttonsHeld = 0;
 
 // Set from signal handlers: lock-free atomics only.
@@ -92,5 +94,15 @@ void RequestBreak() { breakRequested.store(true); }
 void RequestPrintScreen() { printScreenRequested.store(true); }
 bool TakeBreakRequest() { return breakRequested.exchange(false); }
 bool TakePrintScreenRequest() { return printScreenRequested.exchange(false); }
+
+void RequestSpeedKey(SpeedKey key) {
+  if (speedKeys.Free() > 0) speedKeys.Push(key);
+}
+
+bool TakeSpeedKey(SpeedKey& key) {
+  if (speedKeys.Count == 0) return false;
+  key = speedKeys.Pop();
+  return true;
+}
 
 }  // namespace kd::input

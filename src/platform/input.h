@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/mouse.h"
+#include "platform/system.h"
 
 namespace kd::input {
 
@@ -27,5 +28,8 @@ void RequestBreak();
 void RequestPrintScreen();
 bool TakeBreakRequest();
 bool TakePrintScreenRequest();
+// The speed keys, in the order they came (a few are kept; more are dropped).
+void RequestSpeedKey(SpeedKey key);
+bool TakeSpeedKey(SpeedKey& key);
 
 }  // namespace kd::input

@@ -80,6 +80,38 @@ void InstallHooks(HookHandler breakHandler, HookHandler printScreenHandler);
 void RestoreHooks();
 bool HooksInstalled();
 
+// --- the speed keys ------------------------------------------------------------------
+// Ctrl+F11 (slower), Ctrl+F12 (faster) and Ctrl+F10 (as fast as the host can,
+// on and off) change the emulated machine's speed wherever the program is;
+// like Print Screen they are no keys in the buffer but requests, handed to
+// the handler at the next poll for input or delay (or charge of machine time).
+enum class SpeedKey : uint8_t { Slower, Faster, ToggleUnpaced };
+using SpeedHandler = void (*)(SpeedKey key);
+void InstallSpeedHook(SpeedHandler handler);  // nullptr: the keys do nothing
+
+// --- the emulated machine's clock ----------------------------------------------------
+// A run is work of the emulated PC: between BeginMachineWork and
+// EndMachineWork each ChargeMachineTime adds what the work just done takes
+// there. The window sleeps whenever that clock is ahead of the real one
+// (EndMachineWork waits until they meet) and shows a frame at most 60 times a
+// second, whatever has been drawn by then; headless the virtual clock moves
+// by the charged time and the run's mouse polls cost none. Unpaced (the
+// Ctrl+F10 setting) the window does not wait for the emulated clock; headless
+// time is charged alike. The program's own delays stay real delays.
+void BeginMachineWork();
+void ChargeMachineTime(double seconds);
+void EndMachineWork();
+bool MachineWorkActive();
+void SetMachinePaced(bool paced);
+
+// --- the window's title bar --------------------------------------------------------------
+// What the program is doing, outside the emulated screen. The status lasts
+// until the next one; a notice ("saved X.PCX") follows it for a few seconds.
+// The window shows the newest text at most a few times a second; headless
+// keeps it for the script's dump-title.
+void SetWindowStatus(std::string_view text);
+void ShowWindowNotice(std::string_view text);
+
 // --- run-time library ------------------------------------------------------------------
 void Randomize(uint32_t seed);
 void RandomizeFromClock();

@@ -22,19 +22,32 @@ TEST(Calibration, TheQuestionDefaultsToNo) {
 
 TEST(Calibration, TheStandardRunGivesTheIndexAndItsFile) {
   RunFolder folder;
-  // Headless, each of the 5000 steps takes one virtual millisecond: 5 s.
+  // Headless, the run takes the emulated machine's time at index 1000: the
+  // duration formula's 119.12 s for the standard set, which Adjust's own
+  // constant of 118.64 s turns into an index of 996.
   const auto result = folder.Run(ToAdjust + "key Left\nkey Enter\nidle\ndump-text index.txt\nkey Enter\nidle\n"
                                             "key Home\nkey Down\nkey Enter\nidle\ndump-text model.txt\n");
   EXPECT_EQ(result.ExitCode, 3) << result.Stderr;
   const auto index = folder.TextDump32("index.txt");
-  EXPECT_EQ(e2e::ScreenText(index, 11, 29, 54), "Performance index: 2372.8%");
+  EXPECT_EQ(e2e::ScreenText(index, 11, 29, 52), "Performance index: 99.6%");
   EXPECT_EQ(e2e::ScreenText(index, 24, 5, 40), "Performance index saved successfully");
-  EXPECT_EQ(folder.Read("KOSMODYN.KNF"), std::string("\x5E\x5E\x30\x5B\xB0\x5C", 6));
+  EXPECT_EQ(folder.Read("KOSMODYN.KNF"), std::string("\x5E\x5E\x30\x5B\xE4\x03", 6));
   // The standard set stays, and its run is predicted from the new index.
   const auto model = folder.TextDump32("model.txt");
   EXPECT_EQ(e2e::ScreenText(model, 8, 35, 38), "5000");
   EXPECT_EQ(e2e::ScreenText(model, 19, 35, 37), "116");
-  EXPECT_EQ(e2e::ScreenText(model, 20, 35, 36), "5s");
+  EXPECT_EQ(e2e::ScreenText(model, 20, 35, 41), "1m, 59s");
+}
+
+// Ctrl+F12 three times makes the emulated machine 1.954 times faster: Adjust
+// then finds that speed, times the 0.996 of its constant.
+TEST(Calibration, AdjustFindsTheSpeedThatTheKeysSet) {
+  RunFolder folder;
+  const auto result = folder.Run("idle\nkey Ctrl+F12\nkey Ctrl+F12\nkey Ctrl+F12\n" + ToAdjust +
+                                 "key Left\nkey Enter\nidle\ndump-text index.txt\nkey Enter\nidle\n");
+  EXPECT_EQ(result.ExitCode, 3) << result.Stderr;
+  EXPECT_EQ(e2e::ScreenText(folder.TextDump32("index.txt"), 11, 29, 53), "Performance index: 194.6%");
+  EXPECT_EQ(folder.Read("KOSMODYN.KNF"), std::string("\x5E\x5E\x30\x5B\x9A\x07", 6));  // 1946
 }
 
 }  // namespace

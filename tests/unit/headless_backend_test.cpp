@@ -152,6 +152,26 @@ TEST(HeadlessBackend, KeysReachTheKeyboardBuffer) {
   EXPECT_EQ(ReadKey(), '!');
 }
 
+// During a run the virtual clock moves by the emulated machine's time, whole
+// milliseconds as they pass and the rest at the end, and the run's mouse
+// polls cost nothing; the title bar's text is kept for dump-title.
+TEST(HeadlessBackend, TheClockFollowsTheMachineDuringARun) {
+  TempFolder folder;
+  UsingScript use("dump-title title.txt\n", 0, folder.Path());
+  SetWindowStatus("Kosmodyn - A.SIM - step 3 of 9 - speed 100%");
+  ShowWindowNotice("saved 01120000.PCX");
+  BeginMachineWork();
+  for (int i = 0; i < 1000; ++i) ChargeMachineTime(0.0004515);  // 451.5 ms
+  PollMouse();
+  EXPECT_EQ(CurrentBackend().NowMilliseconds(), 451);
+  EndMachineWork();
+  EXPECT_EQ(CurrentBackend().NowMilliseconds(), 452);
+  ChargeMachineTime(1.0);  // outside a run: nothing
+  PollMouse();
+  EXPECT_EQ(CurrentBackend().NowMilliseconds(), 453);
+  EXPECT_EQ(Slurp(folder.Path() / "title.txt"), "Kosmodyn - A.SIM - step 3 of 9 - speed 100% - saved 01120000.PCX\n");
+}
+
 TEST(HeadlessBackend, DumpsShowTheDisplay) {
   TempFolder folder;
   UsingScript use("dump-text t.txt\ndump-attrs a.txt\ndump-graphics g.png\ndump-screen s.png\n"

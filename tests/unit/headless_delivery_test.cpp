@@ -38,6 +38,7 @@ class FakeProgram final : public DeliveryTarget {
   }
   void RequestBreak() override { Arrive("break"); }
   void RequestPrintScreen() override { Arrive("print"); }
+  void RequestSpeedKey(uint8_t key) override { Arrive("speed " + std::to_string(key)); }
   bool KeyAvailable() override { return !keys_.empty(); }
   bool MouseEventAvailable() override { return !mouse_.empty(); }
   void Dump(const ScriptEvent& dump) override { Arrive("dump " + dump.Path); }
@@ -130,12 +131,12 @@ TEST(HeadlessDelivery, MouseEventsAreConsumedByAMousePoll) {
 }
 
 TEST(HeadlessDelivery, AWaitCountsFromWhereTheScriptReachesIt) {
-  FakeProgram program("key a\nwait 500\nkey b\nwait 300\ndump-text x\nwait 0\nkey Ctrl+Break\nkey PrintScreen");
+  FakeProgram program("key a\nwait 500\nkey b\nwait 300\ndump-text x\nwait 0\nkey Ctrl+Break\nkey PrintScreen\nkey Ctrl+F12");
   EXPECT_EQ(program.ReadKey(), 'a');
   EXPECT_EQ(program.ReadKey(), 'b');
   program.WaitInMenu();
   EXPECT_EQ(program.Log(),
-            (Log{"20 key 97", "540 key 98", "840 dump x", "860 break", "880 print", "1880 exhausted"}));
+            (Log{"20 key 97", "540 key 98", "840 dump x", "860 break", "880 print", "900 speed 1", "1900 exhausted"}));
 }
 
 TEST(HeadlessDelivery, ADumpWaitsForTheKeyBeforeItToBeRead) {

@@ -21,6 +21,7 @@ std::string Describe(const ParsedScript& script) {
       case ScriptEvent::ExtendedKey: out += "ext " + std::to_string(e.Code); break;
       case ScriptEvent::Break: out += "break"; break;
       case ScriptEvent::PrintScreen: out += "print"; break;
+      case ScriptEvent::Speed: out += "speed " + std::to_string(e.Code); break;
       case ScriptEvent::Press: out += "press " + std::to_string(e.Code) + cell; break;
       case ScriptEvent::Release: out += (e.AtOnce ? "quick release" : "release") + cell; break;
       case ScriptEvent::Move: out += "move" + cell; break;
@@ -30,6 +31,7 @@ std::string Describe(const ParsedScript& script) {
       case ScriptEvent::DumpAttrs: out += "attrs[" + e.Path + "]"; break;
       case ScriptEvent::DumpGraphics: out += "graphics[" + e.Path + "]"; break;
       case ScriptEvent::DumpScreen: out += "screen[" + e.Path + "]"; break;
+      case ScriptEvent::DumpTitle: out += "title[" + e.Path + "]"; break;
     }
   }
   return out;
@@ -54,6 +56,8 @@ TEST(HeadlessScript, Lines) {
       {"key Right\nkey End\nkey Down\nkey PgDn\nkey Ins\nkey Del", "ext 77, ext 79, ext 80, ext 81, ext 82, ext 83"},
       {"key Alt+Q\nkey Alt+i\nkey Alt+A\nkey Alt+M\nkey Alt+F4", "ext 16, ext 23, ext 30, ext 50, ext 107"},
       {"key Ctrl+Break\nkey PrintScreen", "break, print"},
+      // The speed keys: slower, faster, as fast as the host can.
+      {"key Ctrl+F11\nkey Ctrl+F12\nkey Ctrl+F10", "speed 0, speed 1, speed 2"},
       {"key Enter  \r", "key 13"},  // trailing blanks and CR
       {"type ab c", "key 97, key 98, key 32, key 99"},
       {"type  #é", "key 32, key 35, key 130"},
@@ -61,8 +65,8 @@ TEST(HeadlessScript, Lines) {
       {"click right 79 24\npress both 10 5", "press 2 79 24, quick release 79 24, press 3 10 5"},
       {"release 3 4\nmove  7   8 ", "release 3 4, move 7 8"},
       {"wait 0\nwait 86400000\nidle", "wait 0, wait 86400000, idle"},
-      {"dump-text a.txt\ndump-attrs /tmp/b\ndump-graphics g.png\ndump-screen  s .png ",
-       "text[a.txt], attrs[/tmp/b], graphics[g.png], screen[s .png]"},
+      {"dump-text a.txt\ndump-attrs /tmp/b\ndump-graphics g.png\ndump-screen  s .png \ndump-title t.txt",
+       "text[a.txt], attrs[/tmp/b], graphics[g.png], screen[s .png], title[t.txt]"},
       {"# comment\n\n   \t\n  # indented comment\r\n  key x", "key 120"},
       {"", ""},
   };

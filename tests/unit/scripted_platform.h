@@ -87,6 +87,7 @@ class ScriptedPlatform final : public Backend {
   std::function<void(int)> OnDelay;                   // called with each delay's milliseconds
   std::string DisplayFailure;                         // not empty: the display does not open, for this reason
   int64_t NowMs = 0;                                  // the clock: milliseconds since 1970 in local time
+  long double ChargedSeconds = 0;                     // the emulated machine's time charged by runs
   int Polls = 0;                                      // every poll of the program
   std::array<int, 128> MousePollsAt{};                // mouse polls by Progress(); fixed, so counting allocates nothing
 
@@ -122,6 +123,7 @@ class ScriptedPlatform final : public Backend {
     if (OnDelay) OnDelay(milliseconds);
   }
   int64_t NowMilliseconds() override { return NowMs; }
+  void ChargeMachineTime(double seconds, bool /*paced*/) override { ChargedSeconds += seconds; }
   void Flush() override {}
   void Close() override {}
 

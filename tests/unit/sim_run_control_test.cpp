@@ -21,6 +21,7 @@
 #include "engine/construction.h"
 #include "engine/parameters.h"
 #include "app/run/run_control.h"
+#include "app/speed.h"
 #include "engine/view.h"
 #include "engine/run_screen.h"
 #include "scripted_platform.h"
@@ -189,6 +190,66 @@ TEST_F(RunControl, StepsAllocateNothing) {
   IntegrateRun();
   EXPECT_EQ(Allocations - before, shortRun);  // the same whatever the number of steps
   EXPECT_EQ(session.Sim.Run.StepCounter, 60);
+}
+
+// A run charges the emulated machine the duration that the MODEL screen
+// predicts, whatever the particles, the display and the distance; so runs
+// that differ in their steps differ by the difference of their predictions.
+TEST_F(RunControl, ARunChargesItsPredictedDuration) {
+  const struct {
+    const char* what;
+    int16_t steps, random, index;
+    uint8_t display, distance;
+  } cases[] = {
+      {"the defaults", 1968, 0, 1000, Points, Great},
+      {"100 steps of the defaults", 100, 0, 1000, Points, Great},
+      {"2 x 5460 in tails", 40, MaxParticles, 1000, Tails, Great},
+      {"the small distance at 237%", 200, 0, 2370, Points, Small},
+  };
+  for (const auto& c : cases) {
+    session.Parameters = DefaultParameters();
+    session.Parameters.NumberOfSteps = c.steps;
+    session.Parameters.DisplayOfParticles = c.display;
+    session.Parameters.DistanceOfObserver = c.distance;
+    if (c.random > 0) {
+      session.Parameters.Distribution = Random;
+      session.Parameters.Galaxy[1].ParticlesRandom = session.Parameters.Galaxy[2].ParticlesRandom = c.random;
+    }
+    session.PerformanceIndex = c.index;
+    input_.ChargedSeconds = 0;
+    Integrate({});
+    const long double expected = ExpectedDurationSeconds(session.Sim.Run, c.index);
+    EXPECT_NEAR(static_cast<double>(input_.ChargedSeconds), static_cast<double>(expected),
+                static_cast<double>(expected) * 1e-9)
+        << c.what;
+  }
+  session.PerformanceIndex = 1000;
+}
+
+// Ctrl+F12 in the middle of a run: the steps after it cost 1.25 times less.
+TEST_F(RunControl, ASpeedKeyChangesTheCostOfTheStepsAfterIt) {
+  session.Parameters.NumberOfSteps = 20;
+  PrepareRun();
+  const long double atIndex1000 = ExpectedDurationSeconds(session.Sim.Run, 1000) / 20;
+  InstallSpeedHook(&ChangeSpeed);
+  bool pressed = false;
+  input_.Progress = [&pressed] {
+    if (session.Sim.Run.StepCounter == 10 && !pressed) {
+      pressed = true;
+      input::RequestSpeedKey(SpeedKey::Faster);
+    }
+    return session.Sim.Run.StepCounter;
+  };
+  input_.ChargedSeconds = 0;
+  Integrate({});
+  InstallSpeedHook(nullptr);
+  EXPECT_EQ(session.PerformanceIndex, 1250);
+  // Taken at the next poll or charge: ten steps at index 1000 (the eleventh
+  // at most in part), the rest at 1250.
+  const double charged = static_cast<double>(input_.ChargedSeconds);
+  EXPECT_GE(charged, static_cast<double>(atIndex1000 * (10 + 10 / 1.25L)) * (1 - 1e-9));
+  EXPECT_LE(charged, static_cast<double>(atIndex1000 * (11 + 9 / 1.25L)) * (1 + 1e-9));
+  session.PerformanceIndex = 1000;
 }
 
 TEST(ElapsedTime, MillionYearsAsAWholeNumber) {

@@ -75,6 +75,10 @@ TEST(WindowKeys, KeysBecomePcCodes) {
       {"Print Screen", K::PrintScreen, None, Act(KeyAction::PrintScreen)},
       {"Shift+F12", K::F12, Shift, Act(KeyAction::PrintScreen)},
       {"Alt+Enter", K::Return, Alt, Act(KeyAction::ToggleFullScreen)},
+      // The speed keys of PC emulators, not keys of the program.
+      {"Ctrl+F11", K::F11, Ctrl, {KeyAction::Speed, static_cast<uint8_t>(SpeedKey::Slower)}},
+      {"Ctrl+F12", K::F12, Ctrl, {KeyAction::Speed, static_cast<uint8_t>(SpeedKey::Faster)}},
+      {"Ctrl+F10", K::F10, Ctrl, {KeyAction::Speed, static_cast<uint8_t>(SpeedKey::ToggleUnpaced)}},
   };
   for (const KeyCase& c : cases) {
     KeyAction got = TranslateKey(c.Key, c.Mods);

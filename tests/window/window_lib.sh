@@ -41,7 +41,7 @@ start_window() {
   export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-x11}
   "$work/run/kosmodyn" "$@" >"$work/window.out" 2>&1 &
   program_pid=$!
-  window_id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kosmodyn$' 2>/dev/null | head -n 1)
+  window_id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kosmodyn( - |$)' 2>/dev/null | head -n 1)
   [ -n "$window_id" ] || fail "the window did not appear within 20 s"
   timeout 10 xdotool windowfocus --sync "$window_id" || fail "the window did not take the focus"
   measure_window
@@ -119,3 +119,64 @@ expect_screen() {
 # Keys go to the window that has the focus.
 keys() { xdotool key --delay 80 "$@"; }
 
+
+# --- the clock: CPU time of the program and the emulated machine's speed ------
+
+# CPU time the program has used so far, in microseconds (user and system,
+# from the scheduler's count in nanoseconds).
+cpu_us() { echo $(( $(cut -d' ' -f1 "/proc/$program_pid/schedstat") / 1000 )); }
+now_us() { echo $(( $(date +%s%N) / 1000 )); }
+
+# KOSMODYN.KNF with the built-in colours and the given performance index.
+write_index() {
+  python3 -c "import sys; sys.stdout.buffer.write(bytes([0x5E,0x5E,0x30,0x5B]) + int(sys.argv[1]).to_bytes(2,'little'))" \
+    "$1" >"$work/run/KOSMODYN.KNF" || fail "cannot write KOSMODYN.KNF"
+}
+
+# The predicted duration of a run in seconds, by the MODEL screen's formula:
+# steps, particles, index, tails (0/1), small distance (0/1).
+predicted_seconds() {
+  python3 -c "
+import sys
+steps, particles, index, tails, small = map(int, sys.argv[1:])
+s = (steps * 0.000100875 * particles + steps * 0.000420748) * 1000.0 / index
+if small: s *= 1.10509
+if tails: s /= 1.2405
+print(f'{s:.4f}')" "$@"
+}
+
+# Waits until the window's title matches the pattern (grep -E), for at most
+# the given seconds; sets seen_us to the moment (now_us) and seen_title.
+await_title() {
+  local pattern=$1 limit=$2 deadline
+  deadline=$((SECONDS + limit))
+  while [ $SECONDS -lt $deadline ]; do
+    seen_title=$(xdotool getwindowname "$window_id" 2>/dev/null)
+    if echo "$seen_title" | grep -Eq -- "$pattern"; then
+      seen_us=$(now_us)
+      return 0
+    fi
+    sleep 0.02
+  done
+  fail "the title did not show '$pattern' within $limit s (it says '$seen_title')"
+}
+
+# Waits for the program to end by itself; sets ended_us to the moment.
+await_exit() {
+  local limit=$1 deadline
+  deadline=$((SECONDS + limit))
+  while kill -0 "$program_pid" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || fail "the program did not end within $limit s"
+    sleep 0.01
+  done
+  ended_us=$(now_us)
+  wait "$program_pid" 2>/dev/null
+  program_pid=""
+}
+
+# Whether the measured value lies within the relative tolerance of the
+# expected one: within A B TOLERANCE (0.01 is 1%).
+within() {
+  python3 -c "import sys; a, b, t = map(float, sys.argv[1:]); sys.exit(0 if abs(a - b) <= t * b else 1)" "$@"
+}
+less_than() { python3 -c "import sys; a, b = map(float, sys.argv[1:]); sys.exit(0 if a < b else 1)" "$@"; }

@@ -5,6 +5,7 @@
 #include "app/commands.h"
 #include "app/session.h"
 #include "app/startup.h"
+#include "app/window_status.h"
 
 namespace kd {
 
@@ -45,6 +46,8 @@ void LoadCommandLineParameters() {
     return;
   }
   session.AutoStart = true;
+  session.LoadedFileName = record.Name;
+  ShowProgramStatus();
   Kit().Menu.RememberedItem[LevelOf(MenuId::Main)] = 1;
 }
 

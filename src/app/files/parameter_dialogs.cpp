@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/system.h"
 #include "app/screens/config.h"
+#include "app/window_status.h"
 #include "ui/dialogs.h"
 #include "app/commands.h"
 #include "ui/screen.h"
@@ -112,6 +113,18 @@ std::string DisplayFormOfName(const std::string& name) {
   return name.substr(0, name.size() - 4) + Blanks(static_cast<int>(12 - name.size())) + name.substr(name.size() - 4);
 }
 
+std::string NameOfEntry(const std::string& entry) {
+  if (entry.size() < 4) return entry;
+  std::string stem = entry.substr(0, entry.size() - 4);
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  return stem + entry.substr(entry.size() - 4);
+}
+
+void NameLoadedFile(const std::string& name) {
+  session.LoadedFileName = name;
+  ShowProgramStatus();
+}
+
 int BuildSimFileList(int& count) {
   count = 0;
   SearchRecord record;
@@ -166,7 +179,9 @@ void OpenParametersDialog() {
   if (!ReadParameterFile(session.SimFileRealName[EntryIndex(session.ListSelection)])) {
     WriteAt(4, 24, "Error reading " + entry);
     WaitForAcknowledgement();
+    return;
   }
+  NameLoadedFile(NameOfEntry(entry));
 }
 
 void SaveParametersDialog() {
@@ -223,7 +238,13 @@ void SaveParametersDialog() {
   if (!WriteParameterFile(name + ".SIM")) {
     WriteAt(4, 24, "Error in writing " + name + ".SIM!");
     WaitForAcknowledgement();
+    return;
   }
+  // Named as the Open list will show it.
+  SearchRecord record;
+  const bool found = FindFirst(name + ".SIM", FilesOnly, record) == 0;
+  FindClose(record);
+  NameLoadedFile(found ? record.Name : name + ".SIM");
 }
 
 }  // namespace kd

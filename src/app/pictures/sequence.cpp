@@ -3,6 +3,7 @@
 #include "app/pictures/sequence.h"
 
 #include "app/pictures/pcx.h"
+#include "app/window_status.h"
 #include "platform/system.h"
 #include "engine/parameters.h"
 
@@ -15,14 +16,28 @@ void SavePicture(const std::string& fileName) {
   else SavePcxColour(fileName, tails, session.Sim.Run.PicturesSavedOk);
 }
 
+namespace {
+
+// The title bar names the picture once it is written.
+void SaveAndAnnounce(const std::string& fileName) {
+  bool& savedOk = session.Sim.Run.PicturesSavedOk;
+  const bool earlierOk = savedOk;
+  savedOk = true;
+  SavePicture(fileName);
+  if (savedOk) ShowSavedPicture(fileName);
+  savedOk = savedOk && earlierOk;
+}
+
+}  // namespace
+
 void SaveSinglePicture() {
   const DateOfDay date = GetDate();
   const TimeOfDay time = GetTime();
-  SavePicture(SinglePictureName(date.Day, time.Hour, time.Minute, time.Second));
+  SaveAndAnnounce(SinglePictureName(date.Day, time.Hour, time.Minute, time.Second));
 }
 
 void SaveNumberedPicture(const std::string& prefix, int number, int digits) {
-  SavePicture(NumberedPictureName(prefix, number, digits));
+  SaveAndAnnounce(NumberedPictureName(prefix, number, digits));
 }
 
 void CheckSequencePicture() {

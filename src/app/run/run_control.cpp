@@ -5,6 +5,7 @@
 #include "app/pictures/parametering.h"
 #include "app/pictures/sequence.h"
 #include "app/session.h"
+#include "app/window_status.h"
 #include "engine/construction.h"
 #include "engine/run_screen.h"
 #include "engine/stepping.h"
@@ -23,6 +24,21 @@ RunState& Run() { return session.Sim.Run; }
 
 // What the engine drew into the screen is shown at the next frame.
 void Shown() { MarkGraphicsChanged(); }
+
+// The emulated machine's time for the particles of a block, at the speed in
+// force now: a speed key may change it in the middle of a step.
+void ChargeBlock(int particles) {
+  Shown();
+  ChargeMachineTime(static_cast<double>(MachineCostOf(Run(), session.PerformanceIndex).ParticleSeconds * particles));
+}
+
+// Blocks of about a frame's worth of the machine's time, so that a slow
+// machine shows its step growing particle by particle.
+int BlockFor(const MachineCost& cost) {
+  constexpr long double FrameSeconds = 1.0L / 60;
+  const long double particles = FrameSeconds / cost.ParticleSeconds;
+  return particles >= 256 ? 256 : particles <= 1 ? 1 : static_cast<int>(particles);
+}
 
 bool SingleButtonDown() { return Kit().LastMouseEvent.Buttons == 1 || Kit().LastMouseEvent.Buttons == 2; }
 
@@ -137,6 +153,13 @@ void CheckMouse() {
 }
 
 void PauseRun() {
+  // Waiting for the user is no work of the machine: its clock goes on from
+  // the end of the pause.
+  const bool working = MachineWorkActive();
+  if (working) EndMachineWork();
+  const RunPhase phase = session.Phase;
+  if (phase == RunPhase::Running) session.Phase = RunPhase::Paused;
+  ShowProgramStatus();
   do {
     do {
       PollMouseEvent();
@@ -150,6 +173,9 @@ void PauseRun() {
     FlushKeyboard();
   } while (!Run().StopRequested);
   Run().StopRequested = false;
+  session.Phase = phase;
+  ShowProgramStatus();
+  if (working) BeginMachineWork();
 }
 
 void IntegrateRun() {
@@ -165,9 +191,14 @@ void IntegrateRun() {
   Run().PictureCounter = 1;
   Run().StopRequested = false;
   Run().StepCounter = 0;
+  session.Phase = RunPhase::Running;
+  ShowProgramStatus();
+  BeginMachineWork();
   bool runEnds = false;
   while (!runEnds) {
-    StepAndPlot(sim, GraphicsFrame());
+    const MachineCost cost = MachineCostOf(Run(), session.PerformanceIndex);
+    StepAndPlot(sim, GraphicsFrame(), BlockFor(cost), ChargeBlock);
+    ChargeMachineTime(static_cast<double>(MachineCostOf(Run(), session.PerformanceIndex).StepSeconds));
     Shown();
     if (KeyPressed()) HandleKey(false);
     CheckMouse();
@@ -177,7 +208,10 @@ void IntegrateRun() {
     // At or beyond: a step count below 1 from a parameter file still ends.
     runEnds = Run().StopRequested || Run().StepCounter >= Run().NumberOfSteps;
     if (Run().GenerateSequence) CheckSequencePicture();
+    ShowProgramStatus();
   }
+  // The run's time is over only when the machine's clock has passed it.
+  EndMachineWork();
 }
 
 void OpenRunScreen() {
@@ -197,7 +231,10 @@ void RunSimulation() {
   IntegrateRun();
   FinishRunScreen();
   if (session.AutoStart) session.QuitRequested = true;  // a command-line run ends the program
-  if (!Run().StopRequested && !session.AutoStart) PauseRun();
+  if (!Run().StopRequested && !session.AutoStart) {
+    session.Phase = RunPhase::Finished;
+    PauseRun();
+  }
   CloseGraph();
 }
 
@@ -223,6 +260,8 @@ void RunOnGraphicsScreen(void (*run)()) {
   session.TextScreenActive = false;
   run();
   session.TextScreenActive = true;
+  session.Phase = RunPhase::None;
+  ShowProgramStatus();
 }
 
 void StartSingleRun() {

@@ -118,9 +118,10 @@ void Delivery::Deliver(const ScriptEvent& event) {
       pending_ = Pending::Mouse;
       break;
     default:
-      // Ctrl+Break and Print Screen are requests that the core takes up at
-      // a poll; they count as consumed at once.
+      // Ctrl+Break, Print Screen and the speed keys are requests that the
+      // core takes up at a poll; they count as consumed at once.
       if (event.What == ScriptEvent::Break) target_.RequestBreak();
+      else if (event.What == ScriptEvent::Speed) target_.RequestSpeedKey(event.Code);
       else target_.RequestPrintScreen();
       idlePolls_ = 0;
       break;

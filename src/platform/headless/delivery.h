@@ -30,6 +30,7 @@ class DeliveryTarget {
   virtual void PushMouse(uint16_t kind, uint8_t buttons, int column, int row) = 0;
   virtual void RequestBreak() = 0;
   virtual void RequestPrintScreen() = 0;
+  virtual void RequestSpeedKey(uint8_t key) = 0;
   virtual bool KeyAvailable() = 0;
   virtual bool MouseEventAvailable() = 0;
   virtual void Dump(const ScriptEvent& dump) = 0;

@@ -1,5 +1,6 @@
 #include "platform/headless/headless_backend.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -74,8 +75,35 @@ void HeadlessBackend::Poll(bool mousePoll) {
 
 void HeadlessBackend::IdleMousePoll() {
   delivery_.IdleMousePoll(elapsedMs_);
-  ++elapsedMs_;
+  if (!machineWork_) ++elapsedMs_;
 }
+
+void HeadlessBackend::BeginMachineWork() {
+  machineWork_ = true;
+  machineCarryMs_ = 0;
+}
+
+// The virtual clock has no host to wait for: paced or not, it moves by the
+// machine's time, so that a run takes exactly its predicted duration.
+void HeadlessBackend::ChargeMachineTime(double seconds, bool /*paced*/) {
+  if (!machineWork_ || !(seconds > 0)) return;
+  machineCarryMs_ += seconds * 1000.0;
+  const double whole = std::floor(machineCarryMs_);
+  elapsedMs_ += static_cast<int64_t>(whole);
+  machineCarryMs_ -= whole;
+}
+
+void HeadlessBackend::EndMachineWork(bool /*paced*/) {
+  // The last fraction of a millisecond passes too: the run ends at the
+  // next millisecond, as a clock read then would show.
+  if (machineWork_ && machineCarryMs_ > 0) ++elapsedMs_;
+  machineWork_ = false;
+  machineCarryMs_ = 0;
+}
+
+void HeadlessBackend::SetWindowStatus(std::string_view text) { title_.SetStatus(text); }
+
+void HeadlessBackend::ShowWindowNotice(std::string_view text) { title_.ShowNotice(text, elapsedMs_); }
 
 // No real waiting: only the virtual clock moves on.
 void HeadlessBackend::Delay(int milliseconds) {
@@ -91,6 +119,7 @@ void HeadlessBackend::PushMouse(uint16_t kind, uint8_t buttons, int column, int 
 }
 void HeadlessBackend::RequestBreak() { input::RequestBreak(); }
 void HeadlessBackend::RequestPrintScreen() { input::RequestPrintScreen(); }
+void HeadlessBackend::RequestSpeedKey(uint8_t key) { input::RequestSpeedKey(static_cast<SpeedKey>(key)); }
 bool HeadlessBackend::KeyAvailable() { return input::KeyAvailable(); }
 // Without a running event handling the driver drops what happens: an event
 // counts as consumed, and starting the mouse clears the queue.
@@ -105,6 +134,7 @@ void HeadlessBackend::Dump(const headless::ScriptEvent& dump) {
       written = headless::WriteFileBytes(path, headless::AttributeDump(vga::Display));
       break;
     case headless::ScriptEvent::DumpGraphics: written = headless::WriteGraphicsDump(vga::Display, path); break;
+    case headless::ScriptEvent::DumpTitle: written = headless::WriteFileBytes(path, title_.TextAt(elapsedMs_) + "\n"); break;
     default: written = WriteScreenDump(path); break;
   }
   if (!written) std::fprintf(stderr, "script line %d: cannot write '%s'\n", dump.Line, path.c_str());

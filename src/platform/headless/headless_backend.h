@@ -11,6 +11,7 @@
 
 #include "platform/backend.h"
 #include "platform/headless/delivery.h"
+#include "platform/window_title.h"
 
 namespace kd {
 
@@ -29,6 +30,11 @@ class HeadlessBackend final : public Backend, private headless::DeliveryTarget {
   void Flush() override {}
   // The end of the program: names the script lines that were not run.
   void Close() override;
+  void BeginMachineWork() override;
+  void ChargeMachineTime(double seconds, bool paced) override;
+  void EndMachineWork(bool paced) override;
+  void SetWindowStatus(std::string_view text) override;
+  void ShowWindowNotice(std::string_view text) override;
 
   // The script's text, so that the warning at the end can quote a line.
   void KeepScriptText(std::string text) { scriptText_ = std::move(text); }
@@ -39,6 +45,7 @@ class HeadlessBackend final : public Backend, private headless::DeliveryTarget {
   void PushMouse(uint16_t kind, uint8_t buttons, int column, int row) override;
   void RequestBreak() override;
   void RequestPrintScreen() override;
+  void RequestSpeedKey(uint8_t key) override;
   bool KeyAvailable() override;
   bool MouseEventAvailable() override;
   void Dump(const headless::ScriptEvent& dump) override;
@@ -49,6 +56,11 @@ class HeadlessBackend final : public Backend, private headless::DeliveryTarget {
   headless::Delivery delivery_;
   int64_t clockStartMs_;
   int64_t elapsedMs_ = 0;
+  // During a run the clock moves by the machine's time: the part of a
+  // millisecond not yet passed, and the run's mouse polls cost nothing.
+  bool machineWork_ = false;
+  double machineCarryMs_ = 0;
+  WindowTitle title_;
   std::filesystem::path dumpFolder_;
   std::unique_ptr<uint32_t[]> screen_;  // the rendered picture of a screen dump
   std::string scriptText_;

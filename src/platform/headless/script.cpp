@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/cp437.h"
+#include "platform/system.h"
 
 namespace kd::headless {
 
@@ -47,6 +48,9 @@ constexpr NamedKey NamedKeys[] = {
     {"Alt+F4", ScriptEvent::ExtendedKey, 107},
     {"Ctrl+Break", ScriptEvent::Break, 0},
     {"PrintScreen", ScriptEvent::PrintScreen, 0},
+    {"Ctrl+F10", ScriptEvent::Speed, static_cast<uint8_t>(SpeedKey::ToggleUnpaced)},
+    {"Ctrl+F11", ScriptEvent::Speed, static_cast<uint8_t>(SpeedKey::Slower)},
+    {"Ctrl+F12", ScriptEvent::Speed, static_cast<uint8_t>(SpeedKey::Faster)},
 };
 
 // The scan codes of the letter keys, A to Z, as the PC keyboard sends them.
@@ -150,6 +154,7 @@ std::string_view LineReader::Read(std::string_view text) {
       {"dump-attrs", ScriptEvent::DumpAttrs},
       {"dump-graphics", ScriptEvent::DumpGraphics},
       {"dump-screen", ScriptEvent::DumpScreen},
+      {"dump-title", ScriptEvent::DumpTitle},
   };
   for (const auto& [name, kind] : Dumps) {
     if (word != name) continue;

@@ -16,6 +16,7 @@ struct ScriptEvent {
     ExtendedKey,  // Code: the scan code after the 0
     Break,        // Ctrl+Break
     PrintScreen,
+    Speed,    // Code: the SpeedKey of Ctrl+F11, Ctrl+F12 or Ctrl+F10
     Press,    // Code: the buttons pressed (1 left, 2 right, 3 both) at Column, Row
     Release,  // all buttons, at Column, Row
     Move,
@@ -25,6 +26,7 @@ struct ScriptEvent {
     DumpAttrs,
     DumpGraphics,
     DumpScreen,
+    DumpTitle,
   };
   Kind What = Key;
   uint8_t Code = 0;

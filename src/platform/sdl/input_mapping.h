@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/system.h"
 
 namespace kd::window {
 
@@ -33,9 +34,10 @@ struct Modifiers {
 };
 
 struct KeyAction {
-  enum Kind : uint8_t { Ignore, Code, Extended, Break, PrintScreen, ToggleFullScreen };
+  enum Kind : uint8_t { Ignore, Code, Extended, Break, PrintScreen, ToggleFullScreen, Speed };
   Kind What = Ignore;
-  uint8_t Value = 0;  // the code, or the scan code after the 0 of an extended key
+  // The code, the scan code after the 0 of an extended key, or the SpeedKey.
+  uint8_t Value = 0;
   // The text that the window sends for the same key press stands for the key
   // (an ordinary character): it is passed on only then.
   bool KeepsText = false;
@@ -110,6 +112,13 @@ constexpr KeyAction Translate(WindowKey key, Modifiers mods) {
   if (key == WindowKey::PrintScreen) return {KeyAction::PrintScreen};
   if (key == WindowKey::F12 && mods.Shift && !mods.Ctrl && !mods.LeftAlt)
     return {KeyAction::PrintScreen};
+  // The speed keys of PC emulators; the program never read these codes.
+  if (ctrl && !mods.Shift && (key == WindowKey::F10 || key == WindowKey::F11 || key == WindowKey::F12)) {
+    const SpeedKey speed = key == WindowKey::F11   ? SpeedKey::Slower
+                           : key == WindowKey::F12 ? SpeedKey::Faster
+                                                   : SpeedKey::ToggleUnpaced;
+    return {KeyAction::Speed, static_cast<uint8_t>(speed)};
+  }
 
   if (k >= 'a' && k <= 'z') {
     if (ctrl && k == 'c') return {KeyAction::Break};

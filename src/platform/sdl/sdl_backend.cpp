@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cmath>
 #include <ctime>
 #include <thread>
 
@@ -14,20 +15,39 @@ namespace kd {
 namespace {
 
 constexpr int PictureWidth = 640, PictureHeight = 480;
-constexpr int FramesPerSecond = 60;
 // The cursor and characters with attribute bit 7 blink at about 1.9 Hz.
-constexpr uint64_t BlinkHalfPeriodMs = 263;
-constexpr int IdleSleepMs = 10;
-// Sleeping ends this long before a frame is due; the rest is waited out on
-// the performance counter, since a sleep may overshoot by a millisecond.
-constexpr double SpinMarginMs = 1.5;
+constexpr int64_t BlinkHalfPeriodNs = 267'000'000;
+// A wait with nothing due still ends this often: a signal does not always
+// end SDL's wait, and the program acts on it (as Ctrl+Break) at its next poll.
+constexpr int64_t LongestWaitNs = 1'000'000'000;
+// A run that falls further behind the emulated machine than this (the host
+// cannot keep up, or was busy elsewhere) goes on from there instead of
+// racing to catch up.
+constexpr int64_t MostBehindNs = 250'000'000;
+// The title bar changes at most four times a second.
+constexpr int64_t TitleIntervalNs = 250'000'000;
 
 bool EnvironmentSet(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
 }
 
-bool BlinkPhaseOn() { return (SDL_GetTicks64() / BlinkHalfPeriodMs) % 2 == 0; }
+int64_t MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// To an absolute time: the time spent deciding does not add up, and there is
+// no busy waiting. A signal ends the sleep early; callers look at the clock.
+void SleepUntil(int64_t deadlineNs) {
+  const timespec until{static_cast<time_t>(deadlineNs / 1'000'000'000), static_cast<long>(deadlineNs % 1'000'000'000)};
+  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+}
+
+bool BlinkPhaseOn() { return (MonotonicNs() / BlinkHalfPeriodNs) % 2 == 0; }
+
+int64_t NextBlinkEdgeNs(int64_t nowNs) { return (nowNs / BlinkHalfPeriodNs + 1) * BlinkHalfPeriodNs; }
 
 // Something on the screen looks different in the two blink phases: the text
 // cursor or a character with attribute bit 7.
@@ -37,11 +57,6 @@ bool SomethingBlinks(const vga::DisplayState& display) {
   for (int cell = 0; cell < 80 * 25; ++cell)
     if (display.Text[cell * 2 + 1] & 0x80) return true;
   return false;
-}
-
-int MillisecondsToNextBlink() {
-  const uint64_t now = SDL_GetTicks64();
-  return static_cast<int>(BlinkHalfPeriodMs - now % BlinkHalfPeriodMs);
 }
 
 // The largest 4:3 window that fits the desktop (leaving room for a title
@@ -114,10 +129,8 @@ bool SdlBackend::OpenWindow(std::string& reason) {
   SDL_StartTextInput();
 
   pixels_ = std::make_unique<uint32_t[]>(PictureWidth * PictureHeight);
-  frameTicks_ = SDL_GetPerformanceFrequency() / FramesPerSecond;
-  lastFrame_ = SDL_GetPerformanceCounter() - frameTicks_;
   redrawWanted_ = true;
-  Present();
+  PresentAt(MonotonicNs());
   return true;
 }
 
@@ -138,7 +151,8 @@ void SdlBackend::Close() {
 // which on the PC only happens to a key typed within those microseconds.
 void SdlBackend::Poll(bool mousePoll) {
   if (window_ == nullptr) return;
-  if (NeedsPresent()) PresentWhenDue();
+  if (machineWork_) PresentIfDue(MonotonicNs());  // a run is paced by its charges, not here
+  else if (NeedsPresent()) PresentWhenDue();
   PumpEvents(!mousePoll);
 }
 
@@ -147,11 +161,15 @@ void SdlBackend::IdleMousePoll() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return;
   }
+  if (machineWork_) {
+    PresentIfDue(MonotonicNs());
+    return;
+  }
   if (NeedsPresent()) {
     PresentWhenDue();
     return;
   }
-  WaitForEvent(IdleSleepMs);
+  WaitForEvent(0);
 }
 
 void SdlBackend::Delay(int milliseconds) {
@@ -162,20 +180,92 @@ void SdlBackend::Delay(int milliseconds) {
   }
   // The window keeps answering meanwhile; keys typed now are queued. A frame
   // is shown when it falls due within the delay, never by stretching it.
-  const uint64_t frequency = SDL_GetPerformanceFrequency();
-  const uint64_t deadline =
-      SDL_GetPerformanceCounter() + frequency * static_cast<uint64_t>(milliseconds) / 1000;
+  const int64_t start = MonotonicNs();
+  const int64_t deadline = start + int64_t{milliseconds} * 1'000'000;
   input_.TakeBreakSeen();
   for (;;) {
     PumpEvents();
     // Ctrl+Break (or closing the window) ends the program: no need to wait on.
-    if (input_.TakeBreakSeen()) return;
-    if (NeedsPresent() && lastFrame_ + frameTicks_ <= deadline) PresentWhenDue();
-    const uint64_t now = SDL_GetPerformanceCounter();
-    if (now >= deadline) return;
-    const uint64_t remainingMs = ((deadline - now) * 1000 + frequency - 1) / frequency;
-    WaitForEvent(static_cast<int>(std::min<uint64_t>(remainingMs, IdleSleepMs)));
+    if (input_.TakeBreakSeen()) break;
+    const int64_t now = MonotonicNs();
+    if (NeedsPresent() && FrameDueNs() <= now) PresentAt(now);
+    if (now >= deadline) break;
+    WaitForEvent(NeedsPresent() ? std::min(deadline, FrameDueNs()) : deadline);
   }
+  // The program's own delay is no work of the emulated machine.
+  if (machineWork_) machineDoneNs_ += MonotonicNs() - start;
+}
+
+void SdlBackend::BeginMachineWork() {
+  machineWork_ = true;
+  machineDoneNs_ = MonotonicNs();
+}
+
+void SdlBackend::ChargeMachineTime(double seconds, bool paced) {
+  if (!machineWork_ || window_ == nullptr) return;
+  const int64_t now = MonotonicNs();
+  if (!paced) {
+    machineDoneNs_ = now;
+    PresentIfDue(now);
+    return;
+  }
+  machineDoneNs_ = std::max(machineDoneNs_, now - MostBehindNs) + std::llround(seconds * 1e9);
+  KeepPace(false);
+}
+
+void SdlBackend::EndMachineWork(bool paced) {
+  if (machineWork_ && window_ != nullptr && paced) KeepPace(true);
+  machineWork_ = false;
+}
+
+// The run works ahead until the machine's clock passes the next frame, then
+// sleeps to that frame and shows it: each frame shows what the machine has
+// drawn by its time, and the process wakes about once a frame. A slow machine
+// sleeps to the end of its work, a frame at a time, taking the window's
+// events on the way.
+void SdlBackend::KeepPace(bool toTheEnd) {
+  input_.TakeBreakSeen();
+  for (;;) {
+    const int64_t now = MonotonicNs();
+    PresentIfDue(now);
+    if (machineDoneNs_ <= now) return;
+    const bool frameWanted = NeedsPresent();
+    const int64_t frameDue = FrameDueNs();
+    if (!toTheEnd && machineDoneNs_ - now <= FrameNs && (!frameWanted || machineDoneNs_ < frameDue)) return;
+    int64_t wake = std::min(machineDoneNs_, now + FrameNs);
+    if (frameWanted) wake = std::min(wake, frameDue);
+    SleepUntil(wake);
+    PumpEvents(false);
+    if (input_.TakeBreakSeen()) return;
+  }
+}
+
+void SdlBackend::SetWindowStatus(std::string_view text) {
+  title_.SetStatus(text);
+  if (window_ != nullptr) UpdateTitle(MonotonicNs());
+}
+
+void SdlBackend::ShowWindowNotice(std::string_view text) {
+  const int64_t now = MonotonicNs();
+  title_.ShowNotice(text, now / 1'000'000);
+  if (window_ != nullptr) UpdateTitle(now);
+}
+
+int64_t SdlBackend::TitleDueNs() const {
+  const int64_t earliest = titleShownNs_ + TitleIntervalNs;
+  if (title_.Version() != shownTitleVersion_) return earliest;
+  if (shownNoticeEndMs_ != 0) return std::max(earliest, shownNoticeEndMs_ * 1'000'000);
+  return 0;
+}
+
+void SdlBackend::UpdateTitle(int64_t nowNs) {
+  const int64_t due = TitleDueNs();
+  if (due == 0 || nowNs < due) return;
+  const int64_t nowMs = nowNs / 1'000'000;
+  SDL_SetWindowTitle(window_, title_.TextAt(nowMs).c_str());
+  shownTitleVersion_ = title_.Version();
+  shownNoticeEndMs_ = title_.NoticeEndMs() > nowMs ? title_.NoticeEndMs() : 0;
+  titleShownNs_ = nowNs;
 }
 
 int64_t SdlBackend::NowMilliseconds() {
@@ -191,7 +281,7 @@ int64_t SdlBackend::NowMilliseconds() {
 void SdlBackend::Flush() {
   if (window_ == nullptr) return;
   PumpEvents();
-  Present();
+  PresentAt(MonotonicNs());
 }
 
 void SdlBackend::PumpEvents(bool withKeys) {
@@ -219,9 +309,13 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
   }
 }
 
-void SdlBackend::WaitForEvent(int timeoutMs) {
-  if (SomethingBlinks(vga::Display)) timeoutMs = std::min(timeoutMs, MillisecondsToNextBlink());
-  timeoutMs = std::max(timeoutMs, 1);
+void SdlBackend::WaitForEvent(int64_t deadlineNs) {
+  const int64_t now = MonotonicNs();
+  int64_t until = deadlineNs > 0 ? deadlineNs : now + LongestWaitNs;
+  if (SomethingBlinks(vga::Display)) until = std::min(until, NextBlinkEdgeNs(now));
+  if (const int64_t titleDue = TitleDueNs(); titleDue > 0) until = std::min(until, titleDue);
+  // Rounded up: waking before the moment would only mean waiting again.
+  const int timeoutMs = static_cast<int>(std::clamp<int64_t>((until - now + 999'999) / 1'000'000, 0, LongestWaitNs / 1'000'000));
   // With only keyboard events waiting the wait would return at once: sleep.
   if (SDL_HasEvents(SDL_KEYDOWN, SDL_MOUSEMOTION - 1)) {
     SDL_Delay(static_cast<Uint32>(std::min(timeoutMs, 5)));
@@ -229,6 +323,7 @@ void SdlBackend::WaitForEvent(int timeoutMs) {
     SDL_WaitEventTimeout(nullptr, timeoutMs);
   }
   PumpEvents(false);
+  UpdateTitle(MonotonicNs());
 }
 
 bool SdlBackend::NeedsPresent() const {
@@ -237,19 +332,25 @@ bool SdlBackend::NeedsPresent() const {
 }
 
 void SdlBackend::PresentWhenDue() {
-  const uint64_t due = lastFrame_ + frameTicks_;
-  const double ticksPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
-  uint64_t now = SDL_GetPerformanceCounter();
-  if (now < due) {
-    const double sleepMs = static_cast<double>(due - now) / ticksPerMs - SpinMarginMs;
-    if (sleepMs >= 1.0) SDL_Delay(static_cast<uint32_t>(sleepMs));
-    while ((now = SDL_GetPerformanceCounter()) < due) {
-    }
+  int64_t now = MonotonicNs();
+  if (now < FrameDueNs()) {
+    SleepUntil(FrameDueNs());
+    now = MonotonicNs();
   }
+  PresentAt(now);
+}
+
+void SdlBackend::PresentIfDue(int64_t nowNs) {
+  if (nowNs >= FrameDueNs() && NeedsPresent()) PresentAt(nowNs);
+}
+
+void SdlBackend::PresentAt(int64_t nowNs) {
+  const int64_t due = FrameDueNs();
   Present();
   // Frames follow each other at exact 1/60 s steps while the program keeps
   // up; after a pause the next frame counts from now.
-  lastFrame_ = now - due < frameTicks_ ? due : now;
+  lastFrameNs_ = nowNs >= due && nowNs - due < FrameNs ? due : nowNs;
+  UpdateTitle(nowNs);
 }
 
 void SdlBackend::Present() {
@@ -278,7 +379,6 @@ void SdlBackend::Present() {
   // The text screen's 400 lines fill the same 4:3 picture as the graphics screen's 480.
   SDL_RenderCopy(renderer_, texture_, &source, nullptr);
   SDL_RenderPresent(renderer_);
-  lastFrame_ = SDL_GetPerformanceCounter();
 }
 
 Backend* MakeSdlBackend() { return new SdlBackend(); }

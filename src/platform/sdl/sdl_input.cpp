@@ -121,6 +121,12 @@ void SdlInput::HandleKey(const SDL_KeyboardEvent& key, WindowRequest& request) {
     case KeyAction::Extended: input::PushExtendedKey(action.Value); break;
     case KeyAction::Break: RequestBreak(); break;
     case KeyAction::PrintScreen: input::RequestPrintScreen(); break;
+    case KeyAction::Speed: {
+      const auto speed = static_cast<SpeedKey>(action.Value);
+      // A held key steps the speed on; the switch would only flicker.
+      if (speed != SpeedKey::ToggleUnpaced || key.repeat == 0) input::RequestSpeedKey(speed);
+      break;
+    }
     case KeyAction::ToggleFullScreen:
       if (key.repeat == 0) request = WindowRequest::ToggleFullScreen;
       break;
