@@ -88,12 +88,18 @@ void BM_RenderFinalFrame(benchmark::State& state) {
   Time(state, "render", [&] { Render(request, "DEFAULT"); });
 }
 
-void BM_Survey9x9(benchmark::State& state) {
-  Scratch scratch;
+// mass2 against angle-x2 over the default encounter, 81 runs.
+SurveyRequest NineByNine(const Scratch& scratch) {
   SurveyRequest request;
   request.SimPath = DefaultSim;
   request.Varies = {"mass2=0.1:0.9:9", "angle-x2=0:180:9"};
   request.OutDir = scratch.Dir.string();
+  return request;
+}
+
+void BM_Survey9x9(benchmark::State& state) {
+  Scratch scratch;
+  SurveyRequest request = NineByNine(scratch);
   request.Jobs = static_cast<int>(state.range(0));
   const std::string name = state.range(0) == 1 ? "survey1" : "surveyN";
   Time(state, name, [&] { Survey(request); });
@@ -104,10 +110,7 @@ void BM_Survey9x9(benchmark::State& state) {
 // pieces of the same 81 runs made one by one beforehand.
 void BM_SurveySheetAlone(benchmark::State& state) {
   Scratch scratch;
-  SurveyRequest request;
-  request.SimPath = DefaultSim;
-  request.Varies = {"mass2=0.1:0.9:9", "angle-x2=0:180:9"};
-  request.OutDir = scratch.Dir.string();
+  SurveyRequest request = NineByNine(scratch);
   for (request.OnlyRun = 1; request.OnlyRun <= 81; ++request.OnlyRun) Survey(request);
   Time(state, "sheet", [&] { CollectSurvey(scratch.Dir.string()); });
 }
