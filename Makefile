@@ -1,17 +1,22 @@
 # The two commands of the README: `make run` and `make test`.
 # Both install what is missing (Debian packages), build, and then run.
+# The program runs from RUN_DIR, the user's folder outside every build
+# folder: no target deletes the files made there. `make install` puts it into
+# PREFIX/share/kosmodyn, started by PREFIX/bin/kosmodyn.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 10
+RUN_DIR    ?= run
+PREFIX     ?= $(HOME)/.local
 
 BUILD_PACKAGES  = g++ cmake make pkg-config libsdl2-dev libgtest-dev libbenchmark-dev libpng-dev libcli11-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 RUN_PACKAGES    = libsdl2-2.0-0 libgl1-mesa-dri libegl-mesa0
 TEST_PACKAGES   = clang-14 libclang-rt-14-dev xvfb xauth xdotool imagemagick python3 parallel ffmpeg
 
-.PHONY: all deps deps-test build run test test-asan test-fuzz bench clean
+.PHONY: all deps deps-test build run install test test-asan test-fuzz bench clean
 
 all: build
 
@@ -39,8 +44,15 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The build's own run folder ($(BUILD)/run) is the tests' and goes with the
+# build; files that a user made there before are copied over first.
 run: build
-	cd $(BUILD)/run && ./kosmodyn
+	tools/keep_user_files.sh "$(BUILD)/run" data "$(RUN_DIR)"
+	tools/install_program.sh "$(BUILD)/run" data "$(RUN_DIR)"
+	cd "$(RUN_DIR)" && ./kosmodyn
+
+install: build
+	tools/install_program.sh "$(BUILD)/run" data "$(PREFIX)/share/kosmodyn" "$(PREFIX)/bin/kosmodyn"
 
 test: deps-test build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -72,5 +84,7 @@ test-fuzz:
 bench: build
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b; done
 
+# Stops, deleting nothing, where a user's file in a build folder cannot be kept.
 clean:
+	for folder in $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD); do tools/keep_user_files.sh "$$folder/run" data "$(RUN_DIR)" || exit 1; done
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -136,4 +136,6 @@ raster::IndexedFrame GraphicsFrame() { return Screen(); }
 
 void MarkGraphicsChanged() { ++Display.Changes; }
 
+uint32_t GraphicsColourRgb(uint8_t colour) { return Display.PaletteRgb[colour & 15]; }
+
 }  // namespace kd

@@ -51,5 +51,8 @@ const uint8_t* GraphicsPixels();
 // MarkGraphicsChanged, so that the display knows it has something new.
 raster::IndexedFrame GraphicsFrame();
 void MarkGraphicsChanged();
+// What a colour number (its low four bits) shows now through the palette
+// registers, 0x00RRGGBB.
+uint32_t GraphicsColourRgb(uint8_t colour);
 
 }  // namespace kd

@@ -61,6 +61,15 @@ void PushExtendedKey(uint8_t scanCode) {
   keys.Push(scanCode);
 }
 
+void PushWheel(int notches) {
+  constexpr uint8_t ScanUp = 72, ScanDown = 80;
+  for (; notches != 0; notches += notches > 0 ? -1 : 1) {
+    const bool up = notches > 0;
+    if (vga::Display.GraphicsShown) PushKey(up ? '+' : '-');
+    else PushExtendedKey(up ? ScanUp : ScanDown);
+  }
+}
+
 bool KeyAvailable() { return keys.Count > 0; }
 
 uint8_t PopKey() { return keys.Count > 0 ? keys.Pop() : 0; }

@@ -13,6 +13,10 @@ void PushKey(uint8_t code);             // an ordinary key
 void PushExtendedKey(uint8_t scanCode);  // 0 + scan code
 bool KeyAvailable();
 uint8_t PopKey();
+// Notches of the mouse wheel (positive: up, away from the user) as the keys
+// the program already reads: on the graphics screen + and - (zoom), on the
+// text screen Up and Down.
+void PushWheel(int notches);
 void ClearKeys();
 
 // Mouse: the backends report presses, releases and moves; a held button is

@@ -36,6 +36,10 @@ class FakeProgram final : public DeliveryTarget {
     event.Buttons = buttons;
     mouse_.push_back(event);
   }
+  void PushWheel(bool up) override {
+    Arrive(up ? "wheel up" : "wheel down");
+    keys_.push_back(up ? '+' : '-');
+  }
   void RequestBreak() override { Arrive("break"); }
   void RequestPrintScreen() override { Arrive("print"); }
   void RequestSpeedKey(uint8_t key) override { Arrive("speed " + std::to_string(key)); }
@@ -179,6 +183,20 @@ TEST(HeadlessDelivery, TheEndOfTheScriptNeedsAQuietProgram) {
   EXPECT_FALSE(busy.Exhausted());
   busy.WaitInMenu();
   EXPECT_EQ(busy.Log().back(), "6019 exhausted");  // 20 + 5000 drawing polls + 999
+}
+
+// The wheel turns into keys: it is spaced as keys are, and like them it
+// arrives only at a key test, never at a mouse poll.
+TEST(HeadlessDelivery, TheWheelComesAsKeysAtKeyTests) {
+  FakeProgram program("wheel up\nwheel down\nkey a");
+  EXPECT_EQ(program.ReadKey(), '+');
+  EXPECT_EQ(program.ReadKey(), '-');
+  EXPECT_EQ(program.ReadKey(), 'a');
+  EXPECT_EQ(program.Log(), (Log{"20 wheel up", "40 wheel down", "60 key 97"}));
+
+  FakeProgram mouseOnly("wheel up");
+  mouseOnly.WaitInMenu();
+  EXPECT_EQ(mouseOnly.Log(), (Log{"999 stuck at line 1"}));
 }
 
 TEST(HeadlessDelivery, AKeyThatIsNeverReadEndsTheScript) {

@@ -25,6 +25,7 @@ std::string Describe(const ParsedScript& script) {
       case ScriptEvent::Press: out += "press " + std::to_string(e.Code) + cell; break;
       case ScriptEvent::Release: out += (e.AtOnce ? "quick release" : "release") + cell; break;
       case ScriptEvent::Move: out += "move" + cell; break;
+      case ScriptEvent::Wheel: out += e.Code ? "wheel up" : "wheel down"; break;
       case ScriptEvent::Wait: out += "wait " + std::to_string(e.Milliseconds); break;
       case ScriptEvent::Idle: out += "idle"; break;
       case ScriptEvent::DumpText: out += "text[" + e.Path + "]"; break;
@@ -65,6 +66,7 @@ TEST(HeadlessScript, Lines) {
       {"click right 79 24\npress both 10 5", "press 2 79 24, quick release 79 24, press 3 10 5"},
       {"release 3 4\nmove  7   8 ", "release 3 4, move 7 8"},
       {"wait 0\nwait 86400000\nidle", "wait 0, wait 86400000, idle"},
+      {"wheel up\nwheel down\nwheel \t up \r", "wheel up, wheel down, wheel up"},
       {"dump-text a.txt\ndump-attrs /tmp/b\ndump-graphics g.png\ndump-screen  s .png \ndump-title t.txt",
        "text[a.txt], attrs[/tmp/b], graphics[g.png], screen[s .png], title[t.txt]"},
       {"# comment\n\n   \t\n  # indented comment\r\n  key x", "key 120"},
@@ -94,6 +96,10 @@ TEST(HeadlessScript, ErrorsNameTheLine) {
       {"wait 99999999999999999999999", "script line 1: expects MS in 0..86400000 'wait 99999999999999999999999'"},
       {"wait 1.5", "script line 1: expects MS in 0..86400000 'wait 1.5'"},
       {"idle now", "script line 1: idle takes no value 'idle now'"},
+      {"wheel", "script line 1: expects up|down 'wheel'"},
+      {"wheel left", "script line 1: expects up|down 'wheel left'"},
+      {"wheel up 2", "script line 1: expects up|down 'wheel up 2'"},
+      {"wheel Up", "script line 1: expects up|down 'wheel Up'"},
       {"dump-text   ", "script line 1: missing path 'dump-text   '"},
       {"key a # not a comment", "script line 1: unknown key 'key a # not a comment'"},
       {"key a\r\nidle\r\nIdle\r\n", "script line 3: unknown event 'Idle'"},

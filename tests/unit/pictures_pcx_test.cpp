@@ -1,6 +1,8 @@
 // The PCX writer: the encoder's byte rules, the header, whole pictures decoded
-// back and compared with the screen, the free-space rule and the failures.
+// back and compared with the screen, the free-space rule and the failures;
+// the PNG beside each picture.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -11,6 +13,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,9 +22,12 @@
 #include <vector>
 
 #include "app/pictures/pcx.h"
+#include "app/pictures/picture_png.h"
+#include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/replacing_file.h"
 #include "platform/system.h"
+#include "platform/vga.h"
 
 extern char** environ;
 
@@ -451,6 +457,121 @@ TEST_F(PcxSave, ImageMagickReadsBothVariants) {
                      : ScreenRgb[c];
       ASSERT_EQ((std::array<uint8_t, 3>{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]}), expected)
           << (blackWhite ? "b&w" : "colour") << " pixel " << i % ScreenWidth << "," << i / ScreenWidth;
+    }
+  }
+}
+
+// --- the PNG beside the picture --------------------------------------------------
+
+// The PNG's pixels as 0x00RRGGBB, empty when it cannot be read or is not 640x480.
+std::vector<uint32_t> ReadPng(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  Bytes rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) || image.width != 640 || image.height != 480)
+    return {};
+  std::vector<uint32_t> pixels;
+  for (size_t i = 0; i < rgb.size(); i += 3) pixels.push_back(uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]);
+  return pixels;
+}
+
+TEST(PicturePngName, BesideThePcx) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"22061534.PCX", "22061534.PNG"},     {"SEQUE001.PCX", "SEQUE001.PNG"},
+      {"/some/dir/PAR1.PCX", "/some/dir/PAR1.PNG"}, {"lower.pcx", "lower.png"},
+      {"PICTURE", "PICTURE.PNG"},           {"A.PCX.BAK", "A.PCX.BAK.PNG"},
+  };
+  for (const auto& [pcx, png] : cases) EXPECT_EQ(PngNameBeside(pcx), png) << pcx;
+}
+
+// The PNG shows every pixel that the PCX holds (the stamp included, not the
+// notice that replaced it) in the colours of the palette registers, which
+// here differ from the standard ones; the black-and-white one shows black as
+// white and every other colour as black.
+TEST_F(PcxSave, PngBesideShowsThePcxPictureInTheScreensColours) {
+  uint8_t palette[16][3];
+  for (int c = 0; c < 16; ++c)
+    for (int i = 0; i < 3; ++i) palette[c][i] = static_cast<uint8_t>((c * 4 + i * 21) % 64);
+  LoadPalette(palette);
+  DrawParticleScreen();
+  for (bool blackWhite : {false, true}) {
+    const fs::path pcx = dir_ / (blackWhite ? "BW.PCX" : "COLOUR.PCX");
+    bool ok = true;
+    if (blackWhite) SavePcxBlackWhite(pcx.string(), false, ok);
+    else SavePcxColour(pcx.string(), false, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(NoticeAreaBlank());
+    const Bytes screen = ScreenWithStamp();
+    const std::vector<uint32_t> png = ReadPng(dir_ / (blackWhite ? "BW.PNG" : "COLOUR.PNG"));
+    ASSERT_EQ(png.size(), screen.size()) << (blackWhite ? "b&w" : "colour");
+    int stampPixels = 0;
+    for (size_t i = 0; i < screen.size(); ++i) {
+      const uint8_t c = screen[i];
+      const uint32_t expected = blackWhite ? (c == 0 ? 0xFFFFFFu : 0u) : vga::PaletteEntryRgb(palette[c]);
+      ASSERT_EQ(png[i], expected) << (blackWhite ? "b&w" : "colour") << " pixel " << i % ScreenWidth << ","
+                                  << i / ScreenWidth;
+      stampPixels += i / ScreenWidth < 8 && c == 14;
+    }
+    EXPECT_GT(stampPixels, 20);
+  }
+  LoadPalette(vga::StandardPalette);
+}
+
+// A disk that fills up when the PNG begins (its first write is the signature).
+bool DiskFull = false;
+ssize_t FullFromThePng(int fd, const void* bytes, size_t count) {
+  if (count >= 4 && std::memcmp(bytes, "\x89PNG", 4) == 0) DiskFull = true;
+  if (!DiskFull) return write(fd, bytes, count);
+  errno = ENOSPC;
+  return -1;
+}
+
+// No PNG without a complete PCX; a PNG that cannot be written clears the flag
+// as a PCX would, and keeps the PNG that was there.
+TEST_F(PcxSave, PngFollowsOnlyACompletePcxAndItsFailureCounts) {
+  DrawParticleScreen();
+  struct Case {
+    const char* what;
+    long freeBytes;
+    bool pngFolder;        // a folder stands where the PNG would go
+    WriteCall writes;      // nullptr: the disk does not fill up
+    bool ok, pcxWritten, newPng;
+  };
+  const Case cases[] = {
+      {"both written", 10 << 20, false, nullptr, true, true, true},
+      {"too little space for the PCX", 1024, false, nullptr, false, false, false},
+      {"the PCX's write fails", 10 << 20, false, &FullDisk, false, false, false},
+      {"the PNG's write fails", 10 << 20, false, &FullFromThePng, false, true, false},
+      {"a folder in the PNG's place", 10 << 20, true, nullptr, false, true, false},
+  };
+  for (const Case& c : cases) {
+    const fs::path pcx = dir_ / "SEQ.PCX", png = dir_ / "SEQ.PNG";
+    fs::remove_all(pcx);
+    fs::remove_all(png);
+    if (c.pngFolder) fs::create_directory(png);
+    else std::ofstream(png, std::ios::binary) << "old png";
+    SetFreeBytes(c.freeBytes);
+    DiskFull = false;
+    SetReplacingFileWriteCall(c.writes);
+    bool ok = true;
+    SavePcxColour(pcx.string(), false, ok);
+    SetReplacingFileWriteCall(nullptr);
+    EXPECT_EQ(ok, c.ok) << c.what;
+    EXPECT_EQ(fs::exists(pcx) && fs::file_size(pcx) > 128, c.pcxWritten) << c.what;
+    EXPECT_TRUE(NoticeAreaBlank()) << c.what;
+    if (c.pngFolder) {
+      EXPECT_TRUE(fs::is_directory(png)) << c.what;
+    } else if (c.newPng) {
+      EXPECT_EQ(ReadPng(png).size(), static_cast<size_t>(ScreenWidth * ScreenHeight)) << c.what;
+    } else {
+      std::ifstream in(png, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old png") << c.what;
+    }
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "SEQ.PCX" || name == "SEQ.PNG") << c.what << ": " << name << " is left";
     }
   }
 }

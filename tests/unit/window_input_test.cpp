@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/sdl/input_mapping.h"
 
@@ -75,6 +76,8 @@ TEST(WindowKeys, KeysBecomePcCodes) {
       {"Print Screen", K::PrintScreen, None, Act(KeyAction::PrintScreen)},
       {"Shift+F12", K::F12, Shift, Act(KeyAction::PrintScreen)},
       {"Alt+Enter", K::Return, Alt, Act(KeyAction::ToggleFullScreen)},
+      {"Alt+F12", K::F12, Alt, Act(KeyAction::ToggleScaling)},
+      {"Alt+F11 stays a PC key", K::F11, Alt, Ext(139)},
       // The speed keys of PC emulators, not keys of the program.
       {"Ctrl+F11", K::F11, Ctrl, {KeyAction::Speed, static_cast<uint8_t>(SpeedKey::Slower)}},
       {"Ctrl+F12", K::F12, Ctrl, {KeyAction::Speed, static_cast<uint8_t>(SpeedKey::Faster)}},
@@ -133,19 +136,25 @@ TEST(WindowText, TypedTextBecomesCodePage437) {
   }
 }
 
-TEST(WindowPointer, PicturePixelsFallInTextCells) {
+// A wheel with clicks gives whole notches; a touchpad's fractions add up,
+// and a turn back does not first use up the other way's rest.
+TEST(WindowWheel, AmountsBecomeWholeNotches) {
   struct {
-    int X, Y, Column, Row;
+    const char* What;
+    std::vector<float> Amounts;
+    std::vector<int> Notches;
   } const cases[] = {
-      {0, 0, 0, 0},       {7, 19, 0, 0},      {8, 20, 1, 1},      {639, 479, 79, 24},
-      {320, 240, 40, 12}, {-5, -1, 0, 0},     {640, 480, 79, 24}, {100000, 100000, 79, 24},
-      // a text row is 16 of 400 lines, 19.2 of the 480 shown
-      {0, 460, 0, 23},    {0, 461, 0, 24},
+      {"clicks", {1, 1, -1, 3}, {1, 1, -1, 3}},
+      {"fractions", {0.4f, 0.4f, 0.4f, 0.9f}, {0, 0, 1, 1}},
+      {"downward fractions", {-0.6f, -0.6f, -1.5f}, {0, -1, -1}},
+      {"a turn back starts afresh", {0.9f, -0.5f, -0.6f, 0.2f}, {0, 0, -1, 0}},
+      {"nothing", {0, 0}, {0, 0}},
   };
   for (const auto& c : cases) {
-    const Cell cell = CellAt(c.X, c.Y);
-    EXPECT_EQ(cell.Column, c.Column) << c.X << "," << c.Y;
-    EXPECT_EQ(cell.Row, c.Row) << c.X << "," << c.Y;
+    WheelNotches wheel;
+    std::vector<int> got;
+    for (float amount : c.Amounts) got.push_back(wheel.Take(amount));
+    EXPECT_EQ(got, c.Notches) << c.What;
   }
 }
 

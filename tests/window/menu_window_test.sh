@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The real window under X: the menus that keys and clicks lead to must look
+# The real window under X: the menus that keys, clicks and the wheel lead to must look
 # exactly like the headless dumps of the same input, the waiting main menu
 # must use next to no CPU, and Ctrl+C must end the program cleanly.
 #
@@ -38,6 +38,11 @@ dump-screen $work/ref/4-model-menu.png
 key Esc
 idle
 dump-screen $work/ref/5-back-in-main-menu.png
+wheel down
+idle
+dump-screen $work/ref/5-wheel-down.png
+wheel up
+idle
 click left $ITEM_COL $INITIAL_VALUES_ROW
 idle
 dump-screen $work/ref/6-clicked-initial-values.png
@@ -50,7 +55,7 @@ dump-screen $work/ref/8-clicked-model.png
 EOF
 KOSMODYN_PLATFORM=headless KOSMODYN_SCRIPT="$work/reference.script" \
   timeout 120 "$work/run/kosmodyn" >"$work/reference.out" 2>&1
-for n in 1-title 2-main-menu 3-down-down 4-model-menu 5-back-in-main-menu \
+for n in 1-title 2-main-menu 3-down-down 4-model-menu 5-back-in-main-menu 5-wheel-down \
          6-clicked-initial-values 7-back-again 8-clicked-model; do
   [ -f "$work/ref/$n.png" ] || {
     cat "$work/reference.out"
@@ -73,11 +78,25 @@ start_window
 expect_screen 1-title
 keys space
 expect_screen 2-main-menu move-pointer
+# Alt+F12: the text screen fills the window's 4:3 area, its 400 lines
+# stretched; again: back to whole multiples.
+keys alt+F12
+SCALING=fill
+expect_screen 2-main-menu move-pointer
+keys alt+F12
+SCALING=sharp
+expect_screen 2-main-menu move-pointer
+expect_black_borders 400
 keys Down Down
 expect_screen 3-down-down
 keys Up Return
 expect_screen 4-model-menu
 keys Escape
+expect_screen 5-back-in-main-menu
+# The wheel moves the highlight as Down and Up do (X buttons 5 and 4).
+xdotool click 5
+expect_screen 5-wheel-down
+xdotool click 4
 expect_screen 5-back-in-main-menu
 
 xdotool mousemove --window "$window_id" "$(cell_x $ITEM_COL)" "$(cell_y $INITIAL_VALUES_ROW)" click 1

@@ -47,24 +47,35 @@ start_window() {
   measure_window
 }
 
-# The picture fills the largest 4:3 area of the window, centred (black bars).
-measure_window() {
-  eval "$(xdotool getwindowgeometry --shell "$window_id")"
-  win_w=$WIDTH win_h=$HEIGHT
-  if [ $((win_w * 3)) -eq $((win_h * 4)) ]; then
-    view_w=$win_w view_h=$win_h
-  elif [ $((win_w * 3)) -lt $((win_h * 4)) ]; then
+# The window's scaling: sharp (the default: whole multiples k of 640x480,
+# the text screen's 400 lines k * 480 / 400 window lines each, centred with
+# black borders) or fill (the largest 4:3 area, both screens stretched to it).
+# Alt+F12 switches; a test that presses it sets SCALING to match.
+SCALING=sharp
+
+# Sets view_x, view_y, view_w, view_h: the place of a screen of $1 lines.
+place_picture() {
+  local lines=$1 k=$((win_w / 640 < win_h / 480 ? win_w / 640 : win_h / 480))
+  if [ "$SCALING" = sharp ] && [ "$k" -ge 1 ]; then
+    view_w=$((640 * k)) view_h=$((lines * (k * 480 / lines)))
+  elif [ $((win_w * 3)) -le $((win_h * 4)) ]; then
     view_w=$win_w view_h=$((win_w * 3 / 4))
   else
     view_w=$((win_h * 4 / 3)) view_h=$win_h
   fi
   view_x=$(((win_w - view_w) / 2)) view_y=$(((win_h - view_h) / 2))
-  echo "window ${win_w}x${win_h}, picture ${view_w}x${view_h}+${view_x}+${view_y}"
 }
 
-# The window pixel at the middle of a text cell (the 400 text lines fill the picture).
-cell_x() { echo $((view_x + ($1 * 8 + 4) * view_w / 640)); }
-cell_y() { echo $((view_y + ($1 * 16 + 8) * view_h / 400)); }
+measure_window() {
+  eval "$(xdotool getwindowgeometry --shell "$window_id")"
+  win_w=$WIDTH win_h=$HEIGHT
+  place_picture 480
+  echo "window ${win_w}x${win_h}, $SCALING, graphics ${view_w}x${view_h}+${view_x}+${view_y}"
+}
+
+# The window pixel at the middle of a text cell.
+cell_x() { place_picture 400; echo $((view_x + ($1 * 8 + 4) * view_w / 640)); }
+cell_y() { place_picture 400; echo $((view_y + ($1 * 16 + 8) * view_h / 400)); }
 
 move_to_cell() {
   # Two moves inside the cell, so that the window sees a motion even when the
@@ -76,9 +87,22 @@ move_to_cell() {
 # Shot of the window, brought back to the screen's own pixels.
 shoot() {
   local out=$1 height=$2
+  place_picture "$height"
   import -window "$window_id" "$work/shots/raw.png" 2>/dev/null || return 1
   convert "$work/shots/raw.png" -crop "${view_w}x${view_h}+${view_x}+${view_y}" +repage \
     -filter point -resize "640x${height}!" "$out" 2>/dev/null
+}
+
+# The window outside the picture of a screen of $1 lines is black (nothing
+# left of an earlier place or scaling).
+expect_black_borders() {
+  place_picture "$1"
+  import -window "$window_id" "$work/shots/borders.png" 2>/dev/null || fail "no shot of the window"
+  local brightest
+  brightest=$(convert "$work/shots/borders.png" -fill black \
+    -draw "rectangle $view_x,$view_y $((view_x + view_w - 1)),$((view_y + view_h - 1))" -format '%[fx:maxima]' info:)
+  [ "$brightest" = 0 ] || fail "the window is not black around the picture ($SCALING, ${win_w}x${win_h})"
+  echo "ok: black borders"
 }
 
 # Waits until the window shows the reference picture; on time-out reports

@@ -1,11 +1,13 @@
 // The PCX writer. The screen is read back row by row, split into bit planes,
 // run-length encoded per plane line and written in blocks of about 10 KB from
-// buffers reserved at start-up, so that a save never allocates.
+// buffers reserved at start-up, so that the PCX never allocates. The PNG
+// beside it follows once the PCX is complete.
 #include "app/pictures/pcx.h"
 
 #include <cstring>
 #include <span>
 
+#include "app/pictures/picture_png.h"
 #include "engine/formats/pcx.h"
 #include "platform/graphics.h"
 #include "platform/replacing_file.h"
@@ -20,6 +22,8 @@ uint8_t* OutputBuffer = InternalOutputBuffer;
 uint8_t* EncodingBuffer = InternalEncodingBuffer;
 
 constexpr int FlushThresholdBytes = 10240;
+// Rows 0..7 are read with the stamp; then the notice replaces it on the screen.
+constexpr int StampRows = 8;
 
 // Down to row 8: the descender of the stamp's "y" reaches it, and the notice
 // must leave nothing behind (rows 8..11 never hold particles or text).
@@ -50,9 +54,12 @@ void SavePcx(const std::string& fileName, bool tails, bool blackWhite, bool& pic
   SetColor(0);
 
   const raster::IndexedFrame screen = GraphicsFrame();
+  // The rows above the notice as the PCX holds them, for the PNG beside it.
+  uint8_t stampRows[StampRows * ScreenWidth];
   for (int y = 0; y < ScreenHeight; ++y) {
     const int encoded = EncodePcxRow(screen, y, blackWhite, EncodingBuffer, OutputBuffer + outputLength);
-    if (y == 7) {  // the stamp has been read: the screen shows the notice instead
+    if (y == StampRows - 1) {  // the stamp has been read: the screen shows the notice instead
+      std::memcpy(stampRows, screen.Pixels, sizeof stampRows);
       Bar(500, 1, 610, 7);
       SetColor(14);
       OutTextXY(500, 1, "Please wait...");
@@ -66,7 +73,9 @@ void SavePcx(const std::string& fileName, bool tails, bool blackWhite, bool& pic
     }
   }
 
-  if (!file.Commit()) picturesSavedOk = false;  // a failed write leaves the old picture
+  // A failed write leaves the old picture; only a complete PCX gets its PNG.
+  if (!file.Commit()) picturesSavedOk = false;
+  else if (!SavePicturePng(fileName, stampRows, StampRows, blackWhite)) picturesSavedOk = false;
   BlankNoticeArea();
 }
 

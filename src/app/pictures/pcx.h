@@ -1,5 +1,6 @@
 // Saving the graphics screen as a PCX picture: the free-space test, the stamp
-// and the notice on the screen, the file written in blocks of about 10 KB.
+// and the notice on the screen, the file written in blocks of about 10 KB;
+// then the PNG of the same picture beside it (picture_png.h).
 #pragma once
 
 #include <cstdint>

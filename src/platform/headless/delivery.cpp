@@ -79,7 +79,9 @@ bool Delivery::TakeNext(int64_t elapsedMs, bool mousePoll) {
     return true;
   }
   if (!event.AtOnce && (idlePolls_ < EventSpacingPolls || elapsedMs < waitEndMs_)) return false;
-  const bool key = event.What == ScriptEvent::Key || event.What == ScriptEvent::ExtendedKey;
+  // The wheel becomes keys: it waits for a key test as they do.
+  const bool key = event.What == ScriptEvent::Key || event.What == ScriptEvent::ExtendedKey ||
+                   event.What == ScriptEvent::Wheel;
   if (key && mousePoll) {
     keyWaitsForKeyTest_ = true;
     return false;
@@ -101,6 +103,10 @@ void Delivery::Deliver(const ScriptEvent& event) {
       break;
     case ScriptEvent::ExtendedKey:
       target_.PushExtendedKey(event.Code);
+      pending_ = Pending::Key;
+      break;
+    case ScriptEvent::Wheel:
+      target_.PushWheel(event.Code != 0);
       pending_ = Pending::Key;
       break;
     case ScriptEvent::Press:

@@ -28,6 +28,8 @@ class DeliveryTarget {
   virtual void PushKey(uint8_t code) = 0;
   virtual void PushExtendedKey(uint8_t scanCode) = 0;
   virtual void PushMouse(uint16_t kind, uint8_t buttons, int column, int row) = 0;
+  // One notch of the wheel (up or down), as the keys of the screen shown.
+  virtual void PushWheel(bool up) = 0;
   virtual void RequestBreak() = 0;
   virtual void RequestPrintScreen() = 0;
   virtual void RequestSpeedKey(uint8_t key) = 0;

@@ -117,6 +117,7 @@ void HeadlessBackend::PushExtendedKey(uint8_t scanCode) { input::PushExtendedKey
 void HeadlessBackend::PushMouse(uint16_t kind, uint8_t buttons, int column, int row) {
   input::PushMouse(kind, buttons, column, row);
 }
+void HeadlessBackend::PushWheel(bool up) { input::PushWheel(up ? 1 : -1); }
 void HeadlessBackend::RequestBreak() { input::RequestBreak(); }
 void HeadlessBackend::RequestPrintScreen() { input::RequestPrintScreen(); }
 void HeadlessBackend::RequestSpeedKey(uint8_t key) { input::RequestSpeedKey(static_cast<SpeedKey>(key)); }

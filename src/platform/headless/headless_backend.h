@@ -43,6 +43,7 @@ class HeadlessBackend final : public Backend, private headless::DeliveryTarget {
   void PushKey(uint8_t code) override;
   void PushExtendedKey(uint8_t scanCode) override;
   void PushMouse(uint16_t kind, uint8_t buttons, int column, int row) override;
+  void PushWheel(bool up) override;
   void RequestBreak() override;
   void RequestPrintScreen() override;
   void RequestSpeedKey(uint8_t key) override;

@@ -144,6 +144,13 @@ std::string_view LineReader::Read(std::string_view text) {
   if (word == "type") return ReadType(rest);
   if (word == "click" || word == "press" || word == "release" || word == "move") return ReadMouse(word, rest);
   if (word == "wait") return ReadWait(rest);
+  if (word == "wheel") {
+    std::string_view direction = TrimTrailingBlanks(rest);
+    while (!direction.empty() && IsBlank(direction.front())) direction.remove_prefix(1);
+    if (direction != "up" && direction != "down") return "expects up|down";
+    Add(ScriptEvent::Wheel, direction == "up" ? 1 : 0);
+    return {};
+  }
   if (word == "idle") {
     if (SplitWords<1>(rest).Count != 0) return "idle takes no value";
     Add(ScriptEvent::Idle);

@@ -20,7 +20,8 @@ struct ScriptEvent {
     Press,    // Code: the buttons pressed (1 left, 2 right, 3 both) at Column, Row
     Release,  // all buttons, at Column, Row
     Move,
-    Wait,  // Milliseconds
+    Wheel,  // Code: 1 a notch up, 0 a notch down; taken as keys at a key test
+    Wait,   // Milliseconds
     Idle,
     DumpText,  // Path
     DumpAttrs,
@@ -39,7 +40,7 @@ struct ScriptEvent {
   bool AtOnce = false;
 };
 
-inline bool IsInputEvent(ScriptEvent::Kind kind) { return kind <= ScriptEvent::Move; }
+inline bool IsInputEvent(ScriptEvent::Kind kind) { return kind <= ScriptEvent::Wheel; }
 inline bool IsDumpEvent(ScriptEvent::Kind kind) { return kind >= ScriptEvent::DumpText; }
 
 struct ParsedScript {

@@ -34,7 +34,7 @@ struct Modifiers {
 };
 
 struct KeyAction {
-  enum Kind : uint8_t { Ignore, Code, Extended, Break, PrintScreen, ToggleFullScreen, Speed };
+  enum Kind : uint8_t { Ignore, Code, Extended, Break, PrintScreen, ToggleFullScreen, ToggleScaling, Speed };
   Kind What = Ignore;
   // The code, the scan code after the 0 of an extended key, or the SpeedKey.
   uint8_t Value = 0;
@@ -112,6 +112,9 @@ constexpr KeyAction Translate(WindowKey key, Modifiers mods) {
   if (key == WindowKey::PrintScreen) return {KeyAction::PrintScreen};
   if (key == WindowKey::F12 && mods.Shift && !mods.Ctrl && !mods.LeftAlt)
     return {KeyAction::PrintScreen};
+  // Sharp or filling scaling: a key that the program never reads and the
+  // desktops leave alone.
+  if (key == WindowKey::F12 && alt && !mods.Shift) return {KeyAction::ToggleScaling};
   // The speed keys of PC emulators; the program never read these codes.
   if (ctrl && !mods.Shift && (key == WindowKey::F10 || key == WindowKey::F11 || key == WindowKey::F12)) {
     const SpeedKey speed = key == WindowKey::F11   ? SpeedKey::Slower
@@ -190,16 +193,27 @@ void ForEachTypedCode(std::string_view utf8, Push push) {
   }
 }
 
-// The window always shows a 640x480 picture (the text screen's 400 lines are
-// stretched to it as a VGA monitor shows them), so a pointer position in that
-// picture lies in the cell (x / 8, y * 25 / 480), clamped to the screen.
+// The wheel in whole notches. A wheel with clicks gives one unit a notch; a
+// touchpad gives fractions, which add up to a notch here; a turn back
+// starts afresh rather than first undoing what was left over.
+class WheelNotches {
+ public:
+  // The whole notches that `amount` (positive: up) completes.
+  constexpr int Take(float amount) {
+    if ((amount > 0 && rest_ < 0) || (amount < 0 && rest_ > 0)) rest_ = 0;
+    rest_ += amount;
+    const int notches = static_cast<int>(rest_);  // toward zero: the fraction waits
+    rest_ -= static_cast<float>(notches);
+    return notches;
+  }
+
+ private:
+  float rest_ = 0;
+};
+
+// A text cell, 0-based (window_scaling.h finds the one under the pointer).
 struct Cell {
   int Column = 0, Row = 0;
 };
-constexpr Cell CellAt(int x, int y) {
-  const int px = x < 0 ? 0 : x > 639 ? 639 : x;
-  const int py = y < 0 ? 0 : y > 479 ? 479 : y;
-  return {px / 8, py * 25 / 480};
-}
 
 }  // namespace kd::window

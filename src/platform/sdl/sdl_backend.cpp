@@ -4,10 +4,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
 #include "platform/render.h"
+#include "platform/scale.h"
 #include "platform/vga.h"
 
 namespace kd {
@@ -15,6 +17,8 @@ namespace kd {
 namespace {
 
 constexpr int PictureWidth = 640, PictureHeight = 480;
+// Bands of changed rows sent to the display a frame; more are joined.
+constexpr int MaxBandsPerFrame = 16;
 // The cursor and characters with attribute bit 7 blink at about 1.9 Hz.
 constexpr int64_t BlinkHalfPeriodNs = 267'000'000;
 // A wait with nothing due still ends this often: a signal does not always
@@ -86,10 +90,11 @@ bool SdlBackend::OpenDisplay(std::string& reason) {
   }
   // The core handles SIGINT, SIGTERM, SIGHUP and SIGQUIT itself (as Ctrl+Break).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // GL may be missing or fail here; the software renderer gives the same pixels.
+  // GL may be missing or fail here; a renderer, where one is needed after
+  // all, is the software one, which gives the same pixels.
   if (!EnvironmentSet("SDL_RENDER_DRIVER")) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  // Otherwise SDL backs the software renderer's window with a GL texture
-  // (slow, and GL is what we avoid); direct X11 shared memory costs nothing.
+  // Otherwise SDL backs the window's surface with a GL texture (slow, and GL
+  // is what we avoid); direct X11 shared memory costs nothing.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     reason = SDL_GetError();
@@ -108,15 +113,42 @@ bool SdlBackend::OpenWindow(std::string& reason) {
   InitialWindowSize(width, height);
   window_ = SDL_CreateWindow("Kosmodyn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_RESIZABLE);
-  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  // The logical size keeps the picture 4:3 with black bars and maps the
-  // pointer to picture pixels at any window size.
-  if (renderer_ == nullptr || SDL_RenderSetLogicalSize(renderer_, PictureWidth, PictureHeight) != 0) {
+  if (window_ == nullptr) {
     reason = SDL_GetError();
     return false;
   }
-  // 0x00RRGGBB as the renderer writes it, the format of the window's own
-  // surface: the scaled copy needs no conversion.
+  pixels_ = std::make_unique<uint32_t[]>(PictureWidth * PictureHeight);
+  // Without a renderer asked for, the picture goes straight into the
+  // window's own surface (X11 shared memory): scaled there once, with no
+  // texture to copy it from. A renderer that the user names may scale on
+  // the graphics card instead.
+  if (EnvironmentSet("SDL_RENDER_DRIVER") || SDL_GetWindowSurface(window_) == nullptr) {
+    if (!OpenRenderer(reason)) return false;
+  } else {
+    picture_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels_.get(), PictureWidth, PictureHeight, 32,
+                                                  PictureWidth * static_cast<int>(sizeof(uint32_t)),
+                                                  SDL_PIXELFORMAT_XRGB8888);
+    if (picture_ == nullptr) {
+      reason = SDL_GetError();
+      return false;
+    }
+    SDL_SetSurfaceBlendMode(picture_, SDL_BLENDMODE_NONE);
+  }
+  SDL_ShowCursor(SDL_DISABLE);  // the program draws its own pointer cell
+  SDL_StartTextInput();
+
+  redrawWanted_ = true;
+  PresentAt(MonotonicNs());
+  return true;
+}
+
+bool SdlBackend::OpenRenderer(std::string& reason) {
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) {
+    reason = SDL_GetError();
+    return false;
+  }
+  // 0x00RRGGBB as RenderDisplay writes it.
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
                                PictureWidth, PictureHeight);
   if (texture_ == nullptr) {
@@ -125,16 +157,12 @@ bool SdlBackend::OpenWindow(std::string& reason) {
   }
   SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-  SDL_ShowCursor(SDL_DISABLE);  // the program draws its own pointer cell
-  SDL_StartTextInput();
-
-  pixels_ = std::make_unique<uint32_t[]>(PictureWidth * PictureHeight);
-  redrawWanted_ = true;
-  PresentAt(MonotonicNs());
   return true;
 }
 
 void SdlBackend::Close() {
+  if (picture_ != nullptr) SDL_FreeSurface(picture_);
+  picture_ = nullptr;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -291,9 +319,11 @@ void SdlBackend::PumpEvents(bool withKeys) {
     return;
   }
   SDL_PumpEvents();
-  // Everything but the keyboard's events (SDL_KEYDOWN up to the mouse's).
+  // Everything but the keyboard's events (SDL_KEYDOWN up to the mouse's) and
+  // the wheel, which becomes keys.
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_KEYDOWN - 1) > 0) HandleEvent(event);
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_LASTEVENT) > 0) HandleEvent(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEWHEEL - 1) > 0) HandleEvent(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEWHEEL + 1, SDL_LASTEVENT) > 0) HandleEvent(event);
 }
 
 void SdlBackend::HandleEvent(const SDL_Event& event) {
@@ -306,6 +336,10 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
       redrawWanted_ = true;
       break;
     }
+    case window::WindowRequest::ToggleScaling:
+      scaling_ = scaling_ == window::Scaling::Sharp ? window::Scaling::Fill : window::Scaling::Sharp;
+      redrawWanted_ = true;
+      break;
   }
 }
 
@@ -316,8 +350,9 @@ void SdlBackend::WaitForEvent(int64_t deadlineNs) {
   if (const int64_t titleDue = TitleDueNs(); titleDue > 0) until = std::min(until, titleDue);
   // Rounded up: waking before the moment would only mean waiting again.
   const int timeoutMs = static_cast<int>(std::clamp<int64_t>((until - now + 999'999) / 1'000'000, 0, LongestWaitNs / 1'000'000));
-  // With only keyboard events waiting the wait would return at once: sleep.
-  if (SDL_HasEvents(SDL_KEYDOWN, SDL_MOUSEMOTION - 1)) {
+  // With only keyboard events (or the wheel's) waiting the wait would return
+  // at once: sleep.
+  if (SDL_HasEvents(SDL_KEYDOWN, SDL_MOUSEMOTION - 1) || SDL_HasEvent(SDL_MOUSEWHEEL)) {
     SDL_Delay(static_cast<Uint32>(std::min(timeoutMs, 5)));
   } else {
     SDL_WaitEventTimeout(nullptr, timeoutMs);
@@ -357,28 +392,125 @@ void SdlBackend::Present() {
   const bool blinkOn = BlinkPhaseOn();
   presentedChanges_ = vga::Display.Changes;
   presentedBlinkOn_ = blinkOn;
+  const bool exposed = redrawWanted_;
   redrawWanted_ = false;
-  // Rendered straight into the texture where its rows lie as ours do: one
-  // copy of the screen a frame instead of two.
-  const int rowBytes = PictureWidth * static_cast<int>(sizeof(uint32_t));
-  void* texturePixels = nullptr;
-  int pitch = 0;
-  int height = 0;
-  if (SDL_LockTexture(texture_, nullptr, &texturePixels, &pitch) == 0) {
-    if (pitch == rowBytes) height = RenderDisplay(vga::Display, blinkOn, static_cast<uint32_t*>(texturePixels));
-    SDL_UnlockTexture(texture_);
+  if (renderer_ != nullptr) PresentRendered(RenderDisplay(vga::Display, blinkOn, pixels_.get()));
+  else PresentOnSurface(blinkOn, exposed);
+}
+
+void SdlBackend::PresentOnSurface(bool blinkOn, bool exposed) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  const int lines = vga::Display.GraphicsShown ? PictureHeight : TextPixelHeight;
+  const window::Placement place = window::PlacePicture(scaling_, surface->w, surface->h, lines);
+  PlacePointer(place, surface->w, surface->h);
+  // The borders stay black in the surface until its size or the picture's
+  // place changes; then the whole window is sent again.
+  const bool newLayout = exposed || !(place == surfacePlace_) || surface->w != surfaceWidth_ ||
+                         surface->h != surfaceHeight_;
+  if (newLayout) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    surfacePlace_ = place;
+    surfaceWidth_ = surface->w;
+    surfaceHeight_ = surface->h;
   }
-  if (height == 0) {
-    height = RenderDisplay(vga::Display, blinkOn, pixels_.get());
-    const SDL_Rect rows{0, 0, PictureWidth, height};
-    SDL_UpdateTexture(texture_, &rows, pixels_.get(), rowBytes);
+  if (place.Width <= 0 || place.Height <= 0) return;  // a window of no size shows nothing
+  SDL_Rect target{place.X, place.Y, place.Width, place.Height};
+  if (surface->format->format != SDL_PIXELFORMAT_XRGB8888) {
+    // A display of other pixels: SDL converts and stretches.
+    shownRows_.Forget();
+    RenderDisplay(vga::Display, blinkOn, pixels_.get());
+    SDL_Rect source{0, 0, PictureWidth, lines};
+    SDL_BlitScaled(picture_, &source, surface, &target);
+    SDL_UpdateWindowSurface(window_);
+    return;
   }
-  const SDL_Rect source{0, 0, PictureWidth, height};
+  // Only the rows that changed since the last frame are drawn into the
+  // surface, whole multiples or stretched, and sent.
+  const bool sharp = place.ScaleX > 0;
+  if (!sharp) stretch_.Prepare(PictureWidth, lines, place.Width, place.Height);
+  RowBand bands[MaxBandsPerFrame];
+  const int count = RenderChangedRows(blinkOn, newLayout, bands);
+  if (count == 0 && !newLayout) return;
+  if (SDL_LockSurface(surface) != 0) {
+    surfacePlace_ = {};  // drawn nothing: the next frame draws everything
+    return;
+  }
+  const int pitchPixels = surface->pitch / static_cast<int>(sizeof(uint32_t));
+  uint32_t* corner = static_cast<uint32_t*>(surface->pixels) + static_cast<ptrdiff_t>(place.Y) * pitchPixels + place.X;
+  SDL_Rect sent[MaxBandsPerFrame];
+  for (int i = 0; i < count; ++i) {
+    const RowBand& band = bands[i];
+    int firstLine = 0, endLine = 0;
+    if (sharp) {
+      firstLine = band.First * place.ScaleY;
+      endLine = (band.First + band.Count) * place.ScaleY;
+      ScalePixels(pixels_.get() + band.First * PictureWidth, PictureWidth, band.Count, place.ScaleX, place.ScaleY,
+                  corner + static_cast<ptrdiff_t>(firstLine) * pitchPixels, pitchPixels);
+    } else {
+      firstLine = stretch_.FirstLineOf(band.First);
+      endLine = stretch_.FirstLineOf(band.First + band.Count);
+      stretch_.Rows(pixels_.get(), band.First, band.Count, corner, pitchPixels);
+    }
+    sent[i] = {place.X, place.Y + firstLine, place.Width, endLine - firstLine};
+  }
+  SDL_UnlockSurface(surface);
+  if (newLayout) SDL_UpdateWindowSurface(window_);
+  else SDL_UpdateWindowSurfaceRects(window_, sent, count);
+}
+
+int SdlBackend::RenderChangedRows(bool blinkOn, bool everything, std::span<RowBand> bands) {
+  const vga::DisplayState& display = vga::Display;
+  if (everything) shownRows_.Forget();
+  if (!display.GraphicsShown) {
+    // The text screen changes seldom and is drawn whole, then compared as
+    // pixels (the cursor, the pointer and the blinking are in them).
+    RenderDisplay(display, blinkOn, pixels_.get());
+    return shownRows_.Update(pixels_.get(), PictureWidth * sizeof(uint32_t), TextPixelHeight, bands);
+  }
+  // The graphics screen is its colour numbers in the palette's colours:
+  // compared as numbers (a quarter of the bytes), and only the rows that
+  // changed are converted.
+  if (std::memcmp(shownPalette_, display.PaletteRgb, sizeof shownPalette_) != 0) {
+    std::memcpy(shownPalette_, display.PaletteRgb, sizeof shownPalette_);
+    shownRows_.Forget();
+  }
+  const int count = shownRows_.Update(display.Pixels, PictureWidth, PictureHeight, bands);
+  for (int i = 0; i < count; ++i) {
+    const size_t first = static_cast<size_t>(bands[i].First) * PictureWidth;
+    ConvertIndexedPixels(display.Pixels + first, bands[i].Count * PictureWidth, display.PaletteRgb, pixels_.get() + first);
+  }
+  return count;
+}
+
+void SdlBackend::PresentRendered(int lines) {
+  int outputWidth = 0, outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  const window::Placement place = window::PlacePicture(scaling_, outputWidth, outputHeight, lines);
+  PlacePointer(place, outputWidth, outputHeight);
+  const SDL_Rect source{0, 0, PictureWidth, lines};
+  SDL_UpdateTexture(texture_, &source, pixels_.get(), PictureWidth * static_cast<int>(sizeof(uint32_t)));
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  // The text screen's 400 lines fill the same 4:3 picture as the graphics screen's 480.
-  SDL_RenderCopy(renderer_, texture_, &source, nullptr);
+  // Nearest pixel: by whole multiples when sharp, the same pixels as ours.
+  const SDL_Rect target{place.X, place.Y, place.Width, place.Height};
+  SDL_RenderCopy(renderer_, texture_, &source, &target);
   SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::PlacePointer(const window::Placement& place, int outputWidth, int outputHeight) {
+  // Pointer events come in the window's units, which a high-density display
+  // makes smaller than its pixels.
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  window::Placement inWindow = place;
+  if (outputWidth > 0 && outputHeight > 0 && (windowWidth != outputWidth || windowHeight != outputHeight)) {
+    inWindow.X = place.X * windowWidth / outputWidth;
+    inWindow.Width = place.Width * windowWidth / outputWidth;
+    inWindow.Y = place.Y * windowHeight / outputHeight;
+    inWindow.Height = place.Height * windowHeight / outputHeight;
+  }
+  input_.SetPicture(inWindow);
 }
 
 Backend* MakeSdlBackend() { return new SdlBackend(); }

@@ -1,15 +1,19 @@
 // The window backend: one SDL window that shows the text or graphics screen
-// as a VGA monitor would, paced at 60 frames a second, with the keyboard and
-// mouse translated into the PC's codes.
+// as a VGA monitor would (scaled sharply by whole multiples, or filling the
+// window), paced at 60 frames a second, with the keyboard and mouse
+// translated into the PC's codes.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/changed_rows.h"
+#include "platform/stretch.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/window_title.h"
 
@@ -56,6 +60,16 @@ class SdlBackend final : public Backend {
   void PresentIfDue(int64_t nowNs);
   void PresentAt(int64_t nowNs);
   void Present();
+  // The picture shown in the window's own surface, or (rendered into
+  // pixels_, `lines` of them) through the renderer.
+  void PresentOnSurface(bool blinkOn, bool exposed);
+  void PresentRendered(int lines);
+  // Brings pixels_ up to date where the screen changed since the last frame
+  // (everywhere when `everything`); gives those rows as bands.
+  int RenderChangedRows(bool blinkOn, bool everything, std::span<RowBand> bands);
+  bool OpenRenderer(std::string& reason);
+  // The picture's place in the coordinates of pointer events, for the input.
+  void PlacePointer(const window::Placement& place, int outputWidth, int outputHeight);
   // Sleeps until the machine's clock is no more than a frame ahead of the
   // real one, showing the frames that fall due meanwhile (see the .cpp).
   void KeepPace(bool toTheEnd);
@@ -63,9 +77,20 @@ class SdlBackend final : public Backend {
   int64_t TitleDueNs() const;
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
   std::unique_ptr<uint32_t[]> pixels_;  // 640x480, what RenderDisplay draws
+  SDL_Surface* picture_ = nullptr;      // pixels_ as a surface, for SDL's stretch
+  // Only with a renderer that the user asked for (SDL_RENDER_DRIVER), or
+  // when the window has no surface of its own.
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;  // 640x480
+  window::Scaling scaling_ = window::Scaling::Sharp;  // for this session only
+  // What the window's surface holds outside the picture: black borders for
+  // this place in a surface of this size.
+  window::Placement surfacePlace_;
+  int surfaceWidth_ = 0, surfaceHeight_ = 0;
+  ShownRows shownRows_;        // what the picture in the surface shows
+  PixelStretch stretch_;       // the maps of the filling scaling
+  uint32_t shownPalette_[16]{};  // and in which colours, on the graphics screen
   window::SdlInput input_;
 
   uint64_t presentedChanges_ = 0;

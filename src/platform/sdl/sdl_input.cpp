@@ -82,6 +82,7 @@ WindowRequest SdlInput::Handle(const SDL_Event& event) {
     case SDL_MOUSEMOTION: MovePointer(event.motion.x, event.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: HandleButton(event.button); break;
+    case SDL_MOUSEWHEEL: HandleWheel(event.wheel); break;
     case SDL_QUIT: RequestBreak(); break;  // closing the window ends the program as Ctrl+Break does
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
@@ -130,6 +131,9 @@ void SdlInput::HandleKey(const SDL_KeyboardEvent& key, WindowRequest& request) {
     case KeyAction::ToggleFullScreen:
       if (key.repeat == 0) request = WindowRequest::ToggleFullScreen;
       break;
+    case KeyAction::ToggleScaling:
+      if (key.repeat == 0) request = WindowRequest::ToggleScaling;
+      break;
   }
 }
 
@@ -146,7 +150,7 @@ void SdlInput::HandleText(const char* text) {
 void SdlInput::HandleButton(const SDL_MouseButtonEvent& button) {
   const uint8_t bit = ButtonBit(button.button);
   if (bit == 0) return;
-  const Cell cell = CellAt(button.x, button.y);
+  const Cell cell = CellInPicture(picture_, button.x, button.y);
   if (button.type == SDL_MOUSEBUTTONDOWN) {
     buttons_ |= bit;
     input::PushMouse(MousePressed, buttons_, cell.Column, cell.Row);
@@ -156,10 +160,17 @@ void SdlInput::HandleButton(const SDL_MouseButtonEvent& button) {
   }
 }
 
+// In the direction the desktop is set to scroll (a "natural" setting is
+// kept), as keys of the screen shown.
+void SdlInput::HandleWheel(const SDL_MouseWheelEvent& wheel) {
+  const int notches = wheel_.Take(wheel.preciseY);
+  if (notches != 0) input::PushWheel(notches);
+}
+
 void SdlInput::MovePointer(int x, int y) {
   // Moves within a cell mean nothing to the program; the queue places the
   // pointer cell (and has it redrawn) when the cell changes.
-  const Cell cell = CellAt(x, y);
+  const Cell cell = CellInPicture(picture_, x, y);
   if (cell.Column == vga::Display.PointerColumn && cell.Row == vga::Display.PointerRow) return;
   input::PushMouse(MouseMoved, buttons_, cell.Column, cell.Row);
 }

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Puts the built program into a folder of the user's, where it keeps their
+# parameter files, pictures and configuration: the program and its help
+# texts (replaced: they are the program's own), the example parameter files
+# only where no file of that name is there (the user may have changed them).
+# Deletes nothing. With a LAUNCHER path, also writes a command there that
+# starts the program by its full path, so that it changes into its folder.
+#
+# Usage: install_program.sh BUILT_RUN_FOLDER DATA_FOLDER DESTINATION [LAUNCHER]
+set -euo pipefail
+
+built=${1:?built run folder} data=${2:?data folder} dest=${3:?destination} launcher=${4:-}
+[ -x "$built/kosmodyn" ] || { echo "no program in $built: build it first" >&2; exit 1; }
+
+mkdir -p "$dest"
+install -m 755 "$built/kosmodyn" "$dest/kosmodyn"
+for file in "$data"/*; do
+  name=$(basename "$file")
+  case "$name" in
+    *.SIM) [ -e "$dest/$name" ] || install -m 644 "$file" "$dest/$name" ;;
+    *) install -m 644 "$file" "$dest/$name" ;;
+  esac
+done
+
+if [ -n "$launcher" ]; then
+  program=$(cd "$dest" && pwd)/kosmodyn
+  # The path in single quotes, each quote of it closed, escaped and reopened.
+  quoted="'${program//\'/\'\\\'\'}'"
+  mkdir -p "$(dirname "$launcher")"
+  printf '#!/bin/sh\nexec %s "$@"\n' "$quoted" >"$launcher.new"
+  chmod 755 "$launcher.new"
+  mv -f "$launcher.new" "$launcher"
+fi
+echo "Kosmodyn is in $dest${launcher:+; start it with $launcher}"
