@@ -15,8 +15,13 @@ PREFIX     ?= $(HOME)/.local
 BUILD_PACKAGES  = g++ cmake make pkg-config libsdl2-dev libgtest-dev libbenchmark-dev libpng-dev libcli11-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 RUN_PACKAGES    = libsdl2-2.0-0 libgl1-mesa-dri libegl-mesa0
 TEST_PACKAGES   = clang-14 libclang-rt-14-dev xvfb xauth xdotool imagemagick python3 parallel ffmpeg
+# The WebAssembly builds and their tests (npm only where Node.js came without it).
+WEB_PACKAGES    = emscripten nodejs chromium $(if $(shell command -v npm),,npm)
+WEB_BUILD      ?= build-web
+# Debian's emscripten finds its acorn module there when Node.js is not Debian's own.
+EMSCRIPTEN_ENV  = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
-.PHONY: all deps deps-test build run install test test-asan test-fuzz bench clean
+.PHONY: all deps deps-test deps-web build run install web test test-web-deps test-asan test-fuzz bench clean
 
 all: build
 
@@ -40,6 +45,9 @@ deps:
 deps-test: deps
 	$(call install_missing,$(TEST_PACKAGES))
 
+deps-web:
+	$(call install_missing,$(WEB_PACKAGES))
+
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
@@ -54,7 +62,19 @@ run: build
 install: build
 	tools/install_program.sh "$(BUILD)/run" data "$(PREFIX)/share/kosmodyn" "$(PREFIX)/bin/kosmodyn"
 
-test: deps-test build
+# The page in build/web/ (served by any static server) and the headless
+# program for Node.js in build/web-node/.
+web: deps-web
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DKD_WEB_OUTPUT=$(abspath $(BUILD)) >/dev/null
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The browser tests' Node.js packages (puppeteer-core), as the lock file has them.
+test-web-deps:
+	@cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; }
+
+test: deps-test deps-web build web test-web-deps
+	cmake -S . -B $(BUILD) -DKD_WEB_TESTS=ON >/dev/null
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-asan test-fuzz
 
@@ -81,10 +101,11 @@ test-fuzz:
 	  rm -rf $$corpus; \
 	done
 
-bench: build
+bench: build web test-web-deps
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b; done
+	KD_WEB=$(abspath $(BUILD))/web KD_DESKTOP=$(abspath $(BUILD))/run/kosmodyn node bench/web_bench.js
 
 # Stops, deleting nothing, where a user's file in a build folder cannot be kept.
 clean:
 	for folder in $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD); do tools/keep_user_files.sh "$$folder/run" data "$(RUN_DIR)" || exit 1; done
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -19,14 +19,7 @@ class QuietBackend final : public Backend {
   void Poll(bool) override {}
   void IdleMousePoll() override {}
   void Delay(int) override {}
-  int64_t NowMilliseconds() override {
-    using namespace std::chrono;
-    const int64_t utc = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    const time_t seconds = static_cast<time_t>(utc / 1000);
-    tm local{};
-    localtime_r(&seconds, &local);
-    return utc + int64_t{local.tm_gmtoff} * 1000;
-  }
+  int64_t NowMilliseconds() override { return LocalTimeMilliseconds(); }
   void Flush() override {}
   void Close() override {}
 };
@@ -38,6 +31,16 @@ BackendFactory windowFactory = nullptr;
 }  // namespace
 
 Backend& CurrentBackend() { return *current; }
+
+int64_t LocalTimeMilliseconds() {
+  // The UTC milliseconds shifted by the zone's offset at this moment.
+  using namespace std::chrono;
+  const int64_t utc = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  const time_t seconds = static_cast<time_t>(utc / 1000);
+  tm local{};
+  localtime_r(&seconds, &local);
+  return utc + int64_t{local.tm_gmtoff} * 1000;
+}
 
 void UseBackend(Backend* backend) { current = backend != nullptr ? backend : &quietBackend; }
 

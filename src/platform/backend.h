@@ -1,5 +1,5 @@
-// The seam between the platform core and its two backends (the SDL window and
-// the headless script driver). Only src/platform knows about it.
+// The seam between the platform core and its backends (the SDL window, the
+// headless script driver, the browser page). Only src/platform knows about it.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,14 @@ class Backend {
   // Present the screen now (before a pause at the end of the program).
   virtual void Flush() = 0;
   virtual void Close() = 0;
+  // A backend with a print service of its own (the browser's print dialog)
+  // takes whole print-outs as UTF-8 text; the others leave them to `lp`.
+  virtual bool HasPrintService() const { return false; }
+  virtual void PrintText(const std::string& /*utf8*/) {}
+  // Files that live in memory until they are stored (the browser's folder)
+  // are stored before a finished file replaces its target: false when the
+  // storage refuses (its quota is full), and the write fails.
+  virtual bool StoreFile(const std::string& /*path*/) { return true; }
 
   // The emulated machine's clock during a run (see system.h); a backend
   // without a clock of its own ignores it.
@@ -41,6 +49,9 @@ class Backend {
 };
 
 Backend& CurrentBackend();
+// The machine's local time in milliseconds since 1970, for the backends on
+// the real clock.
+int64_t LocalTimeMilliseconds();
 Backend* MakeHeadlessBackend(std::string& error);  // nullptr + error when the script is unusable
 // The window backend is linked only into the executable, which registers it
 // before start-up; without it (tests) the window is not available.

@@ -111,6 +111,19 @@ std::string Cp437ToUtf8(std::string_view text) {
   return out;
 }
 
+std::string PrintOutToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<uint8_t>(text[i]);
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (c == '\r' || c == '\n') out.push_back('\n');
+    else if (c == '\f') out.push_back('\f');
+    else AppendUtf8(Glyphs[c], out);
+  }
+  return out;
+}
+
 std::string Utf8ToCp437(std::string_view text) {
   std::string out;
   out.reserve(text.size());

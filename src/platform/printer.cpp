@@ -60,11 +60,15 @@ bool SpoolerOnPath() {
   return false;
 }
 
-bool UsesSpooler() { return PrinterFile() == nullptr && !CurrentBackend().IsHeadless() && SpoolerOnPath(); }
+bool UsesSpooler() {
+  if (PrinterFile() != nullptr || CurrentBackend().IsHeadless()) return false;
+  return CurrentBackend().HasPrintService() || SpoolerOnPath();
+}
 
 // Hands the text to `lp` on its standard input; the arguments are fixed, no
 // shell sees the text.
 void SendToSpooler(const std::string& text) {
+  if (CurrentBackend().HasPrintService()) return CurrentBackend().PrintText(text);
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return;
   posix_spawn_file_actions_t actions;
@@ -125,7 +129,7 @@ void PrinterChar(uint8_t ch) {
 void PrinterEndJob() {
   jobFailed = false;
   if (job.empty()) return;
-  const std::string text = Cp437ToUtf8(job);
+  const std::string text = PrintOutToUtf8(job);
   job.clear();
   SendToSpooler(text);
 }

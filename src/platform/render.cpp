@@ -116,4 +116,12 @@ int RenderDisplay(const vga::DisplayState& display, bool blinkOn, uint32_t* out)
   return RenderText(display, blinkOn, out);
 }
 
+bool SomethingBlinks(const vga::DisplayState& display) {
+  if (display.GraphicsShown) return false;
+  if ((display.CursorStart & 0x20) == 0) return true;
+  for (int cell = 0; cell < 80 * 25; ++cell)
+    if (display.Text[cell * 2 + 1] & 0x80) return true;
+  return false;
+}
+
 }  // namespace kd

@@ -15,6 +15,9 @@ constexpr int TextPixelWidth = 640, TextPixelHeight = 400;
 // phase of the blinking cursor and of attribute bit 7 (on: cursor drawn,
 // blinking characters shown). Returns the height.
 int RenderDisplay(const vga::DisplayState& display, bool blinkOn, uint32_t* out);
+// Whether the picture differs between the two blink phases: the text cursor
+// is shown, or a character has attribute bit 7.
+bool SomethingBlinks(const vga::DisplayState& display);
 // Colour numbers (their low four bits) to 0x00RRGGBB through the palette.
 void ConvertIndexedPixels(const uint8_t* pixels, int count, const uint32_t palette[16], uint32_t* out);
 // The graphics screen alone in the palette's colours, 640x480.

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/backend.h"
+
 namespace kd {
 
 namespace {
@@ -112,6 +114,7 @@ bool ReplacingFile::Commit() {
   if (fsync(fd_) != 0) failed_ = true;
   if (close(fd_) != 0) failed_ = true;
   fd_ = -1;
+  if (!failed_ && !CurrentBackend().StoreFile(temporary_)) failed_ = true;
   if (failed_ || rename(temporary_.c_str(), target_.c_str()) != 0) {
     const int error = errno;
     unlink(temporary_.c_str());

@@ -1,8 +1,10 @@
 #include "ui/dialogs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/console.h"
@@ -174,8 +176,17 @@ bool ParseReal(const std::string& text, float& value) {
   if (digits == 0) return false;
   // Rounded once, straight to the nearest float; out of the float range fails.
   float parsed = 0;
+#ifndef __cpp_lib_to_chars
+  // A C++ library without from_chars for reals (the WebAssembly one): strtof
+  // rounds the same way once, and the text is already known to be a plain decimal.
+  char* end = nullptr;
+  errno = 0;
+  parsed = std::strtof(text.c_str(), &end);
+  if (errno == ERANGE || end != text.c_str() + text.size() || !std::isfinite(parsed)) return false;
+#else
   const auto result = std::from_chars(text.data(), text.data() + text.size(), parsed, std::chars_format::fixed);
   if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(parsed)) return false;
+#endif
   value = parsed;
   return true;
 }

@@ -33,6 +33,8 @@ class RunFolder {
   // The folder the program is started from: "/" unless set, so that the
   // program must find its own folder itself.
   void StartIn(const std::filesystem::path& folder) { startDir_ = folder; }
+  // Runs that the Node.js build cannot repeat alike (see harness.cpp).
+  void NoMirror() { noMirror_ = true; }
 
   // Runs the program with the script; KOSMODYN_PLATFORM=headless is set, the
   // other variables come from env. Kills it after timeoutSeconds.
@@ -47,6 +49,7 @@ class RunFolder {
  private:
   std::filesystem::path dir_;
   std::filesystem::path startDir_ = "/";
+  bool noMirror_ = false;
 };
 
 // The files of a folder of expected screens in the source tree.

@@ -57,6 +57,7 @@ TEST(Startup, ExitStatusOfEachWayToEnd) {
     folder.Write("SHORT.SIM", std::string(149, '\0'));
     folder.StartIn(folder.Dir());
     if (c.removed) folder.Remove(c.removed);
+    if (c.env.count("SDL_VIDEODRIVER") != 0) folder.NoMirror();  // SDL's own words; Node.js has no window
     const auto result = folder.Run(c.script, c.args, c.env);
     EXPECT_EQ(result.ExitCode, c.status) << c.what << ": " << result.Stderr;
     EXPECT_EQ(result.Stdout.substr(0, c.stdoutStart.size()), c.stdoutStart) << c.what << ": " << result.Stdout;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The layers hold: no upward include in the sources, the include folders of
 # each library refuse the higher layers, the engine keeps no state and knows
-# nothing of SDL, kosmodyn-batch takes only the engine and the platform's
-# files, and the interface kit and the program keep at most three mutable
-# external variables between them.
+# nothing of SDL, only the browser backend knows emscripten, kosmodyn-batch
+# takes only the engine and the platform's files, and the interface kit and
+# the program keep at most three mutable external variables between them.
 # Usage: layers_test.sh SOURCE_DIR BUILD_DIR CXX
 set -u
 src=$1/src build=$2 cxx=$3
@@ -97,6 +97,11 @@ state=$(mutable_symbols "$engine")
 [ -z "$state" ] || fail "the engine defines mutable variables:"$'\n'"$(echo "$state" | c++filt)"
 sdl=$(nm -u "$engine" | grep -i 'sdl')
 [ -z "$sdl" ] || fail "the engine refers to SDL:"$'\n'"$sdl"
+
+# 4. Only the browser backend (and the entry point that registers it) knows
+# emscripten; the engine and the kit build the same for every platform.
+web=$(grep -rliE 'emscripten' "$src" --include='*.cpp' --include='*.h' | grep -vE "^$src/(platform/web/|web_main\.cpp$)")
+[ -z "$web" ] || fail "outside the browser backend, these know emscripten:"$'\n'"$web"
 
 program=$(external_mutable_symbols "$build/libkosmodyn_ui.a" "$build/libkosmodyn_app.a")
 count=$(printf '%s' "$program" | grep -c . || true)

@@ -59,5 +59,17 @@ TEST(Cp437, LineEndsAndCellZeroInCp437ToUtf8) {
   EXPECT_EQ(UnicodeToCp437(U'\u20AC'), -1);
 }
 
+TEST(Cp437, PrintOutsKeepTheirLineAndPageEnds) {
+  const struct {
+    std::string Bytes, Utf8;
+  } rows[] = {
+      {"\xC9\xCD\r\nA\r\n", "╔═\nA\n"},
+      {"one\ntwo\rthree\f", "one\ntwo\nthree\f"},
+      {"\r", "\n"},
+      {std::string("\0\x01", 2), " ☺"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(PrintOutToUtf8(row.Bytes), row.Utf8) << row.Bytes;
+}
+
 }  // namespace
 }  // namespace kd

@@ -53,16 +53,6 @@ bool BlinkPhaseOn() { return (MonotonicNs() / BlinkHalfPeriodNs) % 2 == 0; }
 
 int64_t NextBlinkEdgeNs(int64_t nowNs) { return (nowNs / BlinkHalfPeriodNs + 1) * BlinkHalfPeriodNs; }
 
-// Something on the screen looks different in the two blink phases: the text
-// cursor or a character with attribute bit 7.
-bool SomethingBlinks(const vga::DisplayState& display) {
-  if (display.GraphicsShown) return false;
-  if ((display.CursorStart & 0x20) == 0) return true;
-  for (int cell = 0; cell < 80 * 25; ++cell)
-    if (display.Text[cell * 2 + 1] & 0x80) return true;
-  return false;
-}
-
 // The largest 4:3 window that fits the desktop (leaving room for a title
 // bar), at most 1280x960 and at least 640x480.
 void InitialWindowSize(int& width, int& height) {
@@ -296,15 +286,7 @@ void SdlBackend::UpdateTitle(int64_t nowNs) {
   titleShownNs_ = nowNs;
 }
 
-int64_t SdlBackend::NowMilliseconds() {
-  // Local time: the UTC milliseconds shifted by the zone's offset at this moment.
-  const auto since1970 = std::chrono::system_clock::now().time_since_epoch();
-  const int64_t utcMs = std::chrono::duration_cast<std::chrono::milliseconds>(since1970).count();
-  const std::time_t seconds = static_cast<std::time_t>(utcMs / 1000);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  return utcMs + static_cast<int64_t>(local.tm_gmtoff) * 1000;
-}
+int64_t SdlBackend::NowMilliseconds() { return LocalTimeMilliseconds(); }
 
 void SdlBackend::Flush() {
   if (window_ == nullptr) return;

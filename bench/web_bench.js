@@ -1,0 +1,169 @@
+// The page against the desktop program on this machine, in one run: the
+// first frame of the title, the size of the .wasm, the steps per second of a
+// run of 2 x 5,460 particles in tails as fast as the host can, and what a
+// waiting screen costs. Usage (after make web): node bench/web_bench.js
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { spawn, spawnSync, execFileSync } = require('child_process');
+const lib = require('../tests/web/lib.js');
+
+const Repo = path.resolve(__dirname, '..');
+const Web = process.env.KD_WEB || path.join(Repo, 'build', 'web');
+const Desktop = process.env.KD_DESKTOP || path.join(Repo, 'build', 'run', 'kosmodyn');
+const SimRecord = path.join(path.dirname(path.dirname(Desktop)), 'sim-record');
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The largest random discs in tails: steps is what changes between runs.
+function benchRecord(folder, steps) {
+  const file = path.join(folder, 'BENCH.SIM');
+  execFileSync(SimRecord, [file, 'random1=5460', 'random2=5460', 'display=tails', `steps=${steps}`]);
+  return fs.readFileSync(file);
+}
+
+// The desktop program headless from the command line: its steps per second
+// from two runs of different length (start-up and the end cancel out).
+function desktopStepsPerSecond() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kosmodyn-bench-'));
+  try {
+    for (const name of ['KOSMODYN.HEL', 'KOSMODYN.EIN']) fs.copyFileSync(path.join(path.dirname(Desktop), name), path.join(folder, name));
+    fs.symlinkSync(Desktop, path.join(folder, 'kosmodyn'));
+    fs.writeFileSync(path.join(folder, 'script.txt'), '');
+    const seconds = (steps) => {
+      benchRecord(folder, steps);
+      let best = Infinity;
+      for (let i = 0; i < 3; ++i) {
+        const start = process.hrtime.bigint();
+        const run = spawnSync('./kosmodyn', ['BENCH'], { cwd: folder, env: { ...process.env, KOSMODYN_PLATFORM: 'headless', KOSMODYN_SCRIPT: 'script.txt' } });
+        if (run.status !== 0) throw new Error('the desktop run failed: ' + run.stdout + run.stderr);
+        best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e9);
+      }
+      return best;
+    };
+    const few = 20, many = 420;
+    return (many - few) / (seconds(many) - seconds(few));
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// The desktop window under Xvfb, as fast as the host can (Ctrl+F10): its
+// steps per second from the step its title bar shows, 4 s apart.
+const WindowSteps = `
+cd "$1" && ./kosmodyn BENCH >/dev/null 2>&1 & pid=$!
+for i in $(seq 100); do w=$(xdotool search --name '^Kosmodyn' 2>/dev/null | head -1); [ -n "$w" ] && break; sleep 0.1; done
+for i in $(seq 200); do xdotool getwindowname "$w" | grep -q ' - step ' && break; sleep 0.1; done
+xdotool key --window "$w" ctrl+F10; sleep 1.5
+step() { xdotool getwindowname "$w" | sed -n 's/.* - step \\([0-9]*\\) of.*/\\1/p'; }
+a=$(step); ta=$(date +%s%N); sleep 4; b=$(step); tb=$(date +%s%N)
+kill $pid; wait $pid 2>/dev/null; echo "$a $b $ta $tb"`;
+function desktopWindowStepsPerSecond() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kosmodyn-bench-'));
+  try {
+    for (const name of ['KOSMODYN.HEL', 'KOSMODYN.EIN']) fs.copyFileSync(path.join(path.dirname(Desktop), name), path.join(folder, name));
+    fs.symlinkSync(Desktop, path.join(folder, 'kosmodyn'));
+    benchRecord(folder, 30000);
+    const run = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1920x1080x24', 'bash', '-c', WindowSteps, '_', folder], { timeout: 60000 });
+    const [a, b, ta, tb] = run.stdout.toString().trim().split(' ').map(Number);
+    return (b - a) / ((tb - ta) / 1e9);
+  } catch (e) {
+    return NaN;
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// CPU time of a process in seconds (user and system), from /proc.
+const ClockTicks = Number(execFileSync('getconf', ['CLK_TCK']).toString());
+function cpuSeconds(pid) {
+  const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+  return (Number(fields[11]) + Number(fields[12])) / ClockTicks;
+}
+
+// The desktop window (under Xvfb) waiting at the title for a key: its CPU
+// share over a few seconds.
+async function desktopIdleShare() {
+  if (!fs.existsSync('/usr/bin/xvfb-run')) return NaN;
+  const child = spawn('xvfb-run', ['-a', Desktop], { cwd: path.dirname(Desktop), detached: true, stdio: 'ignore' });
+  try {
+    await sleep(6000);  // the title's fade
+    const pid = Number(execFileSync('pgrep', ['-n', '-f', '^' + Desktop]).toString().trim());
+    const before = cpuSeconds(pid);
+    await sleep(5000);
+    return (cpuSeconds(pid) - before) / 5;
+  } finally {
+    process.kill(-child.pid, 'SIGTERM');
+  }
+}
+
+async function main() {
+  const server = await lib.serve(Web);
+  const browser = await lib.launch(1920, 1080);
+  const results = {};
+  try {
+    // The first frame of the title from a fresh page load.
+    let page = await browser.newPage();
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.kdFirstFrameMs !== undefined, { timeout: 20000 });
+    results.firstFrameMs = await page.evaluate(() => window.kdFirstFrameMs);
+
+    // A waiting screen: the title after its fade, no input.
+    await lib.settle(page, 500);
+    const cdp = await page.target().createCDPSession();
+    await cdp.send('Performance.enable');
+    const metric = async () => {
+      const { metrics } = await cdp.send('Performance.getMetrics');
+      const get = (name) => metrics.find((m) => m.name === name).value;
+      return { task: get('TaskDuration'), wakes: await page.evaluate(() => kdStats().waits) };
+    };
+    const idleBefore = await metric();
+    await sleep(5000);
+    const idleAfter = await metric();
+    results.pageIdleShare = (idleAfter.task - idleBefore.task) / 5;
+    results.pageIdleWakesPerSecond = (idleAfter.wakes - idleBefore.wakes) / 5;
+
+    // The run, named in the address, as fast as the host can (Ctrl+F10).
+    const record = benchRecord(fs.mkdtempSync(path.join(os.tmpdir(), 'kosmodyn-bench-')), 30000);
+    await page.evaluate((bytes) => Module.FS.writeFile('/kosmodyn/BENCH.SIM', new Uint8Array(bytes)), Array.from(record));
+    await page.waitForFunction(() => window.kdStoredUpToMs > window.kdLastChangeMs);
+    await page.close();
+    page = await browser.newPage();
+    await page.goto(server.url + '?file=BENCH.SIM');
+    await page.waitForFunction(() => window.kdStats && kdStats().graphicsPolls > 5, { timeout: 60000 });
+    await page.keyboard.down('Control');
+    await page.keyboard.press('F10');
+    await page.keyboard.up('Control');
+    await page.waitForFunction(() => / - max$/.test(document.title));
+    await sleep(1500);
+    const polls = () => page.evaluate(() => [kdStats().graphicsPolls, performance.now()]);
+    const [steps0, t0] = await polls();
+    await sleep(4000);
+    const [steps1, t1] = await polls();
+    results.pageStepsPerSecond = (steps1 - steps0) / ((t1 - t0) / 1000);
+    await page.close();
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  results.desktopStepsPerSecond = desktopStepsPerSecond();
+  results.windowStepsPerSecond = desktopWindowStepsPerSecond();
+  results.desktopIdleShare = await desktopIdleShare();
+  results.wasmBytes = fs.statSync(path.join(Web, 'kosmodyn.wasm')).size;
+  results.desktopBytes = fs.statSync(Desktop).size;
+
+  const f = (x, digits = 2) => Number.isFinite(x) ? x.toFixed(digits) : 'n/a';
+  console.log(`first frame of the title:  ${f(results.firstFrameMs, 0)} ms after the page was asked for (limit 2000)`);
+  console.log(`kosmodyn.wasm:             ${results.wasmBytes} bytes (limit 3000000), ${f(results.wasmBytes / results.desktopBytes)} x the desktop executable`);
+  console.log(`run, 2 x 5460 in tails:    page ${f(results.pageStepsPerSecond, 1)} steps/s; desktop window ` +
+              `${f(results.windowStepsPerSecond, 1)} steps/s: ratio ${f(results.pageStepsPerSecond / results.windowStepsPerSecond)} ` +
+              `(at least 0.5); desktop headless (no frames) ${f(results.desktopStepsPerSecond, 1)} steps/s: ` +
+              `ratio ${f(results.pageStepsPerSecond / results.desktopStepsPerSecond)}`);
+  console.log(`waiting title, CPU share:  page ${f(results.pageIdleShare * 100, 3)} % (${f(results.pageIdleWakesPerSecond, 1)} wake-ups/s), ` +
+              `desktop window ${f(results.desktopIdleShare * 100, 3)} %`);
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
