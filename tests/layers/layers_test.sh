@@ -66,8 +66,11 @@ if [ -f "$batch_program" ] && [ -f "$batch_link" ]; then
   [ -z "$upper" ] || fail "kosmodyn-batch links the kit, the menus or the window:"$'\n'"$upper"
   sdl=$( (nm -u "$batch_program"; ldd "$batch_program" 2>/dev/null) | grep -i 'sdl')
   [ -z "$sdl" ] || fail "kosmodyn-batch refers to SDL:"$'\n'"$sdl"
-  # Functions of the platform's other parts (console, screen, backends) that made it in.
-  others=$(ar t "$build/libkosmodyn_platform.a" | grep -vE '^(replacing_file|regular_file)\.cpp\.o$')
+  # Functions of the platform's other parts (console, screen, backends) that
+  # made it in. A saved file is offered to the current backend (the browser's
+  # keeps it), so the registry of backends comes with the files: with none
+  # chosen it is the quiet one, which keeps nothing and shows nothing.
+  others=$(ar t "$build/libkosmodyn_platform.a" | grep -vE '^(replacing_file|regular_file|backend)\.cpp\.o$')
   objects=$(mktemp -d)
   (cd "$objects" && ar x "$build/libkosmodyn_platform.a" $others &&
     nm --defined-only -g $others 2>/dev/null | awk '$2 == "T" {print $3}' | sort -u) >"$build/layers/platform_other.sym"
