@@ -4,7 +4,9 @@
 # texts (replaced: they are the program's own), the example parameter files
 # only where no file of that name is there (the user may have changed them).
 # Deletes nothing. With a LAUNCHER path, also writes a command there that
-# starts the program by its full path, so that it changes into its folder.
+# starts the program by its full path, so that it changes into its folder,
+# and beside it one for the companion program kosmodyn-batch (which works
+# in the folder it is started in).
 #
 # Usage: install_program.sh BUILT_RUN_FOLDER DATA_FOLDER DESTINATION [LAUNCHER]
 set -euo pipefail
@@ -14,6 +16,11 @@ built=${1:?built run folder} data=${2:?data folder} dest=${3:?destination} launc
 
 mkdir -p "$dest"
 install -m 755 "$built/kosmodyn" "$dest/kosmodyn"
+programs=kosmodyn
+if [ -x "$built/kosmodyn-batch" ]; then
+  install -m 755 "$built/kosmodyn-batch" "$dest/kosmodyn-batch"
+  programs="kosmodyn kosmodyn-batch"
+fi
 for file in "$data"/*; do
   name=$(basename "$file")
   case "$name" in
@@ -23,12 +30,16 @@ for file in "$data"/*; do
 done
 
 if [ -n "$launcher" ]; then
-  program=$(cd "$dest" && pwd)/kosmodyn
-  # The path in single quotes, each quote of it closed, escaped and reopened.
-  quoted="'${program//\'/\'\\\'\'}'"
   mkdir -p "$(dirname "$launcher")"
-  printf '#!/bin/sh\nexec %s "$@"\n' "$quoted" >"$launcher.new"
-  chmod 755 "$launcher.new"
-  mv -f "$launcher.new" "$launcher"
+  for name in $programs; do
+    program=$(cd "$dest" && pwd)/$name
+    command=$launcher
+    [ "$name" = kosmodyn ] || command=$(dirname "$launcher")/$name
+    # The path in single quotes, each quote of it closed, escaped and reopened.
+    quoted="'${program//\'/\'\\\'\'}'"
+    printf '#!/bin/sh\nexec %s "$@"\n' "$quoted" >"$command.new"
+    chmod 755 "$command.new"
+    mv -f "$command.new" "$command"
+  done
 fi
 echo "Kosmodyn is in $dest${launcher:+; start it with $launcher}"

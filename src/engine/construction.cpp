@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace kd {
@@ -44,9 +45,9 @@ void PlaceParticle(Simulation& sim, int galaxy, int k, float r, float phi) {
 namespace {
 
 // Uniform in radius between 1.5 kpc and R, and in angle up to 6.283.
-int BuildRandomDisc(Simulation& sim, int galaxy, const UniformRandom& random) {
+int BuildRandomDisc(Simulation& sim, int galaxy, const UniformRandom& random, int wanted) {
   const GalaxyState& g = sim.Run.Galaxy[galaxy];
-  const int count = std::clamp<int>(g.ParticlesRandom, 0, sim.Capacity);
+  const int count = std::clamp<int>(wanted, 0, sim.Capacity);
   for (int k = 1; k <= count; ++k) {
     const double u1 = random();
     const double u2 = random();
@@ -60,13 +61,13 @@ int BuildRandomDisc(Simulation& sim, int galaxy, const UniformRandom& random) {
 // Rings from the inside out, each starting at angle 0. Counts from a
 // parameter file may ask for more than the store: placing stops when it is
 // full, so the outermost rings are then incomplete or missing.
-int BuildRingDisc(Simulation& sim, int galaxy) {
+int BuildRingDisc(Simulation& sim, int galaxy, int innerRing) {
   const GalaxyState& g = sim.Run.Galaxy[galaxy];
   const int rings = g.NumberOfRings;
   int k = 0;
   for (int i = 1; i <= rings && k < sim.Capacity; ++i) {
     const float r = RingRadius(i, rings, g.OuterRadius);
-    const int n = ParticlesOnRing(g.ParticlesInnerRing, r);
+    const int n = ParticlesOnRing(innerRing, r);
     for (int j = 1; j <= n && k < sim.Capacity; ++j) {
       ++k;
       PlaceParticle(sim, galaxy, k, r, static_cast<float>((j - 1) * 2.0 * std::numbers::pi / n));
@@ -77,12 +78,53 @@ int BuildRingDisc(Simulation& sim, int galaxy) {
 
 }  // namespace
 
-void BuildGalaxies(Simulation& sim, const UniformRandom& random) {
-  for (int galaxy : {2, 1}) {
-    const int placed =
-        sim.Run.Distribution == Random ? BuildRandomDisc(sim, galaxy, random) : BuildRingDisc(sim, galaxy);
-    sim.Run.Galaxy[galaxy].ParticleCount = static_cast<int16_t>(placed);
+int InnerRingCountFor(int rings, float outerRadius, int particlesPerGalaxy) {
+  rings = std::max(rings, 2);  // as PrepareRunState makes the count
+  // The total never falls as the inner ring grows, and the inner ring alone
+  // holds m particles, so the first m whose total reaches N lies in 1..N.
+  int low = 1, high = std::max(particlesPerGalaxy, 1);
+  while (low < high) {
+    const int m = low + (high - low) / 2;
+    if (RingParticleCount(rings, m, outerRadius) >= particlesPerGalaxy) high = m;
+    else low = m + 1;
   }
+  if (low > 1) {
+    const int64_t above = int64_t{RingParticleCount(rings, low, outerRadius)} - particlesPerGalaxy;
+    const int64_t below = particlesPerGalaxy - int64_t{RingParticleCount(rings, low - 1, outerRadius)};
+    if (below <= above) return low - 1;
+  }
+  return low;
+}
+
+int PlannedParticleCount(const RunState& run, int galaxy, int particlesPerGalaxy) {
+  const GalaxyState& g = run.Galaxy[galaxy];
+  if (particlesPerGalaxy <= 0) return g.ParticleCount;
+  if (run.Distribution == Random) return particlesPerGalaxy;
+  const int rings = std::max<int>(g.NumberOfRings, 2);
+  return RingParticleCount(rings, InnerRingCountFor(rings, g.OuterRadius, particlesPerGalaxy), g.OuterRadius);
+}
+
+int CapacityFor(const RunState& run, int particlesPerGalaxy) {
+  const int planned =
+      std::max(PlannedParticleCount(run, 1, particlesPerGalaxy), PlannedParticleCount(run, 2, particlesPerGalaxy));
+  return std::clamp(planned, 1, LargestParticleCount);
+}
+
+void BuildGalaxies(Simulation& sim, const UniformRandom& random, int particlesPerGalaxy) {
+  for (int galaxy : {2, 1}) {
+    const GalaxyState& g = sim.Run.Galaxy[galaxy];
+    int placed;
+    if (sim.Run.Distribution == Random) {
+      placed = BuildRandomDisc(sim, galaxy, random, particlesPerGalaxy > 0 ? particlesPerGalaxy : g.ParticlesRandom);
+    } else {
+      const int innerRing = particlesPerGalaxy > 0
+                                ? InnerRingCountFor(g.NumberOfRings, g.OuterRadius, particlesPerGalaxy)
+                                : g.ParticlesInnerRing;
+      placed = BuildRingDisc(sim, galaxy, innerRing);
+    }
+    sim.Run.Galaxy[galaxy].ParticleCount = placed;
+  }
+  sim.HalfStepVelocities = false;
 }
 
 void ComputeRingLimits(RunState& run) {

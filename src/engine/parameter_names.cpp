@@ -120,7 +120,25 @@ std::string_view WithoutPlus(std::string_view text) {
   return text;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) { return QuotedText(text); }
+
+}  // namespace
+
+std::string QuotedText(std::string_view text, char quote) {
+  std::string quoted(1, quote);
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F || c == quote || c == '\\') {
+      static constexpr char Hex[] = "0123456789ABCDEF";
+      quoted += {'\\', 'x', Hex[byte >> 4], Hex[byte & 15]};
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + quote;
+}
+
+namespace {
 
 bool ParseReal(std::string_view name, std::string_view text, float& value, std::string& error) {
   const std::string_view digits = WithoutPlus(text);

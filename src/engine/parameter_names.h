@@ -38,6 +38,10 @@ std::optional<int> RealParameterIndex(std::string_view name);
 bool SetParameter(SimulationParameters& set, float& zoom, std::string_view name, std::string_view value,
                   std::string& error);
 
+// A text in quotes for a one-line message: control characters, the quote
+// itself, the backslash and bytes beyond ASCII shown as \xNN.
+std::string QuotedText(std::string_view text, char quote = '"');
+
 // The value of a name as text that SetParameter reads back to the same
 // value (reals in their shortest exact form); empty for an unknown name.
 std::string ParameterText(const SimulationParameters& set, float zoom, std::string_view name);

@@ -182,8 +182,8 @@ void PrepareRunState(RunState& run, const SimulationParameters& p, int16_t perfo
   g1.MassRatio = RatioOf(g1.Mass, g2.Mass);
   run.RunCompleted = false;
 
-  g1.ParticleCount = static_cast<int16_t>(ParticleCountOf(run, g1));
-  g2.ParticleCount = static_cast<int16_t>(ParticleCountOf(run, g2));
+  g1.ParticleCount = ParticleCountOf(run, g1);
+  g2.ParticleCount = ParticleCountOf(run, g2);
   run.ExpectedDuration = ExpectedDurationSeconds(run, performanceIndex);
 }
 

@@ -7,7 +7,10 @@
 
 namespace kd {
 
-constexpr int MaxParticles = 5460;  // per galaxy: the size of the particle store
+constexpr int MaxParticles = 5460;  // per galaxy: the size of the menus' particle store
+// The most particles a galaxy may get when a caller asks for a count of its
+// own (BuildGalaxies' particlesPerGalaxy).
+constexpr int LargestParticleCount = 4'000'000;
 
 enum DisplayMode : uint8_t { Points = 0, Tails = 1 };
 enum DistributionKind : uint8_t { Rings = 0, Random = 1 };
@@ -75,7 +78,7 @@ struct GalaxyState {
   int16_t ParticlesInnerRing;
   int16_t ParticlesRandom;
   float MassRatio;
-  int16_t ParticleCount;  // never above MaxParticles
+  int32_t ParticleCount;  // the menus': never above MaxParticles
   int16_t MaxRings = 50;      // ComputeRingLimits
   int16_t MaxInnerRing = 50;
 };

@@ -41,6 +41,10 @@ struct Simulation {
   PlottedPlaces LastPlotted[3];  // [1] and [2]
   StepFunction Kernel;           // the particle step chosen for this processor
   int Capacity;                  // particles each galaxy can hold
+  // Between the steps of a leapfrog run the velocities of particles and
+  // cores are those of half a step before the positions (see stepping.h);
+  // BuildGalaxies clears this.
+  bool HalfStepVelocities = false;
 
  private:
   std::vector<float> store_;

@@ -123,7 +123,90 @@ inline void AdvanceCoreComponent(float q, float other, float h, float& position,
   position = static_cast<float>(position + static_cast<double>(velocity) * h);
 }
 
+// The reference's acceleration of a particle at (x, y, z) under both cores.
+inline void ParticleAcceleration(const StepConstants& c, float x, float y, float z, float& ax, float& ay,
+                                 float& az) {
+  const double dx2 = static_cast<double>(x) - c.C2x, dy2 = static_cast<double>(y) - c.C2y,
+               dz2 = static_cast<double>(z) - c.C2z;
+  const double dx1 = static_cast<double>(x) - c.C1x, dy1 = static_cast<double>(y) - c.C1y,
+               dz1 = static_cast<double>(z) - c.C1z;
+  const float r2 = static_cast<float>(std::sqrt(static_cast<double>(static_cast<float>(dx2 * dx2 + dy2 * dy2 + dz2 * dz2 + c.Ep))));
+  const float r1 = static_cast<float>(std::sqrt(static_cast<double>(static_cast<float>(dx1 * dx1 + dy1 * dy1 + dz1 * dz1 + c.Ep))));
+  const float k2 = static_cast<float>(static_cast<double>(c.GM2) / static_cast<float>(static_cast<double>(r2) * r2 * r2));
+  const float k1 = static_cast<float>(static_cast<double>(c.GM1) / static_cast<float>(static_cast<double>(r1) * r1 * r1));
+  ax = static_cast<float>(-static_cast<double>(k2) * dx2 - static_cast<double>(k1) * dx1);
+  ay = static_cast<float>(-static_cast<double>(k2) * dy2 - static_cast<double>(k1) * dy1);
+  az = static_cast<float>(-static_cast<double>(k2) * dz2 - static_cast<double>(k1) * dz1);
+}
+
+// The pull of the other core on each: q1 = GM1 / r^3 pulls core 2, q2 core 1.
+inline void CorePulls(const RunConstants& k, const GalaxyState& core2, const GalaxyState& core1, float& q2,
+                      float& q1) {
+  const double dx = static_cast<double>(core2.PositionX) - core1.PositionX;
+  const double dy = static_cast<double>(core2.PositionY) - core1.PositionY;
+  const double dz = static_cast<double>(core2.PositionZ) - core1.PositionZ;
+  const float dsq = static_cast<float>(dx * dx + dy * dy + dz * dz + k.Eg);
+  const float r = static_cast<float>(std::sqrt(static_cast<double>(dsq)));
+  const float rc = static_cast<float>(static_cast<double>(r) * r * r);
+  q2 = static_cast<float>(static_cast<double>(k.GM2) / rc);
+  q1 = static_cast<float>(static_cast<double>(k.GM1) / rc);
+}
+
+// Both cores' accelerations from the present positions.
+inline void CoreAccelerations(const RunConstants& k, GalaxyState& core2, GalaxyState& core1) {
+  float q2, q1;
+  CorePulls(k, core2, core1, q2, q1);
+  const auto pull = [](float q, float own, float other) {
+    return static_cast<float>(-static_cast<double>(q) * (static_cast<double>(own) - other));
+  };
+  core2.AccelerationX = pull(q1, core2.PositionX, core1.PositionX);
+  core2.AccelerationY = pull(q1, core2.PositionY, core1.PositionY);
+  core2.AccelerationZ = pull(q1, core2.PositionZ, core1.PositionZ);
+  core1.AccelerationX = pull(q2, core1.PositionX, core2.PositionX);
+  core1.AccelerationY = pull(q2, core1.PositionY, core2.PositionY);
+  core1.AccelerationZ = pull(q2, core1.PositionZ, core2.PositionZ);
+}
+
+inline void Kick(float& velocity, float acceleration, double kick) {
+  velocity = static_cast<float>(velocity + static_cast<double>(acceleration) * kick);
+}
+
+inline void KickAndDrift(GalaxyState& g, double h) {
+  Kick(g.VelocityX, g.AccelerationX, h);
+  Kick(g.VelocityY, g.AccelerationY, h);
+  Kick(g.VelocityZ, g.AccelerationZ, h);
+  g.PositionX = static_cast<float>(g.PositionX + static_cast<double>(g.VelocityX) * h);
+  g.PositionY = static_cast<float>(g.PositionY + static_cast<double>(g.VelocityY) * h);
+  g.PositionZ = static_cast<float>(g.PositionZ + static_cast<double>(g.VelocityZ) * h);
+}
+
 }  // namespace
+
+void StepCoresLeapfrog(const RunConstants& k, GalaxyState& core2, GalaxyState& core1) {
+  CoreAccelerations(k, core2, core1);
+  KickAndDrift(core2, k.H);
+  KickAndDrift(core1, k.H);
+}
+
+void KickCores(const RunConstants& k, double kick, GalaxyState& core2, GalaxyState& core1) {
+  CoreAccelerations(k, core2, core1);
+  for (GalaxyState* g : {&core2, &core1}) {
+    Kick(g->VelocityX, g->AccelerationX, kick);
+    Kick(g->VelocityY, g->AccelerationY, kick);
+    Kick(g->VelocityZ, g->AccelerationZ, kick);
+  }
+}
+
+void KickParticles(const StepConstants& c, double kick, const float* x, const float* y, const float* z,
+                   float* vx, float* vy, float* vz, int count) {
+  for (int i = 0; i < count; ++i) {
+    float ax, ay, az;
+    ParticleAcceleration(c, x[i], y[i], z[i], ax, ay, az);
+    Kick(vx[i], ax, kick);
+    Kick(vy[i], ay, kick);
+    Kick(vz[i], az, kick);
+  }
+}
 
 void PlainParticleStep(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy, float* vz,
                        int count) {

@@ -55,4 +55,16 @@ std::vector<StepKernel> AvailableStepKernels();
 // start of the step). Stores each core's acceleration.
 void StepCores(const RunConstants& k, GalaxyState& core2, GalaxyState& core1);
 
+// The leapfrog's cores: both pulled by the other's start-of-step position
+// (the same distance, equal and opposite forces), kicked by a whole step and
+// drifted. Stores each core's acceleration.
+void StepCoresLeapfrog(const RunConstants& k, GalaxyState& core2, GalaxyState& core1);
+// Changes both cores' velocities by their accelerations at the present
+// positions times `kick` (the leapfrog's half steps), positions unchanged.
+void KickCores(const RunConstants& k, double kick, GalaxyState& core2, GalaxyState& core1);
+// Changes the particles' velocities by their accelerations under both cores
+// (the reference definition's ax, ay, az) times `kick`, positions unchanged.
+void KickParticles(const StepConstants& c, double kick, const float* x, const float* y, const float* z,
+                   float* vx, float* vy, float* vz, int count);
+
 }  // namespace kd

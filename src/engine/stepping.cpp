@@ -12,6 +12,10 @@ namespace {
 // still in the cache when it is plotted, large enough for the kernel's blocks.
 constexpr int PlotBlock = 256;
 
+int CountOf(const Simulation& sim, int galaxy) {
+  return std::clamp<int>(sim.Run.Galaxy[galaxy].ParticleCount, 0, sim.Capacity);
+}
+
 // Steps the particles of one galaxy and, with a frame, plots each block
 // right after its update. Plotting in index order within the block keeps
 // each particle's erase, store and plot in the order of one-particle-at-a-time
@@ -20,34 +24,96 @@ constexpr int PlotBlock = 256;
 // nothing but itself and the step's constants.
 void StepGalaxy(Simulation& sim, int galaxy, const StepConstants& c, const raster::IndexedFrame* frame, int block,
                 BlockDone blockDone) {
-  const ParticleSet& p = sim.Particles[galaxy];
-  const int count = std::clamp<int>(sim.Run.Galaxy[galaxy].ParticleCount, 0, sim.Capacity);
+  const int count = CountOf(sim, galaxy);
   for (int first = 0; first < count; first += block) {
     const int n = std::min(block, count - first);
-    sim.Kernel(c, p.X + first, p.Y + first, p.Z + first, p.VX + first, p.VY + first, p.VZ + first, n);
+    StepParticles(sim, c, galaxy, first, n);
     if (frame) PlotParticles(sim, *frame, galaxy, first + 1, n);
     if (blockDone) blockDone(n);
   }
 }
 
-void StepWith(Simulation& sim, const raster::IndexedFrame* frame, int block, BlockDone blockDone) {
-  const RunConstants k = MakeRunConstants(sim.Run);
-  // Both galaxies feel the cores where they stood at the start of the step.
-  const StepConstants c = MakeStepConstants(k, sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
+void StepWith(Simulation& sim, Integrator integrator, const raster::IndexedFrame* frame, int block,
+              BlockDone blockDone) {
+  const StepConstants c = BeginStep(sim, integrator);
   StepGalaxy(sim, 2, c, frame, block, blockDone);
   StepGalaxy(sim, 1, c, frame, block, blockDone);
-  StepCores(k, sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
-  ++sim.Run.StepCounter;
+  FinishStep(sim, integrator);
+}
+
+StepConstants ConstantsNow(const Simulation& sim) {
+  return MakeStepConstants(MakeRunConstants(sim.Run), sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
+}
+
+// Every particle and both cores kicked by `kick` at the present positions.
+void KickAll(Simulation& sim, double kick) {
+  const StepConstants c = ConstantsNow(sim);
+  for (int g : {2, 1}) {
+    const ParticleSet& p = sim.Particles[g];
+    KickParticles(c, kick, p.X, p.Y, p.Z, p.VX, p.VY, p.VZ, CountOf(sim, g));
+  }
+  KickCores(MakeRunConstants(sim.Run), kick, sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
 }
 
 }  // namespace
 
-void Step(Simulation& sim) { StepWith(sim, nullptr, PlotBlock, nullptr); }
+StepConstants BeginStep(Simulation& sim, Integrator integrator) {
+  const bool leapfrog = integrator == Integrator::Leapfrog;
+  if (leapfrog != sim.HalfStepVelocities) {
+    KickAll(sim, (leapfrog ? -0.5 : 0.5) * sim.Run.Step);
+    sim.HalfStepVelocities = leapfrog;
+  }
+  // Both galaxies feel the cores where they stood at the start of the step.
+  return ConstantsNow(sim);
+}
 
-void StepAndPlot(Simulation& sim, const raster::IndexedFrame& frame) { StepWith(sim, &frame, PlotBlock, nullptr); }
+void StepParticles(const Simulation& sim, const StepConstants& c, int galaxy, int first, int count) {
+  const ParticleSet& p = sim.Particles[galaxy];
+  sim.Kernel(c, p.X + first, p.Y + first, p.Z + first, p.VX + first, p.VY + first, p.VZ + first, count);
+}
+
+void FinishStep(Simulation& sim, Integrator integrator) {
+  const RunConstants k = MakeRunConstants(sim.Run);
+  if (integrator == Integrator::Leapfrog) StepCoresLeapfrog(k, sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
+  else StepCores(k, sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
+  ++sim.Run.StepCounter;
+}
+
+void Step(Simulation& sim) { StepWith(sim, Integrator::Classic, nullptr, PlotBlock, nullptr); }
+
+void Step(Simulation& sim, Integrator integrator) { StepWith(sim, integrator, nullptr, PlotBlock, nullptr); }
+
+void StepAndPlot(Simulation& sim, const raster::IndexedFrame& frame) {
+  StepWith(sim, Integrator::Classic, &frame, PlotBlock, nullptr);
+}
 
 void StepAndPlot(Simulation& sim, const raster::IndexedFrame& frame, int maxBlock, BlockDone blockDone) {
-  StepWith(sim, &frame, std::clamp(maxBlock, 1, PlotBlock), blockDone);
+  StepWith(sim, Integrator::Classic, &frame, std::clamp(maxBlock, 1, PlotBlock), blockDone);
+}
+
+Velocity ParticleVelocity(const Simulation& sim, int galaxy, int index) {
+  const ParticleSet& p = sim.Particles[galaxy];
+  Velocity v{p.VX[index], p.VY[index], p.VZ[index]};
+  if (sim.HalfStepVelocities)
+    KickParticles(ConstantsNow(sim), 0.5 * sim.Run.Step, p.X + index, p.Y + index, p.Z + index, &v.X, &v.Y,
+                  &v.Z, 1);
+  return v;
+}
+
+Velocity CoreVelocity(const Simulation& sim, int galaxy) {
+  if (!sim.HalfStepVelocities) {
+    const GalaxyState& g = sim.Run.Galaxy[galaxy];
+    return {g.VelocityX, g.VelocityY, g.VelocityZ};
+  }
+  GalaxyState cores[3] = {{}, sim.Run.Galaxy[1], sim.Run.Galaxy[2]};
+  KickCores(MakeRunConstants(sim.Run), 0.5 * sim.Run.Step, cores[2], cores[1]);
+  return {cores[galaxy].VelocityX, cores[galaxy].VelocityY, cores[galaxy].VelocityZ};
+}
+
+void SynchroniseVelocities(Simulation& sim) {
+  if (!sim.HalfStepVelocities) return;
+  KickAll(sim, 0.5 * sim.Run.Step);
+  sim.HalfStepVelocities = false;
 }
 
 }  // namespace kd

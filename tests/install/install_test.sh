@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # `make install` and `make run` put the program into the user's folder and
 # `make clean` keeps the user's files: the install runs from anywhere through
-# its launcher (a prefix with a blank and a quote), a second install keeps the
-# user's examples and files, and files made in an old run folder are copied
-# over, or kept where they are when the new folder has another of that name.
+# its launcher (a prefix with a blank and a quote), kosmodyn-batch too, a
+# second install keeps the user's examples and files, and files made in an
+# old run folder are copied over, or kept where they are when the new folder
+# has another of that name.
 #
 # Usage: bash install_test.sh SOURCE_DIR BUILT_RUN_FOLDER
 set -u
@@ -29,6 +30,13 @@ printf 'idle\nkey Space\nidle\ndump-text menu.txt\n' >"$work/elsewhere/menu.scri
 status=$?
 [ "$status" = 3 ] || { cat "$work/elsewhere/out.txt"; fail "the installed program ended with status $status"; }
 grep -q "Quit" "$work/elsewhere/menu.txt" || fail "the installed program showed no main menu"
+
+# The companion program beside it, started through its own launcher, works
+# in the folder it is started in.
+[ -x "$folder/kosmodyn-batch" ] || fail "no kosmodyn-batch installed"
+(cd "$work/elsewhere" && "$prefix/bin/kosmodyn-batch" orbit -o HERE.SIM >/dev/null) ||
+  fail "the installed kosmodyn-batch failed"
+[ -f "$work/elsewhere/HERE.SIM" ] || fail "kosmodyn-batch wrote no HERE.SIM where it was started"
 
 # Installed again: the program's texts are replaced, the user's files are not.
 echo "changed by the user" >"$folder/PROGRADE.SIM"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The layers hold: no upward include in the sources, the include folders of
 # each library refuse the higher layers, the engine keeps no state and knows
-# nothing of SDL, only the browser backend knows emscripten, and the
-# interface kit and the program keep at most three mutable external
-# variables between them.
+# nothing of SDL, only the browser backend knows emscripten, kosmodyn-batch
+# takes only the engine and the platform's files, and the interface kit and
+# the program keep at most three mutable external variables between them.
 # Usage: layers_test.sh SOURCE_DIR BUILD_DIR CXX
 set -u
 src=$1/src build=$2 cxx=$3
@@ -45,6 +45,42 @@ for layer in $layers; do
     esac
   done
 done
+
+# 2b. The companion program runs on the engine: of the platform it takes
+# only the safe reading and writing of files, never the console, screen,
+# keys or a backend; never the interface kit or the menus. Its executable
+# holds no SDL and no code of the kit or the menus.
+platform_files='platform/(replacing_file|regular_file)\.h'
+hits=$(grep -rnE '#\s*include\s+"(ui|app)/' "$src/batch" 2>/dev/null)
+[ -z "$hits" ] || fail "batch includes the kit or the menus:"$'\n'"$hits"
+hits=$(grep -rnE '#\s*include\s+"platform/' "$src/batch" 2>/dev/null | grep -vE "\"$platform_files\"")
+[ -z "$hits" ] || fail "batch includes more of the platform than its files:"$'\n'"$hits"
+for other in ui app; do
+  probe batch "${sample[$other]}" && fail "batch can include ${sample[$other]}"
+done
+probe batch "${sample[engine]}" || fail "batch cannot include ${sample[engine]}"
+batch_program=$build/run/kosmodyn-batch
+batch_link=$build/CMakeFiles/kosmodyn-batch.dir/link.txt
+if [ -f "$batch_program" ] && [ -f "$batch_link" ]; then
+  upper=$(grep -oE 'libkosmodyn_(ui|app|sdl)[^ ]*|[^ ]*SDL2[^ ]*' "$batch_link")
+  [ -z "$upper" ] || fail "kosmodyn-batch links the kit, the menus or the window:"$'\n'"$upper"
+  sdl=$( (nm -u "$batch_program"; ldd "$batch_program" 2>/dev/null) | grep -i 'sdl')
+  [ -z "$sdl" ] || fail "kosmodyn-batch refers to SDL:"$'\n'"$sdl"
+  # Functions of the platform's other parts (console, screen, backends) that
+  # made it in. A saved file is offered to the current backend (the browser's
+  # keeps it), so the registry of backends comes with the files: with none
+  # chosen it is the quiet one, which keeps nothing and shows nothing.
+  others=$(ar t "$build/libkosmodyn_platform.a" | grep -vE '^(replacing_file|regular_file|backend)\.cpp\.o$')
+  objects=$(mktemp -d)
+  (cd "$objects" && ar x "$build/libkosmodyn_platform.a" $others &&
+    nm --defined-only -g $others 2>/dev/null | awk '$2 == "T" {print $3}' | sort -u) >"$build/layers/platform_other.sym"
+  rm -rf "$objects"
+  nm --defined-only "$batch_program" | awk '{print $3}' | sort -u >"$build/layers/batch_program.sym"
+  used=$(comm -12 "$build/layers/platform_other.sym" "$build/layers/batch_program.sym" | c++filt | head -5)
+  [ -z "$used" ] || fail "kosmodyn-batch uses more of the platform than its files:"$'\n'"$used"
+else
+  fail "no $batch_program"
+fi
 
 # 3. Mutable variables are the symbols in writable data sections (.data and
 # .bss, not the relocated constants of .data.rel.ro); guard variables of

@@ -1,0 +1,164 @@
+// kosmodyn-batch's own work, each against a reference timed in the same run:
+// - render of the default encounter (2 x 5,460 random particles, 2,000
+//   steps, final frame written as PNG) against its 2,000 steps alone;
+// - a 9 x 9 survey of the default encounter (mass2 against angle-x2) on one
+//   job and on every core: runs per second and the ratio, also of the runs
+//   alone (without the contact sheet, which is made once at the end);
+// - an MP4 of 300 frames at 640x480 against the same 300 frames drawn
+//   without a film: the encoding's share of the whole.
+// The ratios are printed at the end.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "batch/encounter.h"
+#include "batch/render.h"
+#include "batch/sim_file.h"
+#include "batch/survey.h"
+#include "engine/construction.h"
+#include "engine/random_stream.h"
+#include "engine/step_threads.h"
+
+namespace {
+
+using namespace kd;
+using namespace kd::batch;
+
+const std::string DefaultSim = std::string(KD_RUN_DIR) + "/DEFAULT.SIM";
+
+std::map<std::string, double>& Seconds() {
+  static std::map<std::string, double> seconds;  // the benchmark's own bookkeeping
+  return seconds;
+}
+
+// A fresh folder for one benchmark's files, removed at the end.
+struct Scratch {
+  std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("kd-bench-" + std::to_string(getpid()));
+  Scratch() { std::filesystem::create_directories(Dir); }
+  ~Scratch() { std::filesystem::remove_all(Dir); }
+};
+
+RunSettings DefaultRun(int steps) {
+  RunSettings settings;
+  const SimFile file = ReadSimFile(DefaultSim);
+  settings.Parameters = file.Parameters;
+  settings.Zoom = file.Zoom;
+  settings.Parameters.NumberOfSteps = static_cast<int16_t>(steps);
+  return settings;
+}
+
+template <typename Work>
+void Time(benchmark::State& state, const std::string& name, Work work) {
+  double best = 1e300;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    best = std::min(best, seconds);
+  }
+  Seconds()[name] = best;
+}
+
+void BM_StepsAlone(benchmark::State& state) {
+  const RunSettings settings = DefaultRun(2000);
+  Time(state, "steps", [&] {
+    Simulation sim(MaxParticles);
+    PrepareRunState(sim.Run, settings.Parameters, 1000);
+    RandomStream random(1);
+    BuildGalaxies(sim, std::ref(random), MaxParticles);
+    StepThreads threads(1);
+    for (int i = 0; i < 2000; ++i) threads.Step(sim);
+    benchmark::DoNotOptimize(sim.Run.Galaxy[1].PositionX);
+  });
+}
+
+void BM_RenderFinalFrame(benchmark::State& state) {
+  Scratch scratch;
+  RenderRequest request;
+  request.Run = DefaultRun(2000);
+  request.Run.ParticlesPerGalaxy = MaxParticles;
+  request.OutDir = scratch.Dir.string();
+  Time(state, "render", [&] { Render(request, "DEFAULT"); });
+}
+
+// mass2 against angle-x2 over the default encounter, 81 runs.
+SurveyRequest NineByNine(const Scratch& scratch) {
+  SurveyRequest request;
+  request.SimPath = DefaultSim;
+  request.Varies = {"mass2=0.1:0.9:9", "angle-x2=0:180:9"};
+  request.OutDir = scratch.Dir.string();
+  return request;
+}
+
+void BM_Survey9x9(benchmark::State& state) {
+  Scratch scratch;
+  SurveyRequest request = NineByNine(scratch);
+  request.Jobs = static_cast<int>(state.range(0));
+  const std::string name = state.range(0) == 1 ? "survey1" : "surveyN";
+  Time(state, name, [&] { Survey(request); });
+  state.counters["runs_per_s"] = 81 / Seconds()[name];
+}
+
+// The sheet and index alone (the part of a survey after its runs), from the
+// pieces of the same 81 runs made one by one beforehand.
+void BM_SurveySheetAlone(benchmark::State& state) {
+  Scratch scratch;
+  SurveyRequest request = NineByNine(scratch);
+  for (request.OnlyRun = 1; request.OnlyRun <= 81; ++request.OnlyRun) Survey(request);
+  Time(state, "sheet", [&] { CollectSurvey(scratch.Dir.string()); });
+}
+
+void BM_FramesWithoutFilm(benchmark::State& state) {
+  Time(state, "frames", [&] {
+    Encounter run(DefaultRun(300), [](int) { return true; });
+    while (!run.Done()) {
+      run.Step();
+      benchmark::DoNotOptimize(run.Screen().Pixels[0]);
+    }
+  });
+}
+
+void BM_Mp4Of300Frames(benchmark::State& state) {
+  Scratch scratch;
+  RenderRequest request;
+  request.Run = DefaultRun(300);
+  request.OutDir = scratch.Dir.string();
+  request.MoviePath = (scratch.Dir / "film.mp4").string();
+  Time(state, "film", [&] { Render(request, "DEFAULT"); });
+}
+
+BENCHMARK(BM_StepsAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RenderFinalFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Survey9x9)->Arg(1)->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_SurveySheetAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FramesWithoutFilm)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Mp4Of300Frames)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  auto& s = Seconds();
+  if (s.count("steps") && s.count("render"))
+    std::printf("render, final frame / steps alone: %.2fx\n", s["render"] / s["steps"]);
+  if (s.count("survey1") && s.count("surveyN"))
+    std::printf("survey 9x9: %.1f runs/s on one job, %.1f on %u; %.2fx\n", 81 / s["survey1"], 81 / s["surveyN"],
+                std::thread::hardware_concurrency(), s["survey1"] / s["surveyN"]);
+  if (s.count("survey1") && s.count("surveyN") && s.count("sheet"))
+    std::printf("  its runs alone (the sheet's %.0f ms taken off): %.2fx\n", 1000 * s["sheet"],
+                (s["survey1"] - s["sheet"]) / (s["surveyN"] - s["sheet"]));
+  if (s.count("frames") && s.count("film"))
+    std::printf("MP4 of 300 frames: the encoding's share %.0f%% of %.0f ms\n", 100 * (s["film"] - s["frames"]) / s["film"],
+                1000 * s["film"]);
+  return 0;
+}

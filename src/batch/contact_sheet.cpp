@@ -1,0 +1,121 @@
+#include "batch/contact_sheet.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <span>
+#include <thread>
+
+#include "batch/failure.h"
+#include "platform/replacing_file.h"
+#include "raster/draw.h"
+
+namespace kd::batch {
+
+namespace {
+
+constexpr int CellWidthPx = 320;   // a thumbnail is at most this wide
+constexpr int MarginPx = 8;
+constexpr int LabelPx = 12;        // the 8x8 font and some air
+constexpr int TitlePx = 20;
+constexpr uint8_t White = 15, LightGrey = 7, Black = 0;
+
+// Point-like particles must stay visible: each thumbnail pixel is the
+// brightest of its block, channel by channel.
+void Reduce(const RgbPicture& frame, int factor, RgbPicture& sheet, int left, int top) {
+  const int width = frame.Width / factor, height = frame.Height / factor;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint32_t r = 0, g = 0, b = 0;
+      for (int dy = 0; dy < factor; ++dy)
+        for (int dx = 0; dx < factor; ++dx) {
+          const uint32_t p = frame.Pixels[static_cast<size_t>(y * factor + dy) * frame.Width + x * factor + dx];
+          r = std::max(r, p >> 16 & 255), g = std::max(g, p >> 8 & 255), b = std::max(b, p & 255);
+        }
+      sheet.Pixels[static_cast<size_t>(top + y) * sheet.Width + left + x] = r << 16 | g << 8 | b;
+    }
+}
+
+// Text in the bitmap font, drawn into an indexed strip and copied over.
+void Label(RgbPicture& sheet, int left, int top, int widthPx, const std::string& text, uint8_t colour) {
+  const int fit = std::max(0, widthPx / 8);
+  const std::string shown = static_cast<int>(text.size()) > fit ? text.substr(0, static_cast<size_t>(fit)) : text;
+  std::vector<uint8_t> strip(static_cast<size_t>(widthPx) * 8, Black);
+  const raster::IndexedFrame frame{strip.data(), widthPx, 8};
+  raster::DrawBitmapText(frame, 0, 0, shown, colour, 1);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < widthPx; ++x) {
+      const uint8_t c = strip[static_cast<size_t>(y) * widthPx + x];
+      if (c != Black && left + x < sheet.Width && top + y < sheet.Height)
+        sheet.Pixels[static_cast<size_t>(top + y) * sheet.Width + left + x] = RunPalette()[c];
+    }
+}
+
+}  // namespace
+
+RgbPicture ContactSheet(const std::string& folder, const SurveyShape& shape, const std::vector<SurveyRow>& rows) {
+  if (rows.empty()) Fail("a survey without runs");
+  const RgbPicture first = ReadPng((std::filesystem::path(folder) / rows[0].Frame).string());
+  const int factor = std::max(1, (first.Width + CellWidthPx - 1) / CellWidthPx);
+  const int thumbWidth = std::max(1, first.Width / factor), thumbHeight = std::max(1, first.Height / factor);
+  const int runs = static_cast<int>(rows.size());
+  const int columns = shape.Counts.size() == 2
+                          ? shape.Counts[1]
+                          : std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(runs)))));
+  const int lines = (runs + columns - 1) / columns;
+  const int cellWidth = std::max(thumbWidth, 8 * 12), cellHeight = thumbHeight + LabelPx;
+  RgbPicture sheet;
+  sheet.Width = MarginPx + columns * (cellWidth + MarginPx);
+  sheet.Height = TitlePx + lines * (cellHeight + MarginPx);
+  sheet.Pixels.assign(static_cast<size_t>(sheet.Width) * sheet.Height, 0);
+
+  std::string title = shape.Stem + ": " + shape.Names[0];
+  if (shape.Names.size() == 2) title += " down, " + shape.Names[1] + " across";
+  Label(sheet, MarginPx, 6, sheet.Width - MarginPx, title, White);
+  // The cells are apart, so the frames are read and reduced on every core;
+  // the first failure in run order is the one reported.
+  std::vector<std::string> failures(static_cast<size_t>(runs));
+  const auto cell = [&](int i) {
+    const SurveyRow& row = rows[static_cast<size_t>(i)];
+    const RgbPicture frame = i == 0 ? first : ReadPng((std::filesystem::path(folder) / row.Frame).string());
+    if (frame.Width != first.Width || frame.Height != first.Height)
+      Fail(row.Frame + ": not the size of " + rows[0].Frame);
+    const int left = MarginPx + (i % columns) * (cellWidth + MarginPx);
+    const int top = TitlePx + (i / columns) * (cellHeight + MarginPx);
+    Reduce(frame, factor, sheet, left, top);
+    std::string label;
+    for (size_t n = 0; n < shape.Names.size(); ++n)
+      label += (n ? " " : "") + shape.Names[n] + "=" + row.Values[n];
+    Label(sheet, left, top + thumbHeight + 3, cellWidth, label, LightGrey);
+  };
+  const int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, runs);
+  std::atomic<int> next{0};
+  const auto work = [&] {
+    for (int i = next++; i < runs; i = next++) {
+      try {
+        cell(i);
+      } catch (const std::exception& error) {
+        failures[static_cast<size_t>(i)] = error.what();
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 1; t < workers; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& thread : threads) thread.join();
+  for (const std::string& failure : failures)
+    if (!failure.empty()) Fail(failure);
+  return sheet;
+}
+
+void WriteSurveyResults(const std::string& folder, const SurveyShape& shape, const std::vector<SurveyRow>& rows) {
+  const RgbPicture sheet = ContactSheet(folder, shape, rows);
+  const std::string csv = SurveyCsv(shape, rows);
+  const std::string csvPath = (std::filesystem::path(folder) / "survey.csv").string();
+  if (!ReplaceFileContents(csvPath, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(csv.data()), csv.size())))
+    Fail("cannot write " + csvPath + " (disk full?)");
+  WriteRgbPng((std::filesystem::path(folder) / "sheet.png").string(), sheet.Pixels.data(), sheet.Width, sheet.Height);
+}
+
+}  // namespace kd::batch

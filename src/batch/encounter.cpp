@@ -1,0 +1,99 @@
+#include "batch/encounter.h"
+
+#include <cmath>
+#include <vector>
+
+#include "batch/failure.h"
+#include "engine/construction.h"
+#include "engine/density_picture.h"
+#include "engine/formats/configuration.h"
+#include "engine/picture_geometry.h"
+#include "engine/random_stream.h"
+#include "engine/run_picture.h"
+#include "engine/step_threads.h"
+
+namespace kd::batch {
+
+namespace {
+
+// The run-time library's PCG32 stream: RandomStream with this sequence gives
+// what the menus' generator gives after Randomize(seed), so --seed S makes
+// the discs of a menus' run seeded with S.
+constexpr uint64_t RunTimeLibrarySequence = 1442695040888963407ULL >> 1;
+
+FollowTarget TargetOf(Follow follow) {
+  switch (follow) {
+    case Follow::Galaxy1: return FollowTarget::Galaxy1;
+    case Follow::Galaxy2: return FollowTarget::Galaxy2;
+    case Follow::Centre: return FollowTarget::Centre;
+    case Follow::Nothing: break;
+  }
+  return FollowTarget::None;
+}
+
+}  // namespace
+
+struct Encounter::State {
+  RunSettings Settings;
+  std::unique_ptr<Simulation> Sim;
+  std::unique_ptr<StepThreads> Threads;
+  std::unique_ptr<RunPicture> Recorder;
+};
+
+Encounter::Encounter(const RunSettings& settings, std::function<bool(int step)> wanted)
+    : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.Settings = settings;
+  if (settings.ParticlesPerGalaxy < 0 || settings.ParticlesPerGalaxy > LargestParticleCount)
+    UsageFail("--particles: " + std::to_string(settings.ParticlesPerGalaxy) + " is beyond 1.." +
+              std::to_string(LargestParticleCount));
+  if (settings.Threads < 1 || settings.Threads > 256) UsageFail("--threads: 1..256");
+  // As the menus prepare a run: the working state, the view from the file.
+  RunState run;
+  PrepareRunState(run, settings.Parameters, BuiltInPerformanceIndex);
+  s.Sim = std::make_unique<Simulation>(CapacityFor(run, settings.ParticlesPerGalaxy));
+  Simulation& sim = *s.Sim;
+  sim.Run = run;
+  PrepareRunView(sim, settings.Zoom);
+  RandomStream random(settings.Seed, RunTimeLibrarySequence);
+  BuildGalaxies(sim, std::ref(random), settings.ParticlesPerGalaxy);
+  const FollowTarget follow = TargetOf(settings.Following);
+  const PictureGeometry geometry = MakePictureGeometry(settings.Size.Width, settings.Size.Height, follow);
+  // The density picture is drawn from the particles alone: the run screen
+  // then needs no plotting.
+  if (settings.Style == PictureStyle::Density) wanted = [](int) { return false; };
+  s.Recorder = std::make_unique<RunPicture>(sim, geometry, follow, std::move(wanted));
+  sim.Run.StepCounter = 0;
+  s.Threads = std::make_unique<StepThreads>(settings.Threads);
+}
+
+Encounter::~Encounter() = default;
+
+void Encounter::Step() {
+  State& s = *state_;
+  s.Threads->Step(*s.Sim, s.Settings.Method);
+  s.Recorder->AfterStep(*s.Sim);
+}
+
+int Encounter::StepCounter() const { return state_->Sim->Run.StepCounter; }
+int Encounter::LastStep() const { return std::max<int>(1, state_->Sim->Run.NumberOfSteps); }
+const raster::IndexedFrame& Encounter::Screen() const { return state_->Recorder->Frame(); }
+const raster::IndexedFrame& Encounter::MutableScreen() { return state_->Recorder->MutableFrame(); }
+bool Encounter::IndexedPicture() const { return state_->Settings.Style == PictureStyle::Vga; }
+
+RgbPicture Encounter::Picture() const {
+  const RgbImage image = IndexedPicture() ? IndexedToRgb(Screen()) : DensityPicture(*state_->Sim, state_->Recorder->Geometry());
+  return RgbPicture{image.Width_px, image.Height_px, image.Pixels};
+}
+
+double Encounter::CoreSeparation() const {
+  const GalaxyState& a = state_->Sim->Run.Galaxy[1];
+  const GalaxyState& b = state_->Sim->Run.Galaxy[2];
+  const double dx = double{a.PositionX} - b.PositionX, dy = double{a.PositionY} - b.PositionY,
+               dz = double{a.PositionZ} - b.PositionZ;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+const Simulation& Encounter::Sim() const { return *state_->Sim; }
+
+}  // namespace kd::batch

@@ -1,0 +1,92 @@
+#include "batch/info.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/orbit.h"
+
+namespace kd::batch {
+
+namespace {
+
+std::string Triple(double x, double y, double z, double scale) {
+  return ShortNumber(x * scale) + ", " + ShortNumber(y * scale) + ", " + ShortNumber(z * scale);
+}
+
+std::string DescribeGalaxy(const SimulationParameters& set, int g) {
+  const GalaxyParameters& galaxy = set.Galaxy[g];
+  const int particles = set.Distribution == Random ? galaxy.ParticlesRandom
+                                                   : RingParticleCount(galaxy.NumberOfRings, galaxy.ParticlesInnerRing,
+                                                                       galaxy.OuterRadius);
+  const std::string disc = set.Distribution == Random
+                               ? std::to_string(particles) + " particles at random radii"
+                               : std::to_string(particles) + " particles on " + std::to_string(galaxy.NumberOfRings) +
+                                     " rings (" + std::to_string(galaxy.ParticlesInnerRing) + " on the inner one)";
+  return "galaxy " + std::to_string(g) + ": mass " + ShortNumber(galaxy.Mass) + " = " +
+         ShortNumber(galaxy.Mass * SunsPerMassUnit) + " MSun; position " +
+         Triple(galaxy.PositionX, galaxy.PositionY, galaxy.PositionZ, 1) + " kpc; velocity " +
+         Triple(galaxy.VelocityX, galaxy.VelocityY, galaxy.VelocityZ, KmsPerVelocityUnit) + " km/s; disc radius " +
+         ShortNumber(galaxy.OuterRadius) + " kpc, angles " + Triple(galaxy.AngleX, galaxy.AngleY, galaxy.AngleZ, 1) +
+         " degrees, " + disc + (particles > MaxParticles ? " (the run keeps " + std::to_string(MaxParticles) + ")" : "") +
+         ", colour " + std::to_string(galaxy.Color) + "\n";
+}
+
+std::string DescribeOrbitLine(const SimulationParameters& set) {
+  const OrbitInfo orbit = DescribeOrbit(set);
+  if (std::isnan(orbit.Energy)) return "orbit: none (a galaxy without mass, or both cores in one place)\n";
+  const double e = orbit.Eccentricity;
+  // Within float rounding of 1 the sign of the energy says nothing.
+  const char* kind = std::fabs(e - 1) < 1e-6 ? "parabolic" : orbit.Bound ? "bound (elliptic)" : "unbound (hyperbolic)";
+  std::string line = std::string("orbit: ") + kind + ", energy " +
+                     ShortNumber(orbit.Energy) + " = " + ShortNumber(orbit.Energy * JoulesPerEnergyUnit) + " J, eccentricity " +
+                     ShortNumber(e) + ", pericentre " + ShortNumber(orbit.Pericentre_kpc) + " kpc, separation now " +
+                     ShortNumber(orbit.Separation_kpc) + " kpc";
+  const double runTime = double{set.Step} * set.NumberOfSteps;
+  if (std::isnan(orbit.TimeToPericentre)) {
+    line += "; a radial orbit";
+  } else if (orbit.TimeToPericentre >= 0) {
+    line += "; the pericentre in " + ShortNumber(orbit.TimeToPericentre_myr) + " million years";
+    if (set.Step > 0 && orbit.TimeToPericentre <= runTime)
+      line += " (step " + std::to_string(static_cast<int>(std::ceil(orbit.TimeToPericentre / set.Step))) + ")";
+    else
+      line += " (after the run)";
+  } else {
+    line += "; the pericentre passed " + ShortNumber(-orbit.TimeToPericentre_myr) + " million years ago";
+  }
+  return line + "\n";
+}
+
+}  // namespace
+
+std::string ShortNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", value + 0.0);
+  return text;
+}
+
+std::string DescribeFile(const SimFile& file) {
+  const SimulationParameters& set = file.Parameters;
+  const GalaxyParameters &a = set.Galaxy[1], &b = set.Galaxy[2];
+  const double total = double{a.Mass} + b.Mass;
+  std::string text = file.Stem + "\n" + DescribeGalaxy(set, 1) + DescribeGalaxy(set, 2);
+  if (total > 0) {
+    const auto centre = [&](float GalaxyParameters::*field) {
+      return (double{a.*field} * a.Mass + double{b.*field} * b.Mass) / total;
+    };
+    text += "centre of mass: position " +
+            Triple(centre(&GalaxyParameters::PositionX), centre(&GalaxyParameters::PositionY),
+                   centre(&GalaxyParameters::PositionZ), 1) +
+            " kpc; velocity " +
+            Triple(centre(&GalaxyParameters::VelocityX), centre(&GalaxyParameters::VelocityY),
+                   centre(&GalaxyParameters::VelocityZ), KmsPerVelocityUnit) +
+            " km/s\n";
+  }
+  const double runTime = double{set.Step} * set.NumberOfSteps;
+  text += "run: " + std::to_string(set.NumberOfSteps) + " steps of " + ShortNumber(set.Step) + " = " +
+          ShortNumber(set.Step * MillionYearsPerTimeUnit) + " million years, " + ShortNumber(runTime * MillionYearsPerTimeUnit) +
+          " million years in all; softening " + ShortNumber(set.EpsilonParticle) + " kpc (particles), " +
+          ShortNumber(set.EpsilonGalaxy) + " kpc (cores)\n";
+  return text + DescribeOrbitLine(set);
+}
+
+}  // namespace kd::batch

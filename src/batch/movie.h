@@ -1,0 +1,39 @@
+// Films of a run's frames through FFmpeg's libraries: H.264 (yuv420p) in MP4,
+// VP9 in WebM, GIF in the run screen's 16 colours. The whole file is built
+// in memory and written through a replacing file at the end, so a failed or
+// interrupted film leaves nothing that looks complete.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "batch/picture_files.h"
+#include "raster/frame.h"
+
+namespace kd::batch {
+
+enum class MovieKind { Mp4, WebM, Gif };
+// By the file's extension (.mp4, .webm, .gif, any case); a usage Failure otherwise.
+MovieKind MovieKindOf(const std::string& path);
+
+class Movie {
+ public:
+  // Throws a Failure when the encoder cannot be opened (MP4 and WebM need
+  // an even width and height).
+  Movie(const std::string& path, int width, int height, int framesPerSecond);
+  ~Movie();
+  Movie(const Movie&) = delete;
+  Movie& operator=(const Movie&) = delete;
+
+  void Add(const raster::IndexedFrame& frame);  // colour numbers in the run palette
+  void Add(const RgbPicture& picture);
+  // Flushes the encoder and writes the file; throws a Failure naming it.
+  void Finish();
+  int Frames() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace kd::batch

@@ -1,0 +1,32 @@
+// render: one encounter run unpaced, its frames written as pictures, a film
+// or both, and snapshots of every particle as CSV.
+#pragma once
+
+#include <string>
+
+#include "batch/encounter.h"
+#include "batch/frame_schedule.h"
+#include "batch/options.h"
+
+namespace kd::batch {
+
+struct RenderRequest {
+  std::string SimPath;
+  RunSettings Run;          // Parameters and Zoom come from the file, then --set
+  FrameChoice Frames;
+  PictureFormat Format = PictureFormat::Png;
+  std::string OutDir = ".";
+  std::string MoviePath;    // empty: no film
+  int FramesPerSecond = 25;
+  int SnapshotsEvery = 0;   // 0: none
+};
+
+// STEM-NNNNNN.EXT in the folder: the step in six digits.
+std::string StepFileName(const std::string& folder, const std::string& stem, int step, const std::string& extension);
+
+// Makes the folder when it is missing and tests that a file can be saved there.
+void PrepareOutputFolder(const std::string& folder);
+
+void Render(const RenderRequest& request, const std::string& stem);
+
+}  // namespace kd::batch

@@ -1,0 +1,162 @@
+#include "batch/survey.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "batch/contact_sheet.h"
+#include "batch/encounter.h"
+#include "batch/failure.h"
+#include "batch/picture_files.h"
+#include "batch/progress.h"
+#include "batch/render.h"
+#include "batch/sim_file.h"
+#include "batch/survey_index.h"
+#include "engine/orbit.h"
+#include "engine/parameter_names.h"
+#include "platform/replacing_file.h"
+
+namespace kd::batch {
+
+namespace {
+
+struct Plan {
+  SimFile File;
+  RunSettings Base;
+  std::vector<SurveyRange> Ranges;
+  SurveyShape Shape;
+};
+
+Plan MakePlan(const SurveyRequest& request) {
+  if (request.Varies.empty() || request.Varies.size() > 2) UsageFail("survey: give --vary once or twice");
+  Plan plan{ReadSimFile(request.SimPath), {}, {}, {}};
+  plan.Base = MakeRunSettings(plan.File, request.Options);
+  for (const std::string& vary : request.Varies) plan.Ranges.push_back(ParseSurveyRange(vary));
+  if (plan.Ranges.size() == 2 && plan.Ranges[0].Index == plan.Ranges[1].Index)
+    UsageFail("survey: --vary " + plan.Ranges[0].Name + " twice");
+  plan.Shape.Stem = plan.File.Stem;
+  for (const SurveyRange& range : plan.Ranges) {
+    plan.Shape.Names.push_back(range.Name);
+    plan.Shape.Counts.push_back(range.Count);
+  }
+  if (plan.Shape.Runs() > 1000000) UsageFail("survey: more than 1,000,000 runs");
+  return plan;
+}
+
+// Run r (1-based): the first range changes slowest.
+SurveyRow RunOne(const Plan& plan, int run, const std::string& folder) {
+  RunSettings settings = plan.Base;
+  SurveyRow row;
+  row.Run = run;
+  row.Frame = FrameName(plan.Shape, run);
+  int rest = run - 1;
+  std::vector<int> at(plan.Ranges.size());
+  for (size_t i = plan.Ranges.size(); i-- > 0;) {
+    at[i] = rest % plan.Ranges[i].Count;
+    rest /= plan.Ranges[i].Count;
+  }
+  for (size_t i = 0; i < plan.Ranges.size(); ++i) {
+    ParameterValue(settings.Parameters, plan.Ranges[i].Index) = plan.Ranges[i].Value(at[i]);
+    row.Values.push_back(ParameterText(settings.Parameters, settings.Zoom, plan.Ranges[i].Name));
+  }
+  Encounter encounter(settings, [&](int step) { return step == std::max<int>(1, settings.Parameters.NumberOfSteps); });
+  // The closest approach of the cores, the start included.
+  double closest = encounter.CoreSeparation();
+  int closestStep = 0;
+  while (!encounter.Done()) {
+    encounter.Step();
+    const double separation = encounter.CoreSeparation();
+    if (separation < closest) closest = separation, closestStep = encounter.StepCounter();
+  }
+  row.PericentreKpc = closest;
+  row.PericentreMyr = MillionYearsPerTimeUnit * double{settings.Parameters.Step} * closestStep;
+  row.FinalSeparationKpc = encounter.CoreSeparation();
+  const std::string path = (std::filesystem::path(folder) / row.Frame).string();
+  if (encounter.IndexedPicture()) {
+    WriteIndexedPng(path, encounter.Screen());
+  } else {
+    const RgbPicture picture = encounter.Picture();
+    WriteRgbPng(path, picture.Pixels.data(), picture.Width, picture.Height);
+  }
+  return row;
+}
+
+}  // namespace
+
+std::string ShellQuoted(const std::string& text) {
+  if (!text.empty() && text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-+=:,./@%") ==
+                           std::string::npos)
+    return text;
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+void Survey(const SurveyRequest& request) {
+  const Plan plan = MakePlan(request);
+  PrepareOutputFolder(request.OutDir);
+  if (request.OnlyRun > 0) {
+    if (request.OnlyRun > plan.Shape.Runs())
+      UsageFail("survey: --run " + std::to_string(request.OnlyRun) + " beyond the " + std::to_string(plan.Shape.Runs()) +
+                " runs");
+    const SurveyRow row = RunOne(plan, request.OnlyRun, request.OutDir);
+    const std::string piece = PieceText(plan.Shape, row);
+    const std::string path = (std::filesystem::path(request.OutDir) / PieceName(plan.Shape, row.Run)).string();
+    if (!ReplaceFileContents(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(piece.data()), piece.size())))
+      Fail("cannot write " + path + " (disk full?)");
+    return;
+  }
+  const int runs = plan.Shape.Runs();
+  const int jobs = std::clamp(request.Jobs > 0 ? request.Jobs : static_cast<int>(std::thread::hardware_concurrency()), 1,
+                              runs);
+  std::vector<SurveyRow> rows(static_cast<size_t>(runs));
+  std::atomic<int> next{1}, done{0};
+  std::atomic<bool> stop{false};
+  std::exception_ptr failure;
+  std::mutex failureLock;
+  Progress progress("run", runs);
+  // The calling thread works too, and shows the progress between its runs.
+  const auto work = [&](bool showProgress) {
+    while (!stop) {
+      const int run = next++;
+      if (run > runs) return;
+      try {
+        rows[static_cast<size_t>(run - 1)] = RunOne(plan, run, request.OutDir);
+        ++done;
+      } catch (...) {
+        std::lock_guard<std::mutex> hold(failureLock);
+        if (!failure) failure = std::current_exception();
+        stop = true;
+      }
+      if (showProgress) progress.Update(done);
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int j = 1; j < jobs; ++j) workers.emplace_back(work, false);
+  work(true);
+  for (std::thread& worker : workers) worker.join();
+  if (failure) std::rethrow_exception(failure);
+  WriteSurveyResults(request.OutDir, plan.Shape, rows);
+}
+
+void ListSurveyJobs(const SurveyRequest& request, const std::string& program, std::ostream& out) {
+  const Plan plan = MakePlan(request);
+  namespace fs = std::filesystem;
+  const std::string sim = fs::absolute(request.SimPath).lexically_normal().string();
+  const std::string folder = fs::absolute(request.OutDir).lexically_normal().string();
+  std::string common = ShellQuoted(program) + " survey " + ShellQuoted(sim);
+  for (const std::string& vary : request.Varies) common += " --vary " + ShellQuoted(vary);
+  for (const std::string& arg : RunOptionArguments(request.Options)) common += " " + ShellQuoted(arg);
+  common += " --out " + ShellQuoted(folder);
+  for (int run = 1; run <= plan.Shape.Runs(); ++run) out << common << " --run " << run << '\n';
+}
+
+void CollectSurvey(const std::string& folder) {
+  const CollectedSurvey survey = ReadPieces(folder);
+  WriteSurveyResults(folder, survey.Shape, survey.Rows);
+}
+
+}  // namespace kd::batch

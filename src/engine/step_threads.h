@@ -1,0 +1,57 @@
+// The step on several threads: persistent workers that sleep on a condition
+// variable between steps, each stepping its own blocks of particles; the
+// cores are stepped on the calling thread after all particles, as in Step.
+// Every particle's step depends only on its own values and the start-of-step
+// cores, so the result has the same bits for every thread count.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/integrator.h"
+#include "engine/simulation.h"
+
+namespace kd {
+
+class StepThreads {
+ public:
+  // 1 or less steps on the calling thread alone.
+  explicit StepThreads(int threads);
+  ~StepThreads();
+  StepThreads(const StepThreads&) = delete;
+  StepThreads& operator=(const StepThreads&) = delete;
+
+  int Threads() const { return static_cast<int>(workers_.size()) + 1; }
+
+  // One step of the simulation, as Step(sim, integrator) gives it.
+  void Step(Simulation& sim, Integrator integrator = Integrator::Classic);
+
+  // Runs work(part, parts) for part 0..parts-1 at once, part 0 on the calling
+  // thread, and returns when every part is done. parts <= Threads().
+  void RunParts(int parts, const std::function<void(int part, int parts)>& work);
+
+ private:
+  void WorkerLoop(int part);
+
+  std::mutex mutex_;
+  std::condition_variable wake_, finished_;
+  const std::function<void(int, int)>* work_ = nullptr;
+  int parts_ = 0;
+  int pending_ = 0;
+  uint64_t generation_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+};
+
+// The particles first .. first+count-1 (0-based) of a galaxy of `count_all`
+// that part `part` of `parts` takes: contiguous, in whole blocks of 256.
+struct PartRange {
+  int First, Count;
+};
+PartRange PartOf(int countAll, int part, int parts);
+
+}  // namespace kd

@@ -1,0 +1,24 @@
+// The 16 colours of the graphics screen as the display's 6-bit levels, and
+// as 8-bit RGB the way the screen shows them (level x 255 / 63, rounded).
+// The platform sets the same table into the display; pictures outside the
+// screen (PNG, films) take their colours from here.
+#pragma once
+
+#include <cstdint>
+
+namespace kd::raster {
+
+inline constexpr uint8_t VgaPalette[16][3] = {
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+};
+
+// 0xRRGGBB of colour 0..15 (only the low four bits count).
+constexpr uint32_t PaletteRgb(int colour) {
+  uint32_t rgb = 0;
+  for (int i = 0; i < 3; ++i) rgb = (rgb << 8) | ((VgaPalette[colour & 15][i] * 255u + 31u) / 63u);
+  return rgb;
+}
+
+}  // namespace kd::raster

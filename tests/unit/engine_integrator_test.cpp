@@ -1,0 +1,291 @@
+// The two integrators against an independent double-precision computation
+// of the same forces (fourth-order Runge-Kutta at a tiny step): the classic
+// scheme converges at first order, the leapfrog at second; the leapfrog
+// keeps the pair's centre of mass where it is, the classic scheme does not;
+// on the default encounter the leapfrog's picture is close to a converged one.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/construction.h"
+#include "engine/integrator.h"
+#include "engine/parameters.h"
+#include "engine/random_stream.h"
+#include "engine/run_picture.h"
+#include "engine/simulation.h"
+#include "engine/stepping.h"
+#include "engine/view.h"
+
+namespace kd {
+namespace {
+
+using Vec = std::array<double, 3>;
+
+struct Body {
+  Vec X, V;
+};
+
+// Two cores (index 0 = core 1, 1 = core 2) and test particles of galaxy 1.
+struct Scene {
+  double G = 2.0, Mass[2] = {0.25, 0.35}, EpsCore = 0.01, EpsParticle = 0.1;
+  Body Core[2];
+  std::vector<Body> Particles;
+};
+
+// Softened pull of a point mass at c on a body at x: -G m (x - c) / (|x - c|^2 + eps^2)^(3/2).
+Vec Pull(const Vec& x, const Vec& c, double gm, double eps) {
+  const Vec d = {x[0] - c[0], x[1] - c[1], x[2] - c[2]};
+  const double r = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2] + eps * eps);
+  const double k = gm / (r * r * r);
+  return {-k * d[0], -k * d[1], -k * d[2]};
+}
+
+// The scene's accelerations: cores under each other, particles under both.
+std::vector<Vec> Accelerations(const Scene& s, const std::vector<Body>& b) {
+  std::vector<Vec> a(b.size());
+  a[0] = Pull(b[0].X, b[1].X, s.G * s.Mass[1], s.EpsCore);
+  a[1] = Pull(b[1].X, b[0].X, s.G * s.Mass[0], s.EpsCore);
+  for (size_t i = 2; i < b.size(); ++i) {
+    const Vec p1 = Pull(b[i].X, b[0].X, s.G * s.Mass[0], s.EpsParticle);
+    const Vec p2 = Pull(b[i].X, b[1].X, s.G * s.Mass[1], s.EpsParticle);
+    a[i] = {p1[0] + p2[0], p1[1] + p2[1], p1[2] + p2[2]};
+  }
+  return a;
+}
+
+std::vector<Body> ReferenceAfter(const Scene& s, double time, int steps) {
+  std::vector<Body> b = {s.Core[0], s.Core[1]};
+  b.insert(b.end(), s.Particles.begin(), s.Particles.end());
+  const double h = time / steps;
+  const auto shifted = [](const std::vector<Body>& base, const std::vector<Body>& rate,
+                          const std::vector<Vec>& acc, double f) {
+    std::vector<Body> out = base;
+    for (size_t i = 0; i < base.size(); ++i)
+      for (int j = 0; j < 3; ++j) out[i].X[j] += f * rate[i].V[j], out[i].V[j] += f * acc[i][j];
+    return out;
+  };
+  for (int n = 0; n < steps; ++n) {
+    const std::vector<Vec> a1 = Accelerations(s, b);
+    const std::vector<Body> b2 = shifted(b, b, a1, h / 2);
+    const std::vector<Vec> a2 = Accelerations(s, b2);
+    const std::vector<Body> b3 = shifted(b, b2, a2, h / 2);
+    const std::vector<Vec> a3 = Accelerations(s, b3);
+    const std::vector<Body> b4 = shifted(b, b3, a3, h);
+    const std::vector<Vec> a4 = Accelerations(s, b4);
+    for (size_t i = 0; i < b.size(); ++i)
+      for (int j = 0; j < 3; ++j) {
+        b[i].X[j] += h / 6 * (b[i].V[j] + 2 * b2[i].V[j] + 2 * b3[i].V[j] + b4[i].V[j]);
+        b[i].V[j] += h / 6 * (a1[i][j] + 2 * a2[i][j] + 2 * a3[i][j] + a4[i][j]);
+      }
+  }
+  return b;
+}
+
+void SetCore(GalaxyState& g, const Body& b) {
+  g.PositionX = static_cast<float>(b.X[0]), g.PositionY = static_cast<float>(b.X[1]);
+  g.PositionZ = static_cast<float>(b.X[2]);
+  g.VelocityX = static_cast<float>(b.V[0]), g.VelocityY = static_cast<float>(b.V[1]);
+  g.VelocityZ = static_cast<float>(b.V[2]);
+}
+
+// The scene as a simulation (its values rounded to floats; the reference
+// starts from the same rounded values).
+void Load(Simulation& sim, Scene& s, double step) {
+  sim.Run = RunState{};
+  PrepareRunState(sim.Run, DefaultParameters(), 1000);
+  sim.Run.Step = static_cast<float>(step);
+  sim.Run.EpsilonGalaxy = static_cast<float>(s.EpsCore);
+  sim.Run.EpsilonParticle = static_cast<float>(s.EpsParticle);
+  for (int c = 0; c < 2; ++c) {
+    sim.Run.Galaxy[c + 1].Mass = static_cast<float>(s.Mass[c]);
+    for (int j = 0; j < 3; ++j)
+      s.Core[c].X[j] = static_cast<float>(s.Core[c].X[j]), s.Core[c].V[j] = static_cast<float>(s.Core[c].V[j]);
+    SetCore(sim.Run.Galaxy[c + 1], s.Core[c]);
+  }
+  sim.Run.Galaxy[2].ParticleCount = 0;
+  sim.Run.Galaxy[1].ParticleCount = static_cast<int>(s.Particles.size());
+  const ParticleSet& p = sim.Particles[1];
+  for (size_t i = 0; i < s.Particles.size(); ++i) {
+    Body& b = s.Particles[i];
+    for (int j = 0; j < 3; ++j) b.X[j] = static_cast<float>(b.X[j]), b.V[j] = static_cast<float>(b.V[j]);
+    p.X[i] = static_cast<float>(b.X[0]), p.Y[i] = static_cast<float>(b.X[1]), p.Z[i] = static_cast<float>(b.X[2]);
+    p.VX[i] = static_cast<float>(b.V[0]), p.VY[i] = static_cast<float>(b.V[1]), p.VZ[i] = static_cast<float>(b.V[2]);
+  }
+  sim.HalfStepVelocities = false;
+}
+
+struct Errors {
+  double CorePosition = 0, CoreVelocity = 0, ParticlePosition = 0;
+};
+
+Errors RunAndCompare(Scene s, Integrator integrator, double time, double step, const std::vector<Body>& ref) {
+  Simulation sim(64);
+  Load(sim, s, step);
+  const int steps = static_cast<int>(std::lround(time / step));
+  for (int n = 0; n < steps; ++n) Step(sim, integrator);
+  Errors e;
+  for (int c = 0; c < 2; ++c) {
+    const GalaxyState& g = sim.Run.Galaxy[c + 1];
+    const Velocity v = CoreVelocity(sim, c + 1);
+    e.CorePosition = std::max(e.CorePosition, std::hypot(g.PositionX - ref[c].X[0], g.PositionY - ref[c].X[1],
+                                                         g.PositionZ - ref[c].X[2]));
+    e.CoreVelocity = std::max(e.CoreVelocity, std::hypot(v.X - ref[c].V[0], v.Y - ref[c].V[1], v.Z - ref[c].V[2]));
+  }
+  const ParticleSet& p = sim.Particles[1];
+  for (size_t i = 0; i < s.Particles.size(); ++i) {
+    const Body& r = ref[i + 2];
+    e.ParticlePosition = std::max(e.ParticlePosition, std::hypot(p.X[i] - r.X[0], p.Y[i] - r.X[1], p.Z[i] - r.X[2]));
+  }
+  return e;
+}
+
+// An eccentric bound pair (pericentre about 6.6 kpc) with the centre of mass
+// at rest, and a few particles on circles around core 1.
+Scene EccentricPair(int particles) {
+  Scene s;
+  const double separation = 30, relativeSpeed = 0.12, total = s.Mass[0] + s.Mass[1];
+  s.Core[0] = {{-separation * s.Mass[1] / total, 0, 0}, {0, -relativeSpeed * s.Mass[1] / total, 0}};
+  s.Core[1] = {{separation * s.Mass[0] / total, 0, 0}, {0, relativeSpeed * s.Mass[0] / total, 0}};
+  for (int i = 0; i < particles; ++i) {
+    const double r = 3 + 0.5 * i, phi = 0.7 * i, v = std::sqrt(s.G * s.Mass[0] / r);
+    s.Particles.push_back({{s.Core[0].X[0] + r * std::cos(phi), r * std::sin(phi), 0.1 * i},
+                           {-v * std::sin(phi), s.Core[0].V[1] + v * std::cos(phi), 0}});
+  }
+  return s;
+}
+
+TEST(Integrators, LeapfrogIsSecondOrderAndClassicFirstOrder) {
+  // Through the pericentre (about half an orbit of some 450 time units).
+  const double time = 240;
+  Scene s = EccentricPair(6);
+  {
+    Simulation rounding(64);  // Load rounds the scene's values as the engine holds them
+    Load(rounding, s, 1);
+  }
+  const std::vector<Body> ref = ReferenceAfter(s, time, 96000);
+  const double particleTime = 60;
+  const std::vector<Body> particleRef = ReferenceAfter(s, particleTime, 24000);
+  struct Order {
+    Integrator Scheme;
+    double Low, High;  // the expected range of error(h) / error(h / 2)
+  };
+  for (const Order& order : {Order{Integrator::Leapfrog, 3.3, 4.7}, Order{Integrator::Classic, 1.7, 2.35}}) {
+    // The cores' orbit at 1.6, 0.8, 0.4; the particles, whose orbits around
+    // core 1 are much shorter, at 0.8, 0.4, 0.2. Smaller steps reach the
+    // floats' rounding before the schemes' own error.
+    const double coreSteps[] = {1.6, 0.8, 0.4}, particleSteps[] = {0.8, 0.4, 0.2};
+    Errors e[3];
+    for (int i = 0; i < 3; ++i) {
+      e[i] = RunAndCompare(s, order.Scheme, time, coreSteps[i], ref);
+      e[i].ParticlePosition =
+          RunAndCompare(s, order.Scheme, particleTime, particleSteps[i], particleRef).ParticlePosition;
+    }
+    for (int i = 0; i < 2; ++i) {
+      const std::string what = std::string(IntegratorName(order.Scheme)) + " halving step " + std::to_string(i + 1);
+      const double ratios[] = {e[i].CorePosition / e[i + 1].CorePosition,
+                               e[i].CoreVelocity / e[i + 1].CoreVelocity,
+                               e[i].ParticlePosition / e[i + 1].ParticlePosition};
+      const char* names[] = {"core positions", "core velocities", "particle positions"};
+      for (int q = 0; q < 3; ++q) {
+        EXPECT_GT(ratios[q], order.Low) << what << ", " << names[q];
+        EXPECT_LT(ratios[q], order.High) << what << ", " << names[q];
+      }
+    }
+  }
+}
+
+// The default encounter: 2000 steps of 0.4 through the galaxies' passage.
+double CentreOfMassDrift(Integrator integrator) {
+  Simulation sim;
+  PrepareRunState(sim.Run, DefaultParameters(), 1000);
+  RandomStream stream(1);
+  BuildGalaxies(sim, std::ref(stream));
+  const auto centre = [&sim](int j) {
+    const GalaxyState& a = sim.Run.Galaxy[1];
+    const GalaxyState& b = sim.Run.Galaxy[2];
+    const float pa[3] = {a.PositionX, a.PositionY, a.PositionZ}, pb[3] = {b.PositionX, b.PositionY, b.PositionZ};
+    return (double{a.Mass} * pa[j] + double{b.Mass} * pb[j]) / (double{a.Mass} + b.Mass);
+  };
+  const double start[3] = {centre(0), centre(1), centre(2)};
+  // The entered velocities do not put the centre of mass at rest: take its
+  // uniform motion out.
+  const GalaxyState& a = sim.Run.Galaxy[1];
+  const GalaxyState& b = sim.Run.Galaxy[2];
+  const double total = double{a.Mass} + b.Mass;
+  const double velocity[3] = {(a.Mass * double{a.VelocityX} + b.Mass * double{b.VelocityX}) / total,
+                              (a.Mass * double{a.VelocityY} + b.Mass * double{b.VelocityY}) / total,
+                              (a.Mass * double{a.VelocityZ} + b.Mass * double{b.VelocityZ}) / total};
+  const int steps = 2000;
+  for (int n = 0; n < steps; ++n) Step(sim, integrator);
+  const double t = steps * double{sim.Run.Step};
+  return std::hypot(centre(0) - start[0] - velocity[0] * t, centre(1) - start[1] - velocity[1] * t,
+                    centre(2) - start[2] - velocity[2] * t);
+}
+
+TEST(Integrators, LeapfrogKeepsThePairsCentreOfMass) {
+  const double leapfrog = CentreOfMassDrift(Integrator::Leapfrog);
+  const double classic = CentreOfMassDrift(Integrator::Classic);
+  EXPECT_LT(leapfrog, 0.001);  // float rounding over 2000 steps (about 2e-5)
+  EXPECT_GT(classic, 0.2);     // the asymmetric update moves it (about 0.39)
+}
+
+// The default encounter's picture after its 1968 steps of 0.4 against a
+// reference of leapfrog steps sixteen times smaller: the share of the
+// particles that the run screen shows within one pixel of their place there.
+double ShareWithinAPixel(Integrator integrator) {
+  const auto run = [](Integrator method, int subSteps) {
+    auto sim = std::make_unique<Simulation>();
+    SimulationParameters set = DefaultParameters();
+    set.Step /= static_cast<float>(subSteps);
+    set.NumberOfSteps = static_cast<int16_t>(set.NumberOfSteps * subSteps);
+    PrepareRunState(sim->Run, set, 1000);
+    PrepareRunView(*sim, 1.0f);
+    RandomStream stream(1);
+    BuildGalaxies(*sim, std::ref(stream));
+    for (int n = 0; n < set.NumberOfSteps; ++n) Step(*sim, method);
+    return sim;
+  };
+  const auto reference = run(Integrator::Leapfrog, 16);
+  const auto sim = run(integrator, 1);
+  int within = 0, all = 0;
+  for (int g = 1; g <= 2; ++g)
+    for (int i = 0; i < sim->Run.Galaxy[g].ParticleCount; ++i) {
+      const ParticleSet &p = sim->Particles[g], &q = reference->Particles[g];
+      int16_t column, row, referenceColumn, referenceRow;
+      ProjectPoint(sim->View, p.X[i], p.Y[i], p.Z[i], column, row);
+      ProjectPoint(reference->View, q.X[i], q.Y[i], q.Z[i], referenceColumn, referenceRow);
+      within += std::abs(column - referenceColumn) <= 1 && std::abs(row - referenceRow) <= 1;
+      ++all;
+    }
+  return double(within) / all;
+}
+
+TEST(Integrators, LeapfrogDrawsMostParticlesWhereTheyBelong) {
+  EXPECT_GT(ShareWithinAPixel(Integrator::Leapfrog), 0.6);  // about 0.71
+  EXPECT_LT(ShareWithinAPixel(Integrator::Classic), 0.05);  // about 0.02
+}
+
+TEST(Integrators, VelocitiesComeBackToTheStepAfterALeapfrogRun) {
+  Scene s = EccentricPair(3);
+  Simulation sim(64);
+  Load(sim, s, 0.2);
+  for (int n = 0; n < 50; ++n) Step(sim, Integrator::Leapfrog);
+  ASSERT_TRUE(sim.HalfStepVelocities);
+  const Velocity before = ParticleVelocity(sim, 1, 2);
+  const Velocity core = CoreVelocity(sim, 2);
+  SynchroniseVelocities(sim);
+  EXPECT_FALSE(sim.HalfStepVelocities);
+  EXPECT_EQ(sim.Particles[1].VX[2], before.X);
+  EXPECT_EQ(sim.Particles[1].VY[2], before.Y);
+  EXPECT_EQ(sim.Run.Galaxy[2].VelocityX, core.X);
+  EXPECT_EQ(sim.Run.Galaxy[2].VelocityY, core.Y);
+  EXPECT_EQ(IntegratorNamed("leapfrog"), Integrator::Leapfrog);
+  EXPECT_EQ(IntegratorNamed("classic"), Integrator::Classic);
+  EXPECT_FALSE(IntegratorNamed("Leapfrog").has_value());
+}
+
+}  // namespace
+}  // namespace kd
