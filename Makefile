@@ -80,26 +80,21 @@ test: deps-test deps-web build web test-web-deps
 
 # The unit and end-to-end tests again under AddressSanitizer and UBSan, built
 # with clang, whose UBSan also catches float-to-integer conversions beyond range.
+# The same build makes the libFuzzer targets: its libraries carry the
+# fuzzers' coverage of the program's own code.
+ASAN_CONFIGURE = cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Release \
+  -DKD_SANITIZE=ON -DKD_FUZZ=ON >/dev/null
 test-asan:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Release -DKD_SANITIZE=ON >/dev/null
+	$(ASAN_CONFIGURE)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -R '^(unit|e2e|fuzz)\.'
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -R '^(unit|e2e)\.'
 
 # Each reader of outside input under libFuzzer for a few seconds.
 test-fuzz:
-	CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DKD_FUZZ=ON -DKD_SANITIZE=ON -DKD_WINDOW=OFF >/dev/null
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(patsubst fuzz/%.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
-	@for f in fuzz/*_fuzz.cpp; do \
-	  name=$$(basename $$f .cpp); corpus=$$(mktemp -d); \
-	  cp -r fuzz/corpus/$$name/. $$corpus/ 2>/dev/null || true; \
-	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
-	  KOSMODYN_PLATFORM=headless ASAN_OPTIONS=detect_leaks=0 \
-	    $(FUZZ_BUILD)/$$name -max_total_time=$(FUZZ_SECONDS) -max_len=65536 $$corpus >$(FUZZ_BUILD)/$$name.log 2>&1 \
-	    || { tail -n 40 $(FUZZ_BUILD)/$$name.log; exit 1; }; \
-	  rm -rf $$corpus; \
-	done
+	$(ASAN_CONFIGURE)
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(patsubst fuzz/%.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
+	tools/run_fuzzers.sh $(ASAN_BUILD) $(FUZZ_SECONDS) $(JOBS)
 
 bench: build web test-web-deps
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b; done
