@@ -72,28 +72,23 @@ void BM_StepsAlone(benchmark::State& state) {
   });
 }
 
+// The steps with a picture that draws only the last one.
+void RenderFinalFrame(Simulation& sim) {
+  RunPicture picture(sim, MakePictureGeometry(640, 480, FollowTarget::None), FollowTarget::None,
+                     [](int step) { return step == Steps; });
+  for (int s = 0; s < Steps; ++s) {
+    Step(sim);
+    picture.AfterStep(sim);
+  }
+  benchmark::DoNotOptimize(picture.Frame().Pixels[0]);
+}
+
 void BM_RenderFinalFrame(benchmark::State& state) {
-  Measure(state, "render, final frame (points)", Points, [](Simulation& sim) {
-    RunPicture picture(sim, MakePictureGeometry(640, 480, FollowTarget::None), FollowTarget::None,
-                       [](int step) { return step == Steps; });
-    for (int s = 0; s < Steps; ++s) {
-      Step(sim);
-      picture.AfterStep(sim);
-    }
-    benchmark::DoNotOptimize(picture.Frame().Pixels[0]);
-  });
+  Measure(state, "render, final frame (points)", Points, RenderFinalFrame);
 }
 
 void BM_RenderFinalFrameTails(benchmark::State& state) {
-  Measure(state, "render, final frame (tails)", Tails, [](Simulation& sim) {
-    RunPicture picture(sim, MakePictureGeometry(640, 480, FollowTarget::None), FollowTarget::None,
-                       [](int step) { return step == Steps; });
-    for (int s = 0; s < Steps; ++s) {
-      Step(sim);
-      picture.AfterStep(sim);
-    }
-    benchmark::DoNotOptimize(picture.Frame().Pixels[0]);
-  });
+  Measure(state, "render, final frame (tails)", Tails, RenderFinalFrame);
 }
 
 void BM_MenusPlotEveryStep(benchmark::State& state) {
