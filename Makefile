@@ -12,7 +12,7 @@ FUZZ_SECONDS ?= 10
 RUN_DIR    ?= run
 PREFIX     ?= $(HOME)/.local
 
-BUILD_PACKAGES  = g++ cmake make pkg-config libsdl2-dev libgtest-dev libbenchmark-dev libpng-dev libcli11-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+BUILD_PACKAGES  = g++ cmake make ninja-build ccache pkg-config libsdl2-dev libgtest-dev libbenchmark-dev libpng-dev libcli11-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 RUN_PACKAGES    = libsdl2-2.0-0 libgl1-mesa-dri libegl-mesa0
 TEST_PACKAGES   = clang-14 libclang-rt-14-dev xvfb xauth xdotool imagemagick python3 parallel ffmpeg
 # The WebAssembly builds and their tests (npm only where Node.js came without it).
@@ -20,6 +20,14 @@ WEB_PACKAGES    = emscripten nodejs chromium $(if $(shell command -v npm),,npm)
 WEB_BUILD      ?= build-web
 # Debian's emscripten finds its acorn module there when Node.js is not Debian's own.
 EMSCRIPTEN_ENV  = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+
+# Ninja and ccache where present (deps installs both): a new build folder is
+# made for Ninja, an existing one keeps its generator; ccache keys on paths
+# below the source tree, so that two clones share their objects.
+GENERATOR = $(if $(wildcard $(1)/CMakeCache.txt),,$(if $(shell command -v ninja),-G Ninja))
+LAUNCHER  = $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+export CCACHE_BASEDIR ?= $(abspath .)
+export CCACHE_NOHASHDIR ?= 1
 
 .PHONY: all deps deps-test deps-web build run install web test test-web-deps test-asan test-fuzz bench clean
 
@@ -49,7 +57,7 @@ deps-web:
 	$(call install_missing,$(WEB_PACKAGES))
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake -S . -B $(BUILD) $(call GENERATOR,$(BUILD)) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The build's own run folder ($(BUILD)/run) is the tests' and goes with the
@@ -65,7 +73,7 @@ install: build
 # The page in build/web/ (served by any static server) and the headless
 # program for Node.js in build/web-node/.
 web: deps-web
-	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) $(call GENERATOR,$(WEB_BUILD)) -DCMAKE_BUILD_TYPE=Release \
 	  -DKD_WEB_OUTPUT=$(abspath $(BUILD)) >/dev/null
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
@@ -82,7 +90,7 @@ test: deps-test deps-web build web test-web-deps
 # with clang, whose UBSan also catches float-to-integer conversions beyond range.
 # The same build makes the libFuzzer targets: its libraries carry the
 # fuzzers' coverage of the program's own code.
-ASAN_CONFIGURE = cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Release \
+ASAN_CONFIGURE = cmake -S . -B $(ASAN_BUILD) $(call GENERATOR,$(ASAN_BUILD)) $(LAUNCHER) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Release \
   -DKD_SANITIZE=ON -DKD_FUZZ=ON >/dev/null
 test-asan:
 	$(ASAN_CONFIGURE)
