@@ -8,6 +8,7 @@
 
 #include "batch/convert.h"
 #include "batch/failure.h"
+#include "batch/fit/fit_command.h"
 #include "batch/info.h"
 #include "batch/orbit.h"
 #include "batch/render.h"
@@ -104,6 +105,9 @@ int RunCommandLine(int argc, const char* const* argv) {
   convertCommand->add_flag("--screen-colours", screenColours,
                            "a colour picture in the run screen's colours instead of the file's palette");
 
+  FitRequest fit;
+  CLI::App* fitCommand = AddFitCommand(app, fit);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -135,6 +139,8 @@ int RunCommandLine(int argc, const char* const* argv) {
       std::cout << WriteOrbitFile(orbit);
     } else if (infoCommand->parsed()) {
       std::cout << DescribeFile(ReadSimFile(infoPath));
+    } else if (fitCommand->parsed()) {
+      RunFit(fit, ProgramPath(argv[0]), std::cout);
     } else if (convertCommand->parsed()) {
       if (pngPath.empty()) pngPath = std::filesystem::path(pcxPath).replace_extension(".png").string();
       ConvertPcx(pcxPath, pngPath, screenColours);

@@ -1,0 +1,80 @@
+// The encounters that fit searches: twelve numbers in [0, 1] mapped onto an
+// orbit, two discs and a viewing direction, set up by the orbit code as
+// `orbit` does, run on the engine and seen through the target's centres.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/density_picture.h"
+#include "engine/integrator.h"
+#include "engine/parameters.h"
+#include "engine/simulation.h"
+#include "engine/sky_view.h"
+
+namespace kd::batch {
+
+constexpr int FitDimensions = 12;
+
+// The ranges searched; every one can be narrowed on the command line.
+struct FitRanges {
+  double MassRatioMin = 0.2, MassRatioMax = 5;  // mass 2 / mass 1, searched on a log scale
+  double PericentreMin_kpc = 3, PericentreMax_kpc = 30;
+  double EccentricityMin = 0.7, EccentricityMax = 1.3;
+  double TimeMin_myr = 20, TimeMax_myr = 700;  // since the pericentre
+  double RadiusMin_kpc = 4, RadiusMax_kpc = 15;  // the menus' limits of a disc
+};
+
+struct EncounterGuess {
+  double MassRatio = 1, Pericentre_kpc = 10, Eccentricity = 1, TimeSincePericentre_myr = 100;
+  // Per disc ([1] and [2]): inclination to the orbit plane, 0 turning with
+  // the orbit, 180 against it; the node from the pericentre direction in the
+  // orbit's sense; the outer radius.
+  double Inclination_deg[3] = {0, 0, 0}, Node_deg[3] = {0, 0, 0}, Radius_kpc[3] = {0, 10, 10};
+  // The observer's direction in the orbit's frame (orbit in XY, turning
+  // about +Z, pericentre on +X).
+  double ViewCosPolar = 1, ViewAzimuth_deg = 0;
+};
+
+EncounterGuess GuessOf(const double unit[FitDimensions], const FitRanges& ranges);
+// The inverse, each value clamped into its range.
+void UnitOf(const EncounterGuess& guess, const FitRanges& ranges, double unit[FitDimensions]);
+
+struct ModelSettings {
+  int ParticlesPerGalaxy = 2000;
+  double TotalMass = 0.6;  // mass units, shared as the ratio says (the built-in pair's sum)
+  double LargestStep = 0.5;  // time units
+  uint64_t Seed = 1;         // the random discs: the same for every candidate
+  Integrator Method = Integrator::Leapfrog;
+};
+
+// The start of the run and the steps to the fitted moment: the orbit begins
+// well before the pericentre (twice the larger of the pericentre and the
+// two radii added up, within a bound orbit's apocentre).
+struct ModelPlan {
+  SimulationParameters Parameters;  // Step and NumberOfSteps reach the moment
+  double RunTime = 0;               // time units
+};
+std::optional<ModelPlan> PlanModel(const EncounterGuess& guess, const ModelSettings& settings, std::string& error);
+
+// The simulation built from the plan as the companion builds its runs,
+// before its first step.
+std::unique_ptr<Simulation> StartModel(const ModelPlan& plan, const ModelSettings& settings);
+
+// The pair at its fitted moment seen from the guess's direction with core 1
+// on pixel1 and core 2 on pixel2 (none when the cores are seen nearly one
+// behind the other).
+std::optional<SkyView> ModelView(const Simulation& sim, const EncounterGuess& guess, Pixel pixel1, Pixel pixel2);
+
+// Core 2's velocity relative to core 1 along the line of sight, km/s, away positive.
+double LineOfSightVelocity_kms(const Simulation& sim, const SkyView& view);
+
+// Every particle's pixel on a picture of this size, per galaxy.
+DensityCounts CountParticles(const Simulation& sim, const SkyView& view, int width_px, int height_px);
+// All particles, counted onto cells of factor x factor pixels.
+void CountOnCells(const Simulation& sim, const SkyView& view, int factor, int cellsWide, int cellsHigh,
+                  std::vector<float>& cells);
+
+}  // namespace kd::batch

@@ -1,0 +1,59 @@
+// One candidate of a fit: its encounter run and seen through the target's
+// centres, compared with the target (engine/light_similarity.h), and its
+// value for the search: the similarity less the penalties of a known scale
+// or line-of-sight velocity that the candidate misses.
+#pragma once
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/fit/fit_model.h"
+#include "batch/fit/fit_target.h"
+#include "engine/light_similarity.h"
+
+namespace kd::batch {
+
+struct FitSettings {
+  FitRanges Ranges;
+  ModelSettings Model;
+  std::optional<double> Scale_kpcPerPx;          // --scale
+  std::optional<double> VelocityDifference_kms;  // --velocity-difference
+  int GridSide = 96;  // the comparison grid's longer side, cells
+};
+
+// A known scale missed by 10% costs this much of the similarity, and the
+// cost grows with the square of the miss; the same for 30 km/s of velocity.
+constexpr double ScalePenalty = 0.05, ScaleTolerance = 0.1;
+constexpr double VelocityPenalty = 0.05, VelocityTolerance_kms = 30;
+constexpr double WorstValue = -10;  // a candidate that cannot be set up or seen
+
+// What every candidate is compared with, made once and only read after.
+struct FitContext {
+  FitSettings Settings;
+  int Width_px = 0, Height_px = 0;
+  Pixel Centre1{}, Centre2{};
+  int Factor = 1;
+  LightMap Target;
+  std::vector<uint8_t> IgnoredCells;
+};
+FitContext MakeFitContext(const FitTarget& target, const FitSettings& settings);
+
+struct Candidate {
+  double Unit[FitDimensions] = {};
+  double Value = WorstValue;
+  double Similarity = 0;
+  double Scale_kpcPerPx = 0;
+  double Velocity_kms = 0;  // line of sight, core 2 relative to core 1
+  int Island = 0;
+};
+
+// Runs and scores the candidate; gives up early (WorstValue) once `stop` is set.
+Candidate Evaluate(const FitContext& context, const double unit[FitDimensions], const std::atomic<bool>* stop = nullptr);
+
+// The candidate's mirror family: the orbit's sense on the sky and each
+// disc's spin with or against the orbit, e.g. "anticlockwise pro/retro".
+std::string FamilyOf(const EncounterGuess& guess);
+
+}  // namespace kd::batch
