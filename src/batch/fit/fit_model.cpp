@@ -10,6 +10,7 @@
 #include "engine/orbit.h"
 #include "engine/random_stream.h"
 #include "engine/stepping.h"
+#include "engine/stepping.h"
 
 namespace kd::batch {
 
@@ -81,15 +82,49 @@ std::optional<ModelPlan> PlanModel(const EncounterGuess& g, const ModelSettings&
   if (!start) return std::nullopt;
   PlaceOrbit(set, *start);
   const OrbitInfo orbit = DescribeOrbit(set);
-  plan.RunTime = orbit.TimeToPericentre + g.TimeSincePericentre_myr / MillionYearsPerTimeUnit;
-  if (!(plan.RunTime > 0) || !std::isfinite(plan.RunTime)) {
-    error = "no time to run";
+  const double step = s.LargestStep;
+  const double toPericentre = orbit.TimeToPericentre / step;
+  const double total = toPericentre + g.TimeSincePericentre_myr / MillionYearsPerTimeUnit / step;
+  if (!(toPericentre >= 0 && total >= 1 && total <= 32767)) {
+    error = "the moment lies beyond 32767 steps";
     return std::nullopt;
   }
-  const int steps = std::clamp(static_cast<int>(std::ceil(plan.RunTime / s.LargestStep)), 1, 32767);
-  set.NumberOfSteps = static_cast<int16_t>(steps);
-  set.Step = static_cast<float>(plan.RunTime / steps);
+  plan.PericentreStep = static_cast<int>(std::lround(toPericentre));
+  set.NumberOfSteps = static_cast<int16_t>(std::lround(total));
+  set.Step = static_cast<float>(step);
   return plan;
+}
+
+double TimeSincePericentre_myr(const ModelPlan& plan, int step) {
+  return (step - plan.PericentreStep) * double{plan.Parameters.Step} * MillionYearsPerTimeUnit;
+}
+
+int StepOfSkySeparation(const ModelPlan& plan, const ModelSettings& settings, const EncounterGuess& guess,
+                        const FitRanges& ranges, double separation_kpc) {
+  ModelSettings coresAlone = settings;
+  coresAlone.ParticlesPerGalaxy = 1;
+  const std::unique_ptr<Simulation> sim = StartModel(plan, coresAlone);
+  double toward[3];
+  ViewDirection(guess.ViewCosPolar, guess.ViewAzimuth_deg, toward);
+  const double perStep = double{plan.Parameters.Step} * MillionYearsPerTimeUnit;
+  const int first = plan.PericentreStep + static_cast<int>(std::ceil(ranges.TimeMin_myr / perStep));
+  const int last = std::min(32767, plan.PericentreStep + static_cast<int>(std::floor(ranges.TimeMax_myr / perStep)));
+  int nearest = std::max(1, first);
+  double nearestMiss = HUGE_VAL;
+  for (int step = 1; step <= last; ++step) {
+    Step(*sim, settings.Method);
+    if (step < first) continue;
+    const GalaxyState& a = sim->Run.Galaxy[1];
+    const GalaxyState& b = sim->Run.Galaxy[2];
+    const double d[3] = {double{b.PositionX} - a.PositionX, double{b.PositionY} - a.PositionY,
+                         double{b.PositionZ} - a.PositionZ};
+    const double along = d[0] * toward[0] + d[1] * toward[1] + d[2] * toward[2];
+    const double sky = std::sqrt(std::max(0.0, d[0] * d[0] + d[1] * d[1] + d[2] * d[2] - along * along));
+    const double miss = std::fabs(sky - separation_kpc);
+    if (miss <= 0.01 * separation_kpc) return step;
+    if (miss < nearestMiss) nearestMiss = miss, nearest = step;
+  }
+  return nearest;
 }
 
 std::unique_ptr<Simulation> StartModel(const ModelPlan& plan, const ModelSettings& s) {

@@ -52,12 +52,22 @@ struct ModelSettings {
 
 // The start of the run and the steps to the fitted moment: the orbit begins
 // well before the pericentre (twice the larger of the pericentre and the
-// two radii added up, within a bound orbit's apocentre).
+// two radii added up, within a bound orbit's apocentre); every step is the
+// settings' LargestStep.
 struct ModelPlan {
-  SimulationParameters Parameters;  // Step and NumberOfSteps reach the moment
-  double RunTime = 0;               // time units
+  SimulationParameters Parameters;  // NumberOfSteps reaches the moment
+  int PericentreStep = 0;           // the step nearest the pericentre
 };
 std::optional<ModelPlan> PlanModel(const EncounterGuess& guess, const ModelSettings& settings, std::string& error);
+double TimeSincePericentre_myr(const ModelPlan& plan, int step);
+
+// When the picture's scale is known, so is the pair's separation on the sky:
+// the moment is then the first step within the ranges' times after the
+// pericentre at which the cores, seen from the guess's direction, lie that
+// far apart (within 1%), or the step that comes nearest. Only the cores are
+// run for it: they move as in the whole run.
+int StepOfSkySeparation(const ModelPlan& plan, const ModelSettings& settings, const EncounterGuess& guess,
+                        const FitRanges& ranges, double separation_kpc);
 
 // The simulation built from the plan as the companion builds its runs,
 // before its first step.

@@ -133,8 +133,7 @@ std::string Exact(double value) {
 
 std::optional<FittedEncounter> ReplayCandidate(const FitContext& c, const Candidate& candidate) {
   FittedEncounter fit{candidate, GuessOf(candidate.Unit, c.Settings.Ranges), {}, {}, {}};
-  std::string error;
-  std::optional<ModelPlan> plan = PlanModel(fit.Guess, c.Settings.Model, error);
+  std::optional<ModelPlan> plan = PlanCandidate(c, fit.Guess);
   if (!plan) return std::nullopt;
   fit.Plan = *plan;
   std::shared_ptr<const Simulation> sim = RunToMoment(c, fit.Plan);

@@ -18,13 +18,27 @@ FitContext MakeFitContext(const FitTarget& target, const FitSettings& settings) 
   return c;
 }
 
+std::optional<ModelPlan> PlanCandidate(const FitContext& c, EncounterGuess& guess) {
+  std::string error;
+  std::optional<ModelPlan> plan = PlanModel(guess, c.Settings.Model, error);
+  if (!plan || !c.Settings.Scale_kpcPerPx) return plan;
+  const double sky_kpc =
+      std::hypot(c.Centre2.Column - c.Centre1.Column, c.Centre2.Row - c.Centre1.Row) * *c.Settings.Scale_kpcPerPx;
+  const int step = StepOfSkySeparation(*plan, c.Settings.Model, guess, c.Settings.Ranges, sky_kpc);
+  plan->Parameters.NumberOfSteps = static_cast<int16_t>(step);
+  guess.TimeSincePericentre_myr = TimeSincePericentre_myr(*plan, step);
+  return plan;
+}
+
 Candidate Evaluate(const FitContext& c, const double unit[FitDimensions], const std::atomic<bool>* stop) {
   Candidate result;
   for (int i = 0; i < FitDimensions; ++i) result.Unit[i] = unit[i];
-  const EncounterGuess guess = GuessOf(unit, c.Settings.Ranges);
-  std::string error;
-  const std::optional<ModelPlan> plan = PlanModel(guess, c.Settings.Model, error);
+  EncounterGuess guess = GuessOf(unit, c.Settings.Ranges);
+  std::optional<ModelPlan> plan = PlanCandidate(c, guess);
   if (!plan) return result;
+  double resolved[FitDimensions];
+  UnitOf(guess, c.Settings.Ranges, resolved);
+  result.Unit[3] = resolved[3];
   const std::unique_ptr<Simulation> sim = StartModel(*plan, c.Settings.Model);
   for (int step = 0; step < plan->Parameters.NumberOfSteps; ++step) {
     if (stop && (step & 63) == 0 && stop->load(std::memory_order_relaxed)) return result;

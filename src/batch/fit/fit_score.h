@@ -49,7 +49,12 @@ struct Candidate {
   int Island = 0;
 };
 
-// Runs and scores the candidate; gives up early (WorstValue) once `stop` is set.
+// The run of a guess. With a known scale its moment follows from the
+// centres' separation (StepOfSkySeparation) and the guess's time is set to it.
+std::optional<ModelPlan> PlanCandidate(const FitContext& context, EncounterGuess& guess);
+
+// Runs and scores the candidate (with a known scale, its time coordinate
+// becomes the moment found); gives up early (WorstValue) once `stop` is set.
 Candidate Evaluate(const FitContext& context, const double unit[FitDimensions], const std::atomic<bool>* stop = nullptr);
 
 // The candidate's mirror family: the orbit's sense on the sky and each
