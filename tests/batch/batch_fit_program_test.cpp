@@ -26,7 +26,8 @@ std::string CentreText(Pixel p) { return std::to_string(p.Column) + "," + std::t
 std::vector<std::string> FitArguments(const batch_test::SyntheticPair& pair, const batch_test::SyntheticPicture& drawn,
                                       const std::string& picture) {
   return {"fit", picture, "--centre1", CentreText(pair.Centre1), "--centre2", CentreText(pair.Centre2), "--scale",
-          Exact(drawn.Scale_kpcPerPx)};
+          Exact(drawn.Scale_kpcPerPx), "--velocity-difference", Exact(drawn.Velocity_kms), "--mass-ratio", "0.2:2",
+          "--pericentre", "5:20", "--eccentricity", "0.8:1.2", "--time", "100:450"};
 }
 
 std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
@@ -64,16 +65,16 @@ TEST(BatchFitProgram, RecoversKnownEncounters) {
 
     // The true encounter scored by the same rule, with the fit's candidates' discs.
     FitSettings settings;
+    settings.Ranges = {0.2, 2, 5, 20, 0.8, 1.2, 100, 450, 4, 15};
     settings.Scale_kpcPerPx = drawn.Scale_kpcPerPx;
+    settings.VelocityDifference_kms = drawn.Velocity_kms;
     FitTarget target = LoadFitTarget(folder.Path("target.png"), pair.Centre1, pair.Centre2, "");
     const FitContext context = MakeFitContext(target, settings);
-    double unit[FitDimensions];
-    UnitOf(pair.Truth, settings.Ranges, unit);
-    const Candidate truth = Evaluate(context, unit);
+    const Candidate truth = EvaluateGuess(context, pair.Truth, Described::AsGiven);
     const double trueValue = truth.Value;
     std::cout << "truth similarity " << truth.Similarity << " scale " << truth.Scale_kpcPerPx << " vs " << drawn.Scale_kpcPerPx << "\n";
     if (std::getenv("KD_FIT_KEEP")) {
-      SearchResult r; Keep(r, truth, settings.Ranges);
+      SearchResult r; Keep(r, truth);
       WriteFitResults(std::string(std::getenv("KD_FIT_KEEP")) + "/" + pair.Name.substr(0, 5), context, target, r, "");
     }
     std::cout << pair.Name << ": value " << value << " (truth " << trueValue << "), ratio " << ratio << " (truth "

@@ -45,7 +45,7 @@ SyntheticPicture DrawSyntheticPair(const SyntheticPair& pair) {
   if (!plan) throw std::runtime_error("synthetic pair: " + error);
   std::unique_ptr<Simulation> sim = StartModel(*plan, settings);
   for (int step = 0; step < plan->Parameters.NumberOfSteps; ++step) Step(*sim, Integrator::Leapfrog);
-  const std::optional<SkyView> view = ModelView(*sim, pair.Truth, pair.Centre1, pair.Centre2);
+  const std::optional<SkyView> view = ModelView(CoresNow(*sim), pair.Truth, pair.Centre1, pair.Centre2);
   if (!view) throw std::runtime_error("synthetic pair: seen along the pair");
   const int w = pair.Width_px, h = pair.Height_px;
   const DensityCounts counts = CountParticles(*sim, *view, w, h);

@@ -239,12 +239,12 @@ void RunFit(const FitRequest& r, const std::string& program, std::ostream& out) 
     for (const auto& piece : pieces) {
       std::vector<uint8_t> bytes;
       if (!ReadInputFile(piece.string(), 1 << 20, bytes) || bytes.size() > (1 << 20)) Fail("cannot read " + piece.string());
-      for (const Candidate& c : ParseCandidateLines(std::string(bytes.begin(), bytes.end()), piece.string()))
-        Keep(merged, c, settings.Ranges);
+      for (const Candidate& c : ParseCandidateLines(std::string(bytes.begin(), bytes.end()), piece.string(), settings.Ranges))
+        Keep(merged, c);
     }
     WriteFitResults(r.CollectFolder, context, target, merged, r.MoviePath);
     out << "collected " << pieces.size() << " pieces: best score " << Fixed(merged.Best.front().Value, 3) << "\n"
-        << FamilySummary(merged, settings.Ranges);
+        << FamilySummary(merged);
     return;
   }
 
@@ -257,7 +257,7 @@ void RunFit(const FitRequest& r, const std::string& program, std::ostream& out) 
     std::vector<Candidate> kept = result.Best;
     for (const auto& [family, best] : result.Family) kept.push_back(best);
     WriteLines((std::filesystem::path(r.OutDir) / PieceName(r.OnlyIsland)).string(),
-               CandidateLines(kept, settings.Ranges));
+               CandidateLines(kept));
     out << "island " << r.OnlyIsland << ": " << result.Evaluations << " evaluations\n";
     return;
   }
@@ -265,7 +265,7 @@ void RunFit(const FitRequest& r, const std::string& program, std::ostream& out) 
   out << (stopped ? "interrupted after " : "") << result.Evaluations << " evaluations in "
       << ShortNumber(std::round(result.Seconds * 10) / 10) << " s (" << ShortNumber(std::round(result.Evaluations / std::max(result.Seconds, 1e-9)))
       << "/s); best score " << Fixed(result.Best.front().Value, 3) << "; the best of each family:\n"
-      << FamilySummary(result, settings.Ranges);
+      << FamilySummary(result);
 }
 
 }  // namespace kd::batch

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 #include "batch/info.h"
 #include "engine/construction.h"
@@ -21,6 +22,7 @@ double Fraction(double low, double high, double value) {
   return high != low ? std::clamp((value - low) / (high - low), 0.0, 1.0) : 0.0;
 }
 double Wrapped(double u) { return u - std::floor(u); }
+constexpr double Degree = std::numbers::pi / 180;
 
 }  // namespace
 
@@ -32,13 +34,14 @@ EncounterGuess GuessOf(const double u[FitDimensions], const FitRanges& r) {
   g.TimeSincePericentre_myr = Between(r.TimeMin_myr, r.TimeMax_myr, u[3]);
   for (int d = 1; d <= 2; ++d) {
     const int at = 4 + 3 * (d - 1);
-    // The cosine of the inclination is uniform: every spin axis equally likely.
-    g.Inclination_deg[d] = std::acos(Between(1, -1, u[at])) * 180 / std::numbers::pi;
-    g.Node_deg[d] = 360 * Wrapped(u[at + 1]);
+    // The cosine uniform: every spin axis equally likely.
+    g.SkyTiltCos[d] = Between(-1, 1, u[at]);
+    g.SkyAngle_deg[d] = 360 * Wrapped(u[at + 1]);
     g.Radius_kpc[d] = Between(r.RadiusMin_kpc, r.RadiusMax_kpc, u[at + 2]);
   }
   g.ViewCosPolar = Between(-1, 1, u[10]);
   g.ViewAzimuth_deg = 360 * Wrapped(u[11]);
+  g.ViewBranch = (u[10] >= 0.5 ? 1 : 0) + (u[11] >= 0.5 ? 2 : 0);
   return g;
 }
 
@@ -49,12 +52,34 @@ void UnitOf(const EncounterGuess& g, const FitRanges& r, double u[FitDimensions]
   u[3] = Fraction(r.TimeMin_myr, r.TimeMax_myr, g.TimeSincePericentre_myr);
   for (int d = 1; d <= 2; ++d) {
     const int at = 4 + 3 * (d - 1);
-    u[at] = Fraction(1, -1, std::cos(g.Inclination_deg[d] * std::numbers::pi / 180));
-    u[at + 1] = Wrapped(g.Node_deg[d] / 360);
+    u[at] = Fraction(-1, 1, g.SkyTiltCos[d]);
+    u[at + 1] = Wrapped(g.SkyAngle_deg[d] / 360);
     u[at + 2] = Fraction(r.RadiusMin_kpc, r.RadiusMax_kpc, g.Radius_kpc[d]);
   }
   u[10] = Fraction(-1, 1, g.ViewCosPolar);
   u[11] = Wrapped(g.ViewAzimuth_deg / 360);
+}
+
+void SpinsFromSky(EncounterGuess& g, const SkyView& v) {
+  for (int d = 1; d <= 2; ++d) {
+    const double c = std::clamp(g.SkyTiltCos[d], -1.0, 1.0), s = std::sqrt(1 - c * c);
+    const double a = g.SkyAngle_deg[d] * Degree;
+    double n[3];
+    for (int i = 0; i < 3; ++i) n[i] = s * std::cos(a) * v.Right[i] + s * std::sin(a) * v.Up[i] + c * v.Toward[i];
+    // OrientDisc's spin: (sin i sin node, -sin i cos node, cos i).
+    g.Inclination_deg[d] = std::acos(std::clamp(n[2], -1.0, 1.0)) / Degree;
+    g.Node_deg[d] = Wrapped(std::atan2(n[0], -n[1]) / Degree / 360) * 360;
+  }
+}
+
+void SpinsToSky(EncounterGuess& g, const SkyView& v) {
+  for (int d = 1; d <= 2; ++d) {
+    const double i = g.Inclination_deg[d] * Degree, node = g.Node_deg[d] * Degree;
+    const double n[3] = {std::sin(i) * std::sin(node), -std::sin(i) * std::cos(node), std::cos(i)};
+    const auto along = [&](const double axis[3]) { return n[0] * axis[0] + n[1] * axis[1] + n[2] * axis[2]; };
+    g.SkyTiltCos[d] = along(v.Toward);
+    g.SkyAngle_deg[d] = Wrapped(std::atan2(along(v.Up), along(v.Right)) / Degree / 360) * 360;
+  }
 }
 
 std::optional<ModelPlan> PlanModel(const EncounterGuess& g, const ModelSettings& s, std::string& error) {
@@ -90,7 +115,10 @@ std::optional<ModelPlan> PlanModel(const EncounterGuess& g, const ModelSettings&
     return std::nullopt;
   }
   plan.PericentreStep = static_cast<int>(std::lround(toPericentre));
-  set.NumberOfSteps = static_cast<int16_t>(std::lround(total));
+  // Counted from the pericentre's step, so that TimeSincePericentre_myr of
+  // a step gives that step back.
+  const long moment = plan.PericentreStep + std::lround(g.TimeSincePericentre_myr / MillionYearsPerTimeUnit / step);
+  set.NumberOfSteps = static_cast<int16_t>(std::clamp(moment, 1L, 32767L));
   set.Step = static_cast<float>(step);
   return plan;
 }
@@ -99,30 +127,86 @@ double TimeSincePericentre_myr(const ModelPlan& plan, int step) {
   return (step - plan.PericentreStep) * double{plan.Parameters.Step} * MillionYearsPerTimeUnit;
 }
 
-int StepOfSkySeparation(const ModelPlan& plan, const ModelSettings& settings, const EncounterGuess& guess,
-                        const FitRanges& ranges, double separation_kpc) {
+namespace {
+
+std::unique_ptr<Simulation> CoresAlone(const ModelPlan& plan, const ModelSettings& settings) {
   ModelSettings coresAlone = settings;
   coresAlone.ParticlesPerGalaxy = 1;
-  const std::unique_ptr<Simulation> sim = StartModel(plan, coresAlone);
+  return StartModel(plan, coresAlone);
+}
+
+}  // namespace
+
+CoreMoment CoresNow(const Simulation& sim) {
+  const GalaxyState& a = sim.Run.Galaxy[1];
+  const GalaxyState& b = sim.Run.Galaxy[2];
+  const Velocity v1 = CoreVelocity(sim, 1), v2 = CoreVelocity(sim, 2);
+  return {sim.Run.StepCounter,
+          {a.PositionX, a.PositionY, a.PositionZ},
+          {b.PositionX, b.PositionY, b.PositionZ},
+          {double{v2.X} - v1.X, double{v2.Y} - v1.Y, double{v2.Z} - v1.Z}};
+}
+
+void ViewShowing(const CoreMoment& cores, double sky_kpc, double away_kms, int branch, double toward[3]) {
+  // The frame of the relative orbit: along the separation, across it in
+  // the orbit plane, and the orbit's normal.
+  double d[3], along[3], across[3], normal[3];
+  for (int i = 0; i < 3; ++i) d[i] = cores.Core2[i] - cores.Core1[i];
+  const double distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  const double* v = cores.Velocity;
+  normal[0] = d[1] * v[2] - d[2] * v[1], normal[1] = d[2] * v[0] - d[0] * v[2], normal[2] = d[0] * v[1] - d[1] * v[0];
+  const double h = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+  if (!(distance > 0 && h > 0)) {
+    toward[0] = 0, toward[1] = 0, toward[2] = 1;
+    return;
+  }
+  for (int i = 0; i < 3; ++i) along[i] = d[i] / distance, normal[i] /= h;
+  across[0] = normal[1] * along[2] - normal[2] * along[1];
+  across[1] = normal[2] * along[0] - normal[0] * along[2];
+  across[2] = normal[0] * along[1] - normal[1] * along[0];
+  const double vAlong = v[0] * along[0] + v[1] * along[1] + v[2] * along[2];
+  const double vAcross = v[0] * across[0] + v[1] * across[1] + v[2] * across[2];
+  // d.t = +-depth gives the separation on the sky, v.t = -w the velocity.
+  const double depth = std::sqrt(std::max(0.0, distance * distance - sky_kpc * sky_kpc));
+  double a = (branch & 1 ? -1 : 1) * depth / distance;
+  const double w = away_kms / KmsPerVelocityUnit;
+  double b = std::fabs(vAcross) > 1e-12 ? (-w - a * vAlong) / vAcross : 0;
+  double c2 = 1 - a * a - b * b;
+  if (c2 < 0) {
+    const double norm = std::sqrt(a * a + b * b);
+    a /= norm, b /= norm, c2 = 0;
+  }
+  const double c = (branch & 2 ? -1 : 1) * std::sqrt(c2);
+  for (int i = 0; i < 3; ++i) toward[i] = a * along[i] + b * across[i] + c * normal[i];
+}
+
+CoreMoment CoresAtStep(const ModelPlan& plan, const ModelSettings& settings, int step) {
+  const std::unique_ptr<Simulation> sim = CoresAlone(plan, settings);
+  while (sim->Run.StepCounter < step) Step(*sim, settings.Method);
+  return CoresNow(*sim);
+}
+
+CoreMoment CoresAtSkySeparation(const ModelPlan& plan, const ModelSettings& settings, const EncounterGuess& guess,
+                                const FitRanges& ranges, double separation_kpc) {
+  const std::unique_ptr<Simulation> sim = CoresAlone(plan, settings);
   double toward[3];
   ViewDirection(guess.ViewCosPolar, guess.ViewAzimuth_deg, toward);
   const double perStep = double{plan.Parameters.Step} * MillionYearsPerTimeUnit;
-  const int first = plan.PericentreStep + static_cast<int>(std::ceil(ranges.TimeMin_myr / perStep));
+  const int first = std::max(1, plan.PericentreStep + static_cast<int>(std::ceil(ranges.TimeMin_myr / perStep)));
   const int last = std::min(32767, plan.PericentreStep + static_cast<int>(std::floor(ranges.TimeMax_myr / perStep)));
-  int nearest = std::max(1, first);
+  CoreMoment nearest;
   double nearestMiss = HUGE_VAL;
-  for (int step = 1; step <= last; ++step) {
+  while (sim->Run.StepCounter < std::max(first, last)) {
     Step(*sim, settings.Method);
-    if (step < first) continue;
-    const GalaxyState& a = sim->Run.Galaxy[1];
-    const GalaxyState& b = sim->Run.Galaxy[2];
-    const double d[3] = {double{b.PositionX} - a.PositionX, double{b.PositionY} - a.PositionY,
-                         double{b.PositionZ} - a.PositionZ};
+    if (sim->Run.StepCounter < first) continue;
+    const CoreMoment now = CoresNow(*sim);
+    double d[3];
+    for (int i = 0; i < 3; ++i) d[i] = now.Core2[i] - now.Core1[i];
     const double along = d[0] * toward[0] + d[1] * toward[1] + d[2] * toward[2];
     const double sky = std::sqrt(std::max(0.0, d[0] * d[0] + d[1] * d[1] + d[2] * d[2] - along * along));
     const double miss = std::fabs(sky - separation_kpc);
-    if (miss <= 0.01 * separation_kpc) return step;
-    if (miss < nearestMiss) nearestMiss = miss, nearest = step;
+    if (miss <= 0.01 * separation_kpc) return now;
+    if (miss < nearestMiss) nearestMiss = miss, nearest = now;
   }
   return nearest;
 }
@@ -138,18 +222,14 @@ std::unique_ptr<Simulation> StartModel(const ModelPlan& plan, const ModelSetting
   return sim;
 }
 
-std::optional<SkyView> ModelView(const Simulation& sim, const EncounterGuess& guess, Pixel pixel1, Pixel pixel2) {
-  double toward[3];
+std::optional<SkyView> ModelView(const CoreMoment& cores, const EncounterGuess& guess, Pixel pixel1, Pixel pixel2) {
+  double toward[3], d[3];
   ViewDirection(guess.ViewCosPolar, guess.ViewAzimuth_deg, toward);
-  const GalaxyState& a = sim.Run.Galaxy[1];
-  const GalaxyState& b = sim.Run.Galaxy[2];
-  const double core1[3] = {a.PositionX, a.PositionY, a.PositionZ}, core2[3] = {b.PositionX, b.PositionY, b.PositionZ};
-  const double separation =
-      std::sqrt((core2[0] - core1[0]) * (core2[0] - core1[0]) + (core2[1] - core1[1]) * (core2[1] - core1[1]) +
-                (core2[2] - core1[2]) * (core2[2] - core1[2]));
+  for (int i = 0; i < 3; ++i) d[i] = cores.Core2[i] - cores.Core1[i];
   // Below a tenth of the separation the picture's scale would hang on a
   // sliver of the pair's extent.
-  return ViewThroughCores(toward, core1, core2, pixel1, pixel2, 0.1 * separation);
+  const double separation = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  return ViewThroughCores(toward, cores.Core1, cores.Core2, pixel1, pixel2, 0.1 * separation);
 }
 
 double LineOfSightVelocity_kms(const Simulation& sim, const SkyView& view) {
@@ -190,10 +270,23 @@ void CountOnCells(const Simulation& sim, const SkyView& view, int factor, int ce
                   std::vector<float>& cells) {
   cells.assign(static_cast<size_t>(cellsWide) * cellsHigh, 0.0f);
   const double perCell = 1.0 / factor;
+  // Each particle shared among the four nearest cells by its distance to
+  // their middles (cloud in cell): the map then changes smoothly with the
+  // particles, which the search needs.
+  const auto add = [&](int x, int y, double weight) {
+    if (x >= 0 && y >= 0 && x < cellsWide && y < cellsHigh)
+      cells[static_cast<size_t>(y) * cellsWide + static_cast<size_t>(x)] += static_cast<float>(weight);
+  };
   for (int g = 1; g <= 2; ++g)
     ForEachPixel(sim, view, g, [&](Pixel at) {
-      const double x = at.Column * perCell, y = at.Row * perCell;
-      if (x < cellsWide && y < cellsHigh) cells[static_cast<size_t>(y) * cellsWide + static_cast<size_t>(x)] += 1;
+      const double x = at.Column * perCell - 0.5, y = at.Row * perCell - 0.5;
+      if (!(x < cellsWide && y < cellsHigh)) return;
+      const double fx = std::floor(x), fy = std::floor(y), dx = x - fx, dy = y - fy;
+      const int cx = static_cast<int>(fx), cy = static_cast<int>(fy);
+      add(cx, cy, (1 - dx) * (1 - dy));
+      add(cx + 1, cy, dx * (1 - dy));
+      add(cx, cy + 1, (1 - dx) * dy);
+      add(cx + 1, cy + 1, dx * dy);
     });
 }
 

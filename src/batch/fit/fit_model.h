@@ -33,14 +33,31 @@ struct EncounterGuess {
   // the orbit, 180 against it; the node from the pericentre direction in the
   // orbit's sense; the outer radius.
   double Inclination_deg[3] = {0, 0, 0}, Node_deg[3] = {0, 0, 0}, Radius_kpc[3] = {0, 10, 10};
+  // The same spins as seen in the picture: the cosine of the angle between
+  // the spin and the line of sight (1: face on, turning anticlockwise), and
+  // the direction of the spin projected on the picture, counted from its
+  // right anticlockwise. The search moves these: a disc's look then hardly
+  // changes when the orbit or the view does.
+  double SkyTiltCos[3] = {0, 1, 1}, SkyAngle_deg[3] = {0, 0, 0};
   // The observer's direction in the orbit's frame (orbit in XY, turning
   // about +Z, pericentre on +X).
   double ViewCosPolar = 1, ViewAzimuth_deg = 0;
+  // When the view follows from the scale and the velocity: ViewShowing's branch.
+  int ViewBranch = 0;
 };
 
+// The unit coordinates, in order: mass ratio (log), pericentre,
+// eccentricity, time, disc 1's sky tilt, sky angle and radius, the same for
+// disc 2, the view's cosine and azimuth (when the view follows from the
+// scale and velocity, their halves choose ViewShowing's branch). GuessOf leaves the spins relative
+// to the orbit unset: they follow from the view (SpinsFromSky).
 EncounterGuess GuessOf(const double unit[FitDimensions], const FitRanges& ranges);
 // The inverse, each value clamped into its range.
 void UnitOf(const EncounterGuess& guess, const FitRanges& ranges, double unit[FitDimensions]);
+
+// Between the two descriptions of the discs' spins, through a view.
+void SpinsFromSky(EncounterGuess& guess, const SkyView& view);
+void SpinsToSky(EncounterGuess& guess, const SkyView& view);
 
 struct ModelSettings {
   int ParticlesPerGalaxy = 2000;
@@ -61,22 +78,37 @@ struct ModelPlan {
 std::optional<ModelPlan> PlanModel(const EncounterGuess& guess, const ModelSettings& settings, std::string& error);
 double TimeSincePericentre_myr(const ModelPlan& plan, int step);
 
+// Where the cores are at a step, run alone (they move as in the whole run).
+struct CoreMoment {
+  int Step = 0;
+  double Core1[3] = {}, Core2[3] = {};
+  double Velocity[3] = {};  // core 2 relative to core 1, at the step
+};
+CoreMoment CoresNow(const Simulation& sim);
+CoreMoment CoresAtStep(const ModelPlan& plan, const ModelSettings& settings, int step);
 // When the picture's scale is known, so is the pair's separation on the sky:
 // the moment is then the first step within the ranges' times after the
 // pericentre at which the cores, seen from the guess's direction, lie that
-// far apart (within 1%), or the step that comes nearest. Only the cores are
-// run for it: they move as in the whole run.
-int StepOfSkySeparation(const ModelPlan& plan, const ModelSettings& settings, const EncounterGuess& guess,
-                        const FitRanges& ranges, double separation_kpc);
+// far apart (within 1%), or the step that comes nearest.
+CoreMoment CoresAtSkySeparation(const ModelPlan& plan, const ModelSettings& settings, const EncounterGuess& guess,
+                                const FitRanges& ranges, double separation_kpc);
 
 // The simulation built from the plan as the companion builds its runs,
 // before its first step.
 std::unique_ptr<Simulation> StartModel(const ModelPlan& plan, const ModelSettings& settings);
 
-// The pair at its fitted moment seen from the guess's direction with core 1
-// on pixel1 and core 2 on pixel2 (none when the cores are seen nearly one
+// When both the separation on the sky and the line-of-sight velocity are
+// known, they fix the direction of view at any moment up to four mirror
+// choices (branch 0..3: core 2 in front of core 1 or behind it, the orbit
+// seen turning anticlockwise or clockwise). Where no direction shows both,
+// the nearest that keeps the velocity's share is taken (the penalties of
+// the score then count the miss).
+void ViewShowing(const CoreMoment& cores, double sky_kpc, double away_kms, int branch, double toward[3]);
+
+// The pair at its moment seen from the guess's direction with core 1 on
+// pixel1 and core 2 on pixel2 (none when the cores are seen nearly one
 // behind the other).
-std::optional<SkyView> ModelView(const Simulation& sim, const EncounterGuess& guess, Pixel pixel1, Pixel pixel2);
+std::optional<SkyView> ModelView(const CoreMoment& cores, const EncounterGuess& guess, Pixel pixel1, Pixel pixel2);
 
 // Core 2's velocity relative to core 1 along the line of sight, km/s, away positive.
 double LineOfSightVelocity_kms(const Simulation& sim, const SkyView& view);

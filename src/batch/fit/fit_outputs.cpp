@@ -40,8 +40,8 @@ void WriteText(const std::string& path, const std::string& text) {
 }
 
 // The parameters of a candidate in physical units, for best.png and the terminal.
-std::vector<std::string> Describe(const Candidate& c, const FitRanges& ranges) {
-  const EncounterGuess g = GuessOf(c.Unit, ranges);
+std::vector<std::string> Describe(const Candidate& c) {
+  const EncounterGuess& g = c.Guess;
   return {
       "score " + Fixed(c.Value, 3) + " (similarity " + Fixed(c.Similarity, 3) + "), " + FamilyOf(g),
       "mass ratio m2/m1 " + Fixed(g.MassRatio, 2) + ", pericentre " + Fixed(g.Pericentre_kpc, 1) + " kpc, e " +
@@ -133,11 +133,11 @@ std::string Exact(double value) {
 
 std::optional<FittedEncounter> ReplayCandidate(const FitContext& c, const Candidate& candidate) {
   FittedEncounter fit{candidate, GuessOf(candidate.Unit, c.Settings.Ranges), {}, {}, {}};
-  std::optional<ModelPlan> plan = PlanCandidate(c, fit.Guess);
+  std::optional<ModelPlan> plan = PlanCandidate(c, fit.Guess, Described::BySearch);
   if (!plan) return std::nullopt;
   fit.Plan = *plan;
   std::shared_ptr<const Simulation> sim = RunToMoment(c, fit.Plan);
-  const std::optional<SkyView> view = ModelView(*sim, fit.Guess, c.Centre1, c.Centre2);
+  const std::optional<SkyView> view = ModelView(CoresNow(*sim), fit.Guess, c.Centre1, c.Centre2);
   if (!view) return std::nullopt;
   fit.View = *view;
   fit.Final = std::move(sim);
@@ -170,11 +170,11 @@ SimulationParameters MenusParameters(const FitContext& c, const FittedEncounter&
   return set;
 }
 
-std::vector<std::string> CandidateLines(const std::vector<Candidate>& candidates, const FitRanges& ranges) {
+std::vector<std::string> CandidateLines(const std::vector<Candidate>& candidates) {
   std::vector<std::string> lines{ColumnNames};
   int rank = 0;
   for (const Candidate& c : candidates) {
-    const EncounterGuess g = GuessOf(c.Unit, ranges);
+    const EncounterGuess& g = c.Guess;
     std::string line = std::to_string(++rank) + "," + FamilyOf(g);
     for (double value : {c.Value, c.Similarity, g.MassRatio, g.Pericentre_kpc, g.Eccentricity,
                          g.TimeSincePericentre_myr, g.Inclination_deg[1], g.Node_deg[1], g.Radius_kpc[1],
@@ -188,7 +188,7 @@ std::vector<std::string> CandidateLines(const std::vector<Candidate>& candidates
   return lines;
 }
 
-std::vector<Candidate> ParseCandidateLines(const std::string& text, const std::string& path) {
+std::vector<Candidate> ParseCandidateLines(const std::string& text, const std::string& path, const FitRanges& ranges) {
   std::istringstream in(text);
   std::string line;
   if (!std::getline(in, line) || line != ColumnNames) Fail(path + ": not a fit piece (its first line differs)");
@@ -217,17 +217,23 @@ std::vector<Candidate> ParseCandidateLines(const std::string& text, const std::s
       c.Unit[i] = number_of(cells[UnitColumn + i]);
       if (c.Unit[i] < 0 || c.Unit[i] > 1) bad();
     }
+    // The searched coordinates, then the spins to the orbit and the moment as found.
+    c.Guess = GuessOf(c.Unit, ranges);
+    c.Guess.TimeSincePericentre_myr = number_of(cells[7]);
+    c.Guess.Inclination_deg[1] = number_of(cells[8]), c.Guess.Node_deg[1] = number_of(cells[9]);
+    c.Guess.Inclination_deg[2] = number_of(cells[11]), c.Guess.Node_deg[2] = number_of(cells[12]);
+    c.Guess.ViewCosPolar = number_of(cells[14]), c.Guess.ViewAzimuth_deg = number_of(cells[15]);
     candidates.push_back(c);
   }
   return candidates;
 }
 
-std::string FamilySummary(const SearchResult& result, const FitRanges& ranges) {
+std::string FamilySummary(const SearchResult& result) {
   std::vector<std::pair<std::string, Candidate>> families(result.Family.begin(), result.Family.end());
   std::sort(families.begin(), families.end(), [](const auto& a, const auto& b) { return a.second.Value > b.second.Value; });
   std::string text;
   for (const auto& [family, best] : families) {
-    const std::vector<std::string> lines = Describe(best, ranges);
+    const std::vector<std::string> lines = Describe(best);
     text += "  " + family + ": " + lines[0].substr(0, lines[0].find(" (")) + "; " + lines[1] + "\n";
   }
   return text;
@@ -246,11 +252,11 @@ void WriteFitResults(const std::string& folder, const FitContext& c, const FitTa
   const ParameterFileRecord record = EncodeParameterFile(menus, zoom);
   if (!ReplaceFileContents(in("BEST.SIM"), record)) Fail("cannot write " + in("BEST.SIM") + " (disk full?)");
 
-  const RgbPicture sheet = Sheet(target, ModelImage(c, *fit->Final, fit->View), Describe(fit->Best, c.Settings.Ranges));
+  const RgbPicture sheet = Sheet(target, ModelImage(c, *fit->Final, fit->View), Describe(fit->Best));
   WriteRgbPng(in("best.png"), sheet.Pixels.data(), sheet.Width, sheet.Height);
 
   std::string csv;
-  for (const std::string& line : CandidateLines(result.Best, c.Settings.Ranges)) csv += line + "\n";
+  for (const std::string& line : CandidateLines(result.Best)) csv += line + "\n";
   WriteText(in("fit.csv"), csv);
   if (!moviePath.empty()) WriteFilm(moviePath, c, *fit);
 }

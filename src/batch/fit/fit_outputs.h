@@ -34,12 +34,12 @@ SimulationParameters MenusParameters(const FitContext& context, const FittedEnco
 // The lines of fit.csv (header first): rank, family, value, similarity,
 // every parameter in physical units, the scale and velocity, the island
 // and the twelve unit coordinates that reproduce the candidate.
-std::vector<std::string> CandidateLines(const std::vector<Candidate>& candidates, const FitRanges& ranges);
+std::vector<std::string> CandidateLines(const std::vector<Candidate>& candidates);
 // Candidates back from such lines; throws a Failure naming the file.
-std::vector<Candidate> ParseCandidateLines(const std::string& text, const std::string& path);
+std::vector<Candidate> ParseCandidateLines(const std::string& text, const std::string& path, const FitRanges& ranges);
 
 // One line per family: its best value and parameters, for the terminal.
-std::string FamilySummary(const SearchResult& result, const FitRanges& ranges);
+std::string FamilySummary(const SearchResult& result);
 
 // A number with these decimals; a number that reads back to the same double.
 std::string Fixed(double value, int decimals);

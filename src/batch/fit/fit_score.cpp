@@ -1,7 +1,10 @@
 #include "batch/fit/fit_score.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
+#include "engine/orbit.h"
 #include "engine/stepping.h"
 
 namespace kd::batch {
@@ -18,33 +21,50 @@ FitContext MakeFitContext(const FitTarget& target, const FitSettings& settings) 
   return c;
 }
 
-std::optional<ModelPlan> PlanCandidate(const FitContext& c, EncounterGuess& guess) {
+std::optional<ModelPlan> PlanCandidate(const FitContext& c, EncounterGuess& guess, Described how) {
   std::string error;
   std::optional<ModelPlan> plan = PlanModel(guess, c.Settings.Model, error);
-  if (!plan || !c.Settings.Scale_kpcPerPx) return plan;
+  if (!plan) return std::nullopt;
+  const FitSettings& s = c.Settings;
   const double sky_kpc =
-      std::hypot(c.Centre2.Column - c.Centre1.Column, c.Centre2.Row - c.Centre1.Row) * *c.Settings.Scale_kpcPerPx;
-  const int step = StepOfSkySeparation(*plan, c.Settings.Model, guess, c.Settings.Ranges, sky_kpc);
-  plan->Parameters.NumberOfSteps = static_cast<int16_t>(step);
-  guess.TimeSincePericentre_myr = TimeSincePericentre_myr(*plan, step);
+      s.Scale_kpcPerPx ? std::hypot(c.Centre2.Column - c.Centre1.Column, c.Centre2.Row - c.Centre1.Row) * *s.Scale_kpcPerPx : 0;
+  const bool bySearch = how == Described::BySearch;
+  CoreMoment moment;
+  if (bySearch && s.Scale_kpcPerPx && !s.VelocityDifference_kms)
+    moment = CoresAtSkySeparation(*plan, s.Model, guess, s.Ranges, sky_kpc);
+  else
+    moment = CoresAtStep(*plan, s.Model, plan->Parameters.NumberOfSteps);
+  if (bySearch && s.Scale_kpcPerPx && s.VelocityDifference_kms) {
+    double toward[3];
+    ViewShowing(moment, sky_kpc, *s.VelocityDifference_kms, guess.ViewBranch, toward);
+    guess.ViewCosPolar = toward[2];
+    guess.ViewAzimuth_deg = std::atan2(toward[1], toward[0]) * 180 / std::numbers::pi;
+    if (guess.ViewAzimuth_deg < 0) guess.ViewAzimuth_deg += 360;
+  }
+  const std::optional<SkyView> view = ModelView(moment, guess, c.Centre1, c.Centre2);
+  if (!view) return std::nullopt;
+  plan->Parameters.NumberOfSteps = static_cast<int16_t>(moment.Step);
+  guess.TimeSincePericentre_myr = TimeSincePericentre_myr(*plan, moment.Step);
+  if (bySearch) SpinsFromSky(guess, *view);
+  else SpinsToSky(guess, *view);
+  for (int d = 1; d <= 2; ++d) OrientDisc({guess.Inclination_deg[d], guess.Node_deg[d], false}, plan->Parameters.Galaxy[d]);
   return plan;
 }
 
-Candidate Evaluate(const FitContext& c, const double unit[FitDimensions], const std::atomic<bool>* stop) {
+Candidate EvaluateGuess(const FitContext& c, const EncounterGuess& asked, Described how,
+                        const std::atomic<bool>* stop) {
   Candidate result;
-  for (int i = 0; i < FitDimensions; ++i) result.Unit[i] = unit[i];
-  EncounterGuess guess = GuessOf(unit, c.Settings.Ranges);
-  std::optional<ModelPlan> plan = PlanCandidate(c, guess);
+  EncounterGuess guess = asked;
+  const std::optional<ModelPlan> plan = PlanCandidate(c, guess, how);
+  result.Guess = guess;
+  UnitOf(guess, c.Settings.Ranges, result.Unit);
   if (!plan) return result;
-  double resolved[FitDimensions];
-  UnitOf(guess, c.Settings.Ranges, resolved);
-  result.Unit[3] = resolved[3];
   const std::unique_ptr<Simulation> sim = StartModel(*plan, c.Settings.Model);
   for (int step = 0; step < plan->Parameters.NumberOfSteps; ++step) {
     if (stop && (step & 63) == 0 && stop->load(std::memory_order_relaxed)) return result;
     Step(*sim, c.Settings.Model.Method);
   }
-  const std::optional<SkyView> view = ModelView(*sim, guess, c.Centre1, c.Centre2);
+  const std::optional<SkyView> view = ModelView(CoresNow(*sim), guess, c.Centre1, c.Centre2);
   if (!view) return result;
   LightMap model{c.Target.Width, c.Target.Height, {}};
   CountOnCells(*sim, *view, c.Factor, model.Width, model.Height, model.Value);
@@ -63,6 +83,43 @@ Candidate Evaluate(const FitContext& c, const double unit[FitDimensions], const 
   }
   result.Value = std::isfinite(value) ? value : WorstValue;
   return result;
+}
+
+Candidate Evaluate(const FitContext& c, const double unit[FitDimensions], const std::atomic<bool>* stop) {
+  Candidate result = EvaluateGuess(c, GuessOf(unit, c.Settings.Ranges), Described::BySearch, stop);
+  std::copy(unit, unit + FitDimensions, result.Unit);
+  return result;
+}
+
+DiscLook MeasureDisc(const FitContext& c, int disc) {
+  const Pixel centre = disc == 1 ? c.Centre1 : c.Centre2;
+  const double apart = std::hypot(c.Centre2.Column - c.Centre1.Column, c.Centre2.Row - c.Centre1.Row);
+  const double reach = 0.5 * apart / c.Factor;  // cells
+  const double cx = centre.Column / c.Factor, cy = centre.Row / c.Factor;
+  double w = 0, xx = 0, yy = 0, xy = 0;
+  for (int row = 0; row < c.Target.Height; ++row)
+    for (int column = 0; column < c.Target.Width; ++column) {
+      const size_t i = static_cast<size_t>(row) * c.Target.Width + column;
+      const double x = column + 0.5 - cx, y = cy - (row + 0.5);  // y up
+      if (x * x + y * y > reach * reach || (!c.IgnoredCells.empty() && c.IgnoredCells[i])) continue;
+      const double light = c.Target.Value[i];
+      w += light, xx += light * x * x, yy += light * y * y, xy += light * x * y;
+    }
+  DiscLook look;
+  if (!(w > 0)) return look;
+  xx /= w, yy /= w, xy /= w;
+  const double half = (xx + yy) / 2, spread = std::sqrt((xx - yy) * (xx - yy) / 4 + xy * xy);
+  const double major = half + spread, minor = std::max(0.0, half - spread);
+  look.AxisRatio = major > 0 ? std::sqrt(minor / major) : 1;
+  look.MajorAxis_deg = std::atan2(2 * xy, xx - yy) / 2 * 180 / std::numbers::pi;
+  look.Radius_px = 2 * std::sqrt(major) * c.Factor;
+  return look;
+}
+
+void SpinOfLook(const DiscLook& look, int choice, double& tiltCos, double& angle_deg) {
+  tiltCos = (choice & 2 ? -1 : 1) * look.AxisRatio;
+  angle_deg = look.MajorAxis_deg + (choice & 1 ? 270 : 90);
+  angle_deg -= 360 * std::floor(angle_deg / 360);
 }
 
 std::string FamilyOf(const EncounterGuess& g) {

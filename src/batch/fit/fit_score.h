@@ -41,6 +41,7 @@ struct FitContext {
 FitContext MakeFitContext(const FitTarget& target, const FitSettings& settings);
 
 struct Candidate {
+  EncounterGuess Guess;  // both descriptions of the spins, the moment found
   double Unit[FitDimensions] = {};
   double Value = WorstValue;
   double Similarity = 0;
@@ -49,13 +50,34 @@ struct Candidate {
   int Island = 0;
 };
 
-// The run of a guess. With a known scale its moment follows from the
-// centres' separation (StepOfSkySeparation) and the guess's time is set to it.
-std::optional<ModelPlan> PlanCandidate(const FitContext& context, EncounterGuess& guess);
+// The run of a guess. Described by the search: the discs' spins are on
+// the sky, and what the target's scale and velocity fix follows from them:
+// with the scale alone the moment (CoresAtSkySeparation), with both the
+// direction of view (ViewShowing). Described as given: everything as the
+// guess says (a known encounter). The guess is completed with what follows.
+// None when the pair is seen along its line.
+enum class Described { BySearch, AsGiven };
+std::optional<ModelPlan> PlanCandidate(const FitContext& context, EncounterGuess& guess, Described how);
 
-// Runs and scores the candidate (with a known scale, its time coordinate
-// becomes the moment found); gives up early (WorstValue) once `stop` is set.
+// Runs and scores a guess; gives up early (WorstValue) once `stop` is set.
+Candidate EvaluateGuess(const FitContext& context, const EncounterGuess& guess, Described how,
+                        const std::atomic<bool>* stop = nullptr);
+// The same for the search's unit coordinates (kept as they are in the candidate).
 Candidate Evaluate(const FitContext& context, const double unit[FitDimensions], const std::atomic<bool>* stop = nullptr);
+
+// How a disc looks in the target: the second moments of the light around its
+// centre (within half the centres' distance) give the ellipse of a tilted
+// disc: its axis ratio (|cos| of the tilt), the major axis's direction and
+// its extent (a uniform disc's radius is twice the spread along it).
+struct DiscLook {
+  double AxisRatio = 1;
+  double MajorAxis_deg = 0;  // from the picture's right, anticlockwise
+  double Radius_px = 0;
+};
+DiscLook MeasureDisc(const FitContext& context, int disc);
+// The four spins of a disc that looks so (choice 0..3: which side of the
+// major axis the spin points to, and whether it faces the observer).
+void SpinOfLook(const DiscLook& look, int choice, double& tiltCos, double& angle_deg);
 
 // The candidate's mirror family: the orbit's sense on the sky and each
 // disc's spin with or against the orbit, e.g. "anticlockwise pro/retro".

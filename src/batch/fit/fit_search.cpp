@@ -6,11 +6,14 @@
 #include <pagmo/problem.hpp>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <thread>
 
 namespace kd::batch {
@@ -27,8 +30,8 @@ constexpr unsigned PopulationSize = 16;
 constexpr double FirstSigma = 0.3, Tolerance = 1e-4;
 // An island whose best has not moved by this much in this many generations
 // starts again too.
-constexpr int StaleGenerations = 40;
-constexpr double StaleImprovement = 1e-3;
+constexpr int StaleGenerations = 12;
+constexpr double StaleImprovement = 5e-3;
 
 struct Shared {
   const FitContext* Context;
@@ -53,7 +56,7 @@ struct FitProblem {
     if (!Work->Stop->load()) {
       ++*Evaluations;
       std::lock_guard<std::mutex> hold(Work->Lock);
-      Keep(Work->Result, candidate, Work->Context->Settings.Ranges);
+      Keep(Work->Result, candidate);
       ++Work->Result.Evaluations;
     }
     return {-candidate.Value};
@@ -63,6 +66,31 @@ struct FitProblem {
   }
   std::string get_name() const { return "kosmodyn encounter fit"; }
 };
+
+// Restart k starts from the looks of both discs in the target (one of
+// their 4 x 4 spin choices, by k) and random values of the rest.
+pagmo::population StartingPopulation(Shared& work, const FitProblem& udp, int k, unsigned seed) {
+  const FitContext& c = *work.Context;
+  pagmo::population population{pagmo::problem{udp}, 0u, seed};
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> uniform(0, 1);
+  std::normal_distribution<double> nearby(0, 0.03);
+  const DiscLook looks[3] = {{}, MeasureDisc(c, 1), MeasureDisc(c, 2)};
+  const int choices[3] = {0, k % 4, k / 4 % 4};
+  for (unsigned n = 0; n < PopulationSize; ++n) {
+    double unit[FitDimensions];
+    for (double& u : unit) u = uniform(random);
+    EncounterGuess guess = GuessOf(unit, c.Settings.Ranges);
+    for (int d = 1; d <= 2; ++d) {
+      SpinOfLook(looks[d], choices[d], guess.SkyTiltCos[d], guess.SkyAngle_deg[d]);
+      if (c.Settings.Scale_kpcPerPx) guess.Radius_kpc[d] = looks[d].Radius_px * *c.Settings.Scale_kpcPerPx;
+    }
+    UnitOf(guess, c.Settings.Ranges, unit);
+    for (int i = 4; i < 10; ++i) unit[i] = std::clamp(unit[i] + nearby(random), 0.0, 1.0);
+    population.push_back(pagmo::vector_double(unit, unit + FitDimensions));
+  }
+  return population;
+}
 
 void RunIsland(Shared& work, const SearchPlan& plan, int island, Clock::time_point deadline) {
   std::atomic<long> evaluations{0};
@@ -74,7 +102,7 @@ void RunIsland(Shared& work, const SearchPlan& plan, int island, Clock::time_poi
   };
   for (unsigned restart = 0; budgetLeft(); ++restart) {
     const unsigned seed = plan.Seed * 7919u + static_cast<unsigned>(island) * 104729u + restart * 15485863u;
-    pagmo::population population{pagmo::problem{udp}, PopulationSize, seed};
+    pagmo::population population = StartingPopulation(work, udp, island + restart * plan.Islands, seed);
     pagmo::algorithm search{pagmo::cmaes(1, -1, -1, -1, -1, FirstSigma, Tolerance, Tolerance, true, true, seed)};
     double best = population.champion_f()[0];
     int stale = 0;
@@ -85,6 +113,7 @@ void RunIsland(Shared& work, const SearchPlan& plan, int island, Clock::time_poi
       const double now = population.champion_f()[0];
       stale = now < best - StaleImprovement ? 0 : stale + 1;
       best = std::min(best, now);
+      if (std::getenv("KD_FIT_DEBUG")) std::fprintf(stderr, "island %d restart %u gen evals %ld best %.3f now %.3f\n", island, restart, evaluations.load(), -best, -now);
       if (stale >= StaleGenerations) break;
     }
   }
@@ -92,9 +121,9 @@ void RunIsland(Shared& work, const SearchPlan& plan, int island, Clock::time_poi
 
 }  // namespace
 
-void Keep(SearchResult& r, const Candidate& c, const FitRanges& ranges) {
+void Keep(SearchResult& r, const Candidate& c) {
   if (c.Value <= WorstValue) return;
-  const std::string family = FamilyOf(GuessOf(c.Unit, ranges));
+  const std::string family = FamilyOf(c.Guess);
   auto known = r.Family.find(family);
   if (known == r.Family.end() || c.Value > known->second.Value) r.Family[family] = c;
   if (r.Best.size() >= KeptCandidates && c.Value <= r.Best.back().Value) return;

@@ -45,6 +45,6 @@ SearchResult Search(const FitContext& context, const SearchPlan& plan, const std
 
 // Adds a candidate to a result's lists (the search's own bookkeeping; also
 // used to merge the pieces of a fit run on several machines).
-void Keep(SearchResult& result, const Candidate& candidate, const FitRanges& ranges);
+void Keep(SearchResult& result, const Candidate& candidate);
 
 }  // namespace kd::batch
