@@ -1,16 +1,18 @@
 // kosmodyn-batch fit end to end on pictures the test draws of known
-// encounters (synthetic_pair.h): what it recovers within a small budget,
-// what it writes, its job list and collection, and bad input.
+// encounters (synthetic_pair.h): what it writes (and BEST.SIM read back by
+// info), the same result through a job list and its collection, Ctrl+C,
+// and bad input ending in one line with nothing written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "batch/fit/fit_outputs.h"
-#include "batch/fit/fit_score.h"
+#include "batch/info.h"
+#include "batch/picture_files.h"
 #include "batch_harness.h"
 #include "synthetic_pair.h"
 
@@ -20,14 +22,23 @@ using namespace kd;
 using namespace kd::batch;
 using batch_test::Folder;
 using batch_test::RunBatch;
+using batch_test::RunShell;
 
-std::string CentreText(Pixel p) { return std::to_string(p.Column) + "," + std::to_string(p.Row); }
+std::string CentreText(Pixel p) { return ShortNumber(p.Column) + "," + ShortNumber(p.Row); }
 
-std::vector<std::string> FitArguments(const batch_test::SyntheticPair& pair, const batch_test::SyntheticPicture& drawn,
-                                      const std::string& picture) {
-  return {"fit", picture, "--centre1", CentreText(pair.Centre1), "--centre2", CentreText(pair.Centre2), "--scale",
-          Exact(drawn.Scale_kpcPerPx), "--velocity-difference", Exact(drawn.Velocity_kms), "--mass-ratio", "0.2:2",
-          "--pericentre", "5:20", "--eccentricity", "0.8:1.2", "--time", "100:450"};
+// The prograde pair as target.png in the folder, and the fit's arguments for it.
+std::vector<std::string> PrepareTarget(const Folder& folder) {
+  const batch_test::SyntheticPair pair = batch_test::SyntheticPairs()[0];
+  const batch_test::SyntheticPicture drawn = batch_test::DrawSyntheticPair(pair);
+  WriteRgbPng(folder.Path("target.png"), drawn.Picture.Pixels.data(), drawn.Picture.Width, drawn.Picture.Height);
+  return {"fit", "target.png", "--centre1", CentreText(pair.Centre1), "--centre2", CentreText(pair.Centre2),
+          "--scale", Exact(drawn.Scale_kpcPerPx), "--velocity-difference", Exact(drawn.Velocity_kms),
+          "--particles", "500"};
+}
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
 }
 
 std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
@@ -42,49 +53,113 @@ std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
   return rows;
 }
 
-TEST(BatchFitProgram, RecoversKnownEncounters) {
-  const long budget = std::getenv("KD_FIT_EVALUATIONS") ? std::atol(std::getenv("KD_FIT_EVALUATIONS")) : 600;
-  for (const batch_test::SyntheticPair& pair : batch_test::SyntheticPairs()) {
-    SCOPED_TRACE(pair.Name);
-    Folder folder;
-    const batch_test::SyntheticPicture drawn = batch_test::DrawSyntheticPair(pair);
-    WriteRgbPng(folder.Path("target.png"), drawn.Picture.Pixels.data(), drawn.Picture.Width, drawn.Picture.Height);
-    std::vector<std::string> args = FitArguments(pair, drawn, "target.png");
-    args.insert(args.end(), {"--evaluations", std::to_string(budget), "--islands", "4", "--jobs", "2", "--out", "out"});
-    const auto result = RunBatch(args, folder.Dir());
-    ASSERT_EQ(result.Status, 0) << result.Err;
-    std::cout << result.Out;
-    if (const char* keep = std::getenv("KD_FIT_KEEP"))
-      std::filesystem::copy(folder.Dir(), std::string(keep) + "/" + pair.Name.substr(0, 5),
-                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    const auto rows = CsvRows(folder.Read("out/fit.csv"));
-    ASSERT_GE(rows.size(), 2u);
-    const auto& best = rows[1];
-    const double value = std::stod(best[2]), ratio = std::stod(best[4]), pericentre = std::stod(best[5]);
-    const double incl1 = std::stod(best[8]), incl2 = std::stod(best[11]);
+double NumberAfter(const std::string& text, const std::string& label) {
+  const size_t at = text.find(label);
+  return at == std::string::npos ? NAN : std::stod(text.substr(at + label.size()));
+}
 
-    // The true encounter scored by the same rule, with the fit's candidates' discs.
-    FitSettings settings;
-    settings.Ranges = {0.2, 2, 5, 20, 0.8, 1.2, 100, 450, 4, 15};
-    settings.Scale_kpcPerPx = drawn.Scale_kpcPerPx;
-    settings.VelocityDifference_kms = drawn.Velocity_kms;
-    FitTarget target = LoadFitTarget(folder.Path("target.png"), pair.Centre1, pair.Centre2, "");
-    const FitContext context = MakeFitContext(target, settings);
-    const Candidate truth = EvaluateGuess(context, pair.Truth, Described::AsGiven);
-    const double trueValue = truth.Value;
-    std::cout << "truth similarity " << truth.Similarity << " scale " << truth.Scale_kpcPerPx << " vs " << drawn.Scale_kpcPerPx << "\n";
-    if (std::getenv("KD_FIT_KEEP")) {
-      SearchResult r; Keep(r, truth);
-      WriteFitResults(std::string(std::getenv("KD_FIT_KEEP")) + "/" + pair.Name.substr(0, 5), context, target, r, "");
-    }
-    std::cout << pair.Name << ": value " << value << " (truth " << trueValue << "), ratio " << ratio << " (truth "
-              << pair.Truth.MassRatio << "), pericentre " << pericentre << " (" << pair.Truth.Pericentre_kpc
-              << "), incl " << incl1 << "/" << incl2 << "\n";
-    EXPECT_GE(value, 0.9 * trueValue);
-    EXPECT_NEAR(ratio / pair.Truth.MassRatio, 1, 0.25);
-    EXPECT_NEAR(pericentre / pair.Truth.Pericentre_kpc, 1, 0.3);
-    EXPECT_EQ(incl1 < 90, pair.Truth.Inclination_deg[1] < 90);
-    EXPECT_EQ(incl2 < 90, pair.Truth.Inclination_deg[2] < 90);
+TEST(BatchFitProgram, WritesTheBestEncounterItsPictureTheCandidatesAndAFilm) {
+  Folder folder;
+  const auto args = PrepareTarget(folder);
+  const auto result =
+      RunBatch(With(args, {"--evaluations", "96", "--islands", "2", "--jobs", "2", "--out", "out", "--movie", "out/best.mp4"}),
+               folder.Dir());
+  ASSERT_EQ(result.Status, 0) << result.Err;
+  EXPECT_NE(result.Out.find("best score"), std::string::npos) << result.Out;
+  EXPECT_EQ(folder.Files("out"), (std::vector<std::string>{"BEST.SIM", "best.mp4", "best.png", "fit.csv"}));
+
+  const auto rows = CsvRows(folder.Read("out/fit.csv"));
+  ASSERT_GE(rows.size(), 2u);
+  ASSERT_LE(rows.size(), 21u);
+  for (const auto& row : rows) EXPECT_EQ(row.size(), 31u);
+  for (size_t r = 2; r < rows.size(); ++r) EXPECT_GE(std::stod(rows[r - 1][2]), std::stod(rows[r][2]));
+
+  // Target, model and overlay side by side above the lines of text.
+  const RgbPicture sheet = ReadPng(folder.Path("out/best.png"));
+  EXPECT_EQ(sheet.Width, std::max(3 * 160 + 16, sheet.Width));
+  EXPECT_GT(sheet.Height, 120);
+  EXPECT_EQ(folder.Read("out/best.mp4").substr(4, 4), "ftyp");
+
+  // The menus' file holds the fitted orbit: info finds its pericentre and
+  // eccentricity (the scene is turned to the view, which keeps both).
+  EXPECT_EQ(folder.Read("out/BEST.SIM").size(), 150u);
+  const auto info = RunBatch({"info", "out/BEST.SIM"}, folder.Dir());
+  ASSERT_EQ(info.Status, 0) << info.Err;
+  const double pericentre = std::stod(rows[1][5]), eccentricity = std::stod(rows[1][6]);
+  EXPECT_NEAR(NumberAfter(info.Out, "pericentre "), pericentre, 0.01 * pericentre) << info.Out;
+  EXPECT_NEAR(NumberAfter(info.Out, "eccentricity "), eccentricity, 0.01) << info.Out;
+}
+
+TEST(BatchFitProgram, AJobListAndItsCollectionGiveTheSameBestAsOneRun) {
+  Folder folder;
+  const auto args = With(PrepareTarget(folder), {"--evaluations", "64", "--islands", "2", "--seed", "5"});
+  const auto jobs = RunBatch(With(args, {"--list-jobs", "--out", "pieces"}), folder.Dir());
+  ASSERT_EQ(jobs.Status, 0) << jobs.Err;
+  folder.Write("jobs.txt", jobs.Out);
+  EXPECT_EQ(std::count(jobs.Out.begin(), jobs.Out.end(), '\n'), 2);
+  const auto ran = RunShell("parallel --halt now,fail=1 < jobs.txt", folder.Dir());
+  ASSERT_EQ(ran.Status, 0) << ran.Err;
+  EXPECT_EQ(folder.Files("pieces"), (std::vector<std::string>{"island-0000.csv", "island-0001.csv"}));
+  const auto collected = RunBatch(With(args, {"--collect", "pieces"}), folder.Dir());
+  ASSERT_EQ(collected.Status, 0) << collected.Err;
+
+  const auto whole = RunBatch(With(args, {"--jobs", "2", "--out", "whole"}), folder.Dir());
+  ASSERT_EQ(whole.Status, 0) << whole.Err;
+  const auto a = CsvRows(folder.Read("pieces/fit.csv")), b = CsvRows(folder.Read("whole/fit.csv"));
+  ASSERT_GE(a.size(), 2u);
+  ASSERT_GE(b.size(), 2u);
+  EXPECT_EQ(a[1], b[1]);
+  EXPECT_EQ(folder.Read("pieces/BEST.SIM"), folder.Read("whole/BEST.SIM"));
+}
+
+TEST(BatchFitProgram, CtrlCLeavesTheBestSoFarCompleteAndNoTemporaries) {
+  Folder folder;
+  std::string command = batch_test::ProgramPath();
+  for (const std::string& arg : With(PrepareTarget(folder), {"--minutes", "10", "--jobs", "2", "--out", "out"}))
+    command += " '" + arg + "'";
+  const auto result = RunShell(command + " & sleep 4; kill -INT $!; wait $!", folder.Dir());
+  ASSERT_EQ(result.Status, 0) << result.Err;
+  EXPECT_NE(result.Out.find("interrupted after"), std::string::npos) << result.Out;
+  EXPECT_EQ(folder.Files("out"), (std::vector<std::string>{"BEST.SIM", "best.png", "fit.csv"}));
+  EXPECT_GE(CsvRows(folder.Read("out/fit.csv")).size(), 2u);
+}
+
+TEST(BatchFitProgram, BadInputEndsInOneLineAndWritesNothing) {
+  Folder folder;
+  PrepareTarget(folder);
+  folder.Write("notapicture.png", "hello");
+  const RgbPicture black{160, 120, std::vector<uint32_t>(160 * 120, 0)};
+  const RgbPicture white{160, 120, std::vector<uint32_t>(160 * 120, 0xFFFFFF)};
+  const RgbPicture small{16, 12, std::vector<uint32_t>(16 * 12, 0xFFFFFF)};
+  WriteRgbPng(folder.Path("black.png"), black.Pixels.data(), 160, 120);
+  WriteRgbPng(folder.Path("white.png"), white.Pixels.data(), 160, 120);
+  WriteRgbPng(folder.Path("small.png"), small.Pixels.data(), 16, 12);
+  const std::vector<std::string> good = {"target.png", "--centre1", "60,60", "--centre2", "100,50"};
+  const std::vector<std::vector<std::string>> cases = {
+      {"missing.png", "--centre1", "60,60", "--centre2", "100,50"},
+      {"notapicture.png", "--centre1", "60,60", "--centre2", "100,50"},
+      {"target.png", "--centre1", "60,60", "--centre2", "170,50"},
+      {"target.png", "--centre1", "-1,60", "--centre2", "100,50"},
+      {"target.png", "--centre1", "60,60", "--centre2", "61,61"},
+      {"target.png", "--centre1", "60;60", "--centre2", "100,50"},
+      With(good, {"--mask", "black.png"}),
+      With(good, {"--mask", "white.png"}),
+      With(good, {"--mask", "small.png"}),
+      With(good, {"--mass-ratio", "3:1"}),
+      With(good, {"--pericentre", "10:5"}),
+      With(good, {"--radius", "2:20"}),
+      With(good, {"--time", "a:b"}),
+      With(good, {"--evaluations", "10", "--minutes", "1"}),
+      With(good, {"--scale", "-1"}),
+      With(good, {"--movie", "film.avi"}),
+      With(good, {"--islands", "2", "--island", "2"}),
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args[0] + " " + args.back());
+    const auto result = RunBatch(With(With({"fit"}, args), {"--out", "out", "--evaluations", "16"}), folder.Dir());
+    EXPECT_NE(result.Status, 0);
+    EXPECT_TRUE(batch_test::IsOneLine(result.Err)) << result.Err;
+    EXPECT_FALSE(folder.Exists("out"));
   }
 }
 

@@ -6,8 +6,6 @@
 #include <pagmo/problem.hpp>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -113,7 +111,6 @@ void RunIsland(Shared& work, const SearchPlan& plan, int island, Clock::time_poi
       const double now = population.champion_f()[0];
       stale = now < best - StaleImprovement ? 0 : stale + 1;
       best = std::min(best, now);
-      if (std::getenv("KD_FIT_DEBUG")) std::fprintf(stderr, "island %d restart %u gen evals %ld best %.3f now %.3f\n", island, restart, evaluations.load(), -best, -now);
       if (stale >= StaleGenerations) break;
     }
   }
