@@ -9,6 +9,7 @@
 #include "batch/convert.h"
 #include "batch/failure.h"
 #include "batch/info.h"
+#include "batch/number_checks.h"
 #include "batch/orbit.h"
 #include "batch/render.h"
 #include "batch/run_options.h"
@@ -28,10 +29,12 @@ void AddRunOptions(CLI::App& command, RunOptionTexts& texts) {
       ->type_name("1|2|centre");
   command.add_option("--integrator", texts.Integrator, "classic (the menus' scheme, default) or leapfrog")
       ->type_name("classic|leapfrog");
-  command.add_option("--particles", texts.Particles, "particles per galaxy instead of the file's")->type_name("N");
-  command.add_option("--seed", texts.Seed, "seed of the random discs (default 1)")->type_name("S");
-  command.add_option("--threads", texts.Threads, "threads of one run's step (same bits for any count)")
-      ->type_name("T");
+  command.add_option("--particles", texts.Particles, "particles per galaxy instead of the file's (9..4000000)")
+      ->type_name("N")->check(WholeNumberCheck(9, LargestParticleCount));
+  command.add_option("--seed", texts.Seed, "seed of the random discs (default 1)")
+      ->type_name("S")->check(WholeNumberCheck(0, UINT64_MAX));
+  command.add_option("--threads", texts.Threads, "threads of one run's step, 1..256 (same bits for any count)")
+      ->type_name("T")->check(WholeNumberCheck(1, 256));
   command.add_option("--size", texts.Size, "picture size, the view scaled (default 640x480)")->type_name("WxH");
   command.add_option("--style", texts.Style, "vga (the run screen, default) or density")->type_name("vga|density");
 }
@@ -57,17 +60,17 @@ int RunCommandLine(int argc, const char* const* argv) {
   CLI::App* renderCommand = app.add_subcommand("render", "run FILE.SIM unpaced and write its frames");
   renderCommand->add_option("file", render.SimPath, "the parameter file")->required()->type_name("FILE.SIM");
   renderCommand->add_option("--every", render.Frames.Every, "frames at steps K, 2K, ... and the last")
-      ->type_name("K")->check(CLI::PositiveNumber);
+      ->type_name("K")->check(WholeNumberCheck(1));
   renderCommand->add_option("--pictures", render.Frames.Pictures, "N frames at the steps of the menus' sequence")
-      ->type_name("N")->check(CLI::PositiveNumber);
+      ->type_name("N")->check(WholeNumberCheck(1));
   renderCommand->add_option("--format", format, "png (default) or pcx, as the menus save it")->type_name("png|pcx");
   renderCommand->add_option("--out", render.OutDir, "folder of the frames (default: the current one)")->type_name("DIR");
   renderCommand->add_option("--movie", render.MoviePath, "a film of the frames (every step when none are chosen)")
       ->type_name("FILE.mp4|.webm|.gif");
   renderCommand->add_option("--fps", render.FramesPerSecond, "frames per second of the film (default 25)")
-      ->type_name("N")->check(CLI::Range(1, 120));
+      ->type_name("N")->check(WholeNumberCheck(1, 120));
   renderCommand->add_option("--snapshots", render.SnapshotsEvery, "CSV of every particle at steps K, 2K, ... and the last")
-      ->type_name("K")->check(CLI::PositiveNumber);
+      ->type_name("K")->check(WholeNumberCheck(1));
   AddRunOptions(*renderCommand, renderOptions);
   renderCommand->get_option("--every")->excludes(renderCommand->get_option("--pictures"));
 
@@ -80,10 +83,10 @@ int RunCommandLine(int argc, const char* const* argv) {
       ->type_name("NAME=FROM:TO:COUNT");
   surveyCommand->add_option("--out", survey.OutDir, "folder of the results (default: the current one)")->type_name("DIR");
   surveyCommand->add_option("--jobs", survey.Jobs, "runs at once (default: every core)")
-      ->type_name("J")->check(CLI::PositiveNumber);
+      ->type_name("J")->check(WholeNumberCheck(1));
   surveyCommand->add_flag("--list-jobs", listJobs, "print one self-contained command per run instead of running");
   surveyCommand->add_option("--run", survey.OnlyRun, "only run N, leaving its frame and index piece in --out")
-      ->type_name("N")->check(CLI::PositiveNumber);
+      ->type_name("N")->check(WholeNumberCheck(1));
   surveyCommand->add_option("--collect", collectFolder, "build survey.csv and sheet.png from the pieces in DIR")
       ->type_name("DIR");
   AddRunOptions(*surveyCommand, survey.Options);

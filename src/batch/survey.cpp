@@ -34,6 +34,8 @@ Plan MakePlan(const SurveyRequest& request) {
   if (request.Varies.empty() || request.Varies.size() > 2) UsageFail("survey: give --vary once or twice");
   Plan plan{ReadSimFile(request.SimPath), {}, {}, {}};
   plan.Base = MakeRunSettings(plan.File, request.Options);
+  // The runs fill every core already: one thread each unless asked.
+  if (request.Options.Threads == 0) plan.Base.Threads = 1;
   for (const std::string& vary : request.Varies) plan.Ranges.push_back(ParseSurveyRange(vary));
   if (plan.Ranges.size() == 2 && plan.Ranges[0].Index == plan.Ranges[1].Index)
     UsageFail("survey: --vary " + plan.Ranges[0].Name + " twice");
