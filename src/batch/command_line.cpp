@@ -15,6 +15,7 @@
 #include "batch/run_options.h"
 #include "batch/sim_file.h"
 #include "batch/survey.h"
+#include "engine/parameter_names.h"
 
 namespace kd::batch {
 
@@ -54,6 +55,7 @@ int RunCommandLine(int argc, const char* const* argv) {
                Program};
   app.require_subcommand(1);
 
+  bool quiet = false;
   RenderRequest render;
   RunOptionTexts renderOptions;
   std::string format = "png";
@@ -72,6 +74,7 @@ int RunCommandLine(int argc, const char* const* argv) {
   renderCommand->add_option("--snapshots", render.SnapshotsEvery, "CSV of every particle at steps K, 2K, ... and the last")
       ->type_name("K")->check(WholeNumberCheck(1));
   AddRunOptions(*renderCommand, renderOptions);
+  renderCommand->add_flag("--quiet", quiet, "no line saying what was written");
   renderCommand->get_option("--every")->excludes(renderCommand->get_option("--pictures"));
 
   SurveyRequest survey;
@@ -90,6 +93,7 @@ int RunCommandLine(int argc, const char* const* argv) {
   surveyCommand->add_option("--collect", collectFolder, "build survey.csv and sheet.png from the pieces in DIR")
       ->type_name("DIR");
   AddRunOptions(*surveyCommand, survey.Options);
+  surveyCommand->add_flag("--quiet", quiet, "no line saying what was written");
 
   OrbitOptions orbit;
   CLI::App* orbitCommand = app.add_subcommand("orbit", "write a .SIM from an encounter's orbit");
@@ -114,28 +118,41 @@ int RunCommandLine(int argc, const char* const* argv) {
   } catch (const CLI::CallForAllHelp& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << Program << ": " << e.what() << " (see --help)\n";
+    // A mistyped subcommand would otherwise read "A subcommand is required".
+    if (app.get_subcommands().empty() && argc > 1 && argv[1][0] != '-') {
+      std::string names;
+      for (const CLI::App* command : app.get_subcommands({})) names += (names.empty() ? "" : ", ") + command->get_name();
+      std::cerr << Program << ": unknown subcommand " << QuotedText(argv[1], '\'') << " (one of " << names << ")\n";
+    } else {
+      std::cerr << Program << ": " << e.what() << " (see --help)\n";
+    }
     return ExitUsage;
   }
 
+  const auto Say = [&](const std::string& line) {
+    if (!quiet) std::cout << line << '\n';
+  };
   try {
     if (renderCommand->parsed()) {
       const SimFile file = ReadSimFile(render.SimPath);
       render.Run = MakeRunSettings(file, renderOptions);
       render.Format = ParseFormat(format);
-      Render(render, file.Stem);
+      Say(Render(render, file.Stem));
     } else if (surveyCommand->parsed()) {
       if (!collectFolder.empty()) {
         if (!survey.SimPath.empty() || !survey.Varies.empty() || listJobs)
           UsageFail("survey --collect DIR takes nothing else");
-        CollectSurvey(collectFolder);
+        Say(CollectSurvey(collectFolder));
       } else {
         if (survey.SimPath.empty()) UsageFail("survey: FILE.SIM is required");
         if (listJobs) ListSurveyJobs(survey, ProgramPath(argv[0]), std::cout);
-        else Survey(survey);
+        else Say(Survey(survey));
       }
     } else if (orbitCommand->parsed()) {
       std::cout << WriteOrbitFile(orbit);
+      if (!ShownInOpenList(orbit.OutPath))
+        std::cerr << Program << ": warning: the menus' Open list will not show " << orbit.OutPath
+                  << " (it lists 8.3 names, such as PARABOL.SIM)\n";
     } else if (infoCommand->parsed()) {
       std::cout << DescribeFile(ReadSimFile(infoPath));
     } else if (convertCommand->parsed()) {

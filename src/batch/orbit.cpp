@@ -2,17 +2,19 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 
 #include "batch/failure.h"
 #include "batch/info.h"
 #include "batch/menus_limits.h"
 #include "batch/number_checks.h"
 #include "batch/options.h"
+#include "batch/output_file.h"
 #include "engine/formats/parameter_record.h"
 #include "engine/orbit.h"
 #include "engine/parameter_names.h"
-#include "platform/replacing_file.h"
 
 namespace kd::batch {
 
@@ -110,11 +112,24 @@ SimulationParameters OrbitParameters(const OrbitOptions& o, float& zoom) {
   return set;
 }
 
+bool ShownInOpenList(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  const size_t dot = name.find('.');
+  if (dot == 0 || dot > 8 || name.size() != dot + 4) return false;
+  std::string extension = name.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (extension != "SIM") return false;
+  for (const unsigned char c : name.substr(0, dot))
+    if (c <= ' ' || c >= 0x7F || std::string_view("\"*+,/:;<=>?[\\]|").find(static_cast<char>(c)) != std::string_view::npos)
+      return false;
+  return true;
+}
+
 std::string WriteOrbitFile(const OrbitOptions& o) {
   float zoom = 1.0f;
   const SimulationParameters set = OrbitParameters(o, zoom);
   const ParameterFileRecord record = EncodeParameterFile(set, zoom);
-  if (!ReplaceFileContents(o.OutPath, record)) Fail("cannot write " + o.OutPath);
+  WriteOutputFile(o.OutPath, record);
   const OrbitInfo orbit = DescribeOrbit(set);
   const double runTime = double{set.Step} * set.NumberOfSteps;
   std::string line = "wrote " + o.OutPath + ": pericentre " + ShortNumber(orbit.Pericentre_kpc) + " kpc, eccentricity " +

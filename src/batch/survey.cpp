@@ -10,6 +10,7 @@
 #include "batch/contact_sheet.h"
 #include "batch/encounter.h"
 #include "batch/failure.h"
+#include "batch/output_file.h"
 #include "batch/picture_files.h"
 #include "batch/progress.h"
 #include "batch/render.h"
@@ -97,7 +98,7 @@ std::string ShellQuoted(const std::string& text) {
   return quoted + "'";
 }
 
-void Survey(const SurveyRequest& request) {
+std::string Survey(const SurveyRequest& request) {
   const Plan plan = MakePlan(request);
   PrepareOutputFolder(request.OutDir);
   if (request.OnlyRun > 0) {
@@ -107,9 +108,8 @@ void Survey(const SurveyRequest& request) {
     const SurveyRow row = RunOne(plan, request.OnlyRun, request.OutDir);
     const std::string piece = PieceText(plan.Shape, row);
     const std::string path = (std::filesystem::path(request.OutDir) / PieceName(plan.Shape, row.Run)).string();
-    if (!ReplaceFileContents(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(piece.data()), piece.size())))
-      Fail("cannot write " + path + " (disk full?)");
-    return;
+    WriteOutputFile(path, piece);
+    return "wrote " + row.Frame + " and " + PieceName(plan.Shape, row.Run) + " in " + request.OutDir;
   }
   const int runs = plan.Shape.Runs();
   const int jobs = std::clamp(request.Jobs > 0 ? request.Jobs : static_cast<int>(std::thread::hardware_concurrency()), 1,
@@ -142,12 +142,14 @@ void Survey(const SurveyRequest& request) {
   for (std::thread& worker : workers) worker.join();
   if (failure) std::rethrow_exception(failure);
   WriteSurveyResults(request.OutDir, plan.Shape, rows);
+  return "wrote " + std::to_string(runs) + " frames " + rows.front().Frame + ".." + rows.back().Frame +
+         ", sheet.png and survey.csv in " + request.OutDir;
 }
 
 void ListSurveyJobs(const SurveyRequest& request, const std::string& program, std::ostream& out) {
   const Plan plan = MakePlan(request);
   namespace fs = std::filesystem;
-  const std::string sim = fs::absolute(request.SimPath).lexically_normal().string();
+  const std::string sim = fs::absolute(ParameterFileName(request.SimPath)).lexically_normal().string();
   const std::string folder = fs::absolute(request.OutDir).lexically_normal().string();
   std::string common = ShellQuoted(program) + " survey " + ShellQuoted(sim);
   for (const std::string& vary : request.Varies) common += " --vary " + ShellQuoted(vary);
@@ -156,9 +158,10 @@ void ListSurveyJobs(const SurveyRequest& request, const std::string& program, st
   for (int run = 1; run <= plan.Shape.Runs(); ++run) out << common << " --run " << run << '\n';
 }
 
-void CollectSurvey(const std::string& folder) {
+std::string CollectSurvey(const std::string& folder) {
   const CollectedSurvey survey = ReadPieces(folder);
   WriteSurveyResults(folder, survey.Shape, survey.Rows);
+  return "wrote sheet.png and survey.csv in " + folder + " from " + std::to_string(survey.Rows.size()) + " pieces";
 }
 
 }  // namespace kd::batch
