@@ -8,7 +8,6 @@
 
 #include "batch/failure.h"
 #include "batch/output_file.h"
-#include "engine/formats/parameter_record.h"
 #include "platform/regular_file.h"
 
 namespace kd::batch {
@@ -41,9 +40,8 @@ SimFile ReadSimFile(const std::string& name) {
   if (got != ParameterFileSize)
     Fail(failure + "not a parameter file (" + (got > ParameterFileSize ? "more than 150" : std::to_string(got)) +
          " bytes, not 150)");
-  ParameterFileRecord record{};
-  std::copy(bytes, bytes + ParameterFileSize, record.begin());
-  if (!DecodeParameterFile(record, sim.Parameters, sim.Zoom))
+  std::copy(bytes, bytes + ParameterFileSize, sim.Record.begin());
+  if (!DecodeParameterFile(sim.Record, sim.Parameters, sim.Zoom))
     Fail(failure + "not a parameter file (values beyond what the program reads)");
   return sim;
 }

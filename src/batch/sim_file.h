@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/formats/parameter_record.h"
 #include "engine/parameters.h"
 
 namespace kd::batch {
@@ -12,6 +13,7 @@ struct SimFile {
   SimulationParameters Parameters;
   float Zoom = 1.0f;
   std::string Stem;  // the file's name without folder and extension, for output names
+  ParameterFileRecord Record{};  // its bytes
 };
 
 // The file a name stands for as the menus' command line reads it: ".SIM"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include "batch/contact_sheet.h"
 #include "batch/encounter.h"
 #include "batch/failure.h"
+#include "batch/menus_limits.h"
 #include "batch/output_file.h"
 #include "batch/picture_files.h"
 #include "batch/progress.h"
@@ -31,6 +33,31 @@ struct Plan {
   SurveyShape Shape;
 };
 
+// FNV-1a, 64 bits: enough to tell one survey's pieces from another's.
+std::string IdentityOf(const std::string& text) {
+  uint64_t hash = 14695981039346656037ULL;
+  for (const unsigned char c : text) hash = (hash ^ c) * 1099511628211ULL;
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+  return digits;
+}
+
+// Everything that makes the runs what they are: the file's bytes, the
+// ranges as read and every run option but the thread count (the same bits
+// for any).
+std::string SurveyIdentity(const Plan& plan, const RunOptionTexts& options) {
+  std::string text(plan.File.Record.begin(), plan.File.Record.end());
+  for (const SurveyRange& range : plan.Ranges)
+    text += "\n--vary " + range.Name + " " + RangeNumber(range.From) + " " + RangeNumber(range.To) + " " +
+            std::to_string(range.Count);
+  const std::vector<std::string> args = RunOptionArguments(options);
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--threads") ++i;
+    else text += "\n" + args[i];
+  }
+  return IdentityOf(text);
+}
+
 Plan MakePlan(const SurveyRequest& request) {
   if (request.Varies.empty() || request.Varies.size() > 2) UsageFail("survey: give --vary once or twice");
   Plan plan{ReadSimFile(request.SimPath), {}, {}, {}};
@@ -46,6 +73,7 @@ Plan MakePlan(const SurveyRequest& request) {
     plan.Shape.Counts.push_back(range.Count);
   }
   if (plan.Shape.Runs() > 1000000) UsageFail("survey: more than 1,000,000 runs");
+  plan.Shape.Identity = SurveyIdentity(plan, request.Options);
   return plan;
 }
 
