@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "batch/convert.h"
 #include "batch/failure.h"
@@ -15,6 +16,7 @@
 #include "batch/run_options.h"
 #include "batch/sim_file.h"
 #include "batch/survey.h"
+#include "batch/temporaries.h"
 #include "engine/parameter_names.h"
 
 namespace kd::batch {
@@ -129,9 +131,14 @@ int RunCommandLine(int argc, const char* const* argv) {
     return ExitUsage;
   }
 
+  // What a run wrote; a signal during its last writes still ends it as
+  // interrupted: the caller asked to stop.
   const auto Say = [&](const std::string& line) {
+    ThrowIfInterrupted();
     if (!quiet) std::cout << line << '\n';
   };
+  std::optional<InterruptHandling> interrupts;
+  if (renderCommand->parsed() || surveyCommand->parsed()) interrupts.emplace();
   try {
     if (renderCommand->parsed()) {
       const SimFile file = ReadSimFile(render.SimPath);

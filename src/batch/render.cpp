@@ -11,6 +11,7 @@
 #include "batch/picture_files.h"
 #include "batch/progress.h"
 #include "batch/snapshots.h"
+#include "batch/temporaries.h"
 #include "platform/replacing_file.h"
 
 namespace kd::batch {
@@ -63,9 +64,11 @@ std::string Render(const RenderRequest& request, const std::string& stem) {
 
   PrepareOutputFolder(request.OutDir);
   // The film's place is tried before the run too, not only once it is made.
+  RemoveStaleTemporaries(request.OutDir);
   if (movie) {
     MovieKindOf(request.MoviePath);  // a wrong extension first: it is the command line's fault
     if (!CanReplaceFile(request.MoviePath)) FailWriting(request.MoviePath);
+    RemoveStaleTemporaries(std::filesystem::path(request.MoviePath).parent_path().string());
   }
   const int fileSteps = request.Run.Parameters.NumberOfSteps;
   const int lastStep = std::max(1, fileSteps);
@@ -81,6 +84,7 @@ std::string Render(const RenderRequest& request, const std::string& stem) {
   WrittenFiles pictureFiles("picture"), snapshotFiles("snapshot");
   Progress progress("step", lastStep);
   while (!run.Done()) {
+    ThrowIfInterrupted();
     run.Step();
     const int step = run.StepCounter();
     if (wanted[step]) {

@@ -18,6 +18,7 @@
 #include "batch/render.h"
 #include "batch/sim_file.h"
 #include "batch/survey_index.h"
+#include "batch/temporaries.h"
 #include "engine/orbit.h"
 #include "engine/parameter_names.h"
 #include "platform/replacing_file.h"
@@ -98,6 +99,7 @@ SurveyRow RunOne(const Plan& plan, int run, const std::string& folder) {
   double closest = encounter.CoreSeparation();
   int closestStep = 0;
   while (!encounter.Done()) {
+    ThrowIfInterrupted();
     encounter.Step();
     const double separation = encounter.CoreSeparation();
     if (separation < closest) closest = separation, closestStep = encounter.StepCounter();
@@ -139,6 +141,9 @@ std::string Survey(const SurveyRequest& request) {
     WriteOutputFile(path, piece);
     return "wrote " + row.Frame + " and " + PieceName(plan.Shape, row.Run) + " in " + request.OutDir;
   }
+  // The runs of a job list may share the folder with other machines: only
+  // the built-in survey and the collection clear it of what dead runs left.
+  RemoveStaleTemporaries(request.OutDir);
   const int runs = plan.Shape.Runs();
   const int jobs = std::clamp(request.Jobs > 0 ? request.Jobs : static_cast<int>(std::thread::hardware_concurrency()), 1,
                               runs);
@@ -187,6 +192,7 @@ void ListSurveyJobs(const SurveyRequest& request, const std::string& program, st
 }
 
 std::string CollectSurvey(const std::string& folder) {
+  RemoveStaleTemporaries(folder);
   const CollectedSurvey survey = ReadPieces(folder);
   WriteSurveyResults(folder, survey.Shape, survey.Rows);
   return "wrote sheet.png and survey.csv in " + folder + " from " + std::to_string(survey.Rows.size()) + " pieces";
