@@ -51,6 +51,8 @@ std::string SurveyIdentity(const Plan& plan, const RunOptionTexts& options) {
   for (const SurveyRange& range : plan.Ranges)
     text += "\n--vary " + range.Name + " " + RangeNumber(range.From) + " " + RangeNumber(range.To) + " " +
             std::to_string(range.Count);
+  // The integrator by name even where it is the default: builds may differ in it.
+  text += "\n--integrator " + options.Integrator;
   const std::vector<std::string> args = RunOptionArguments(options);
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--threads") ++i;
