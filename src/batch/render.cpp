@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "batch/failure.h"
 #include "batch/movie.h"
@@ -63,8 +64,8 @@ std::string Render(const RenderRequest& request, const std::string& stem) {
   if (movie && choice.Every == 0 && choice.Pictures == 0) choice.EveryStep = true;
 
   PrepareOutputFolder(request.OutDir);
-  // The film's place is tried before the run too, not only once it is made.
   RemoveStaleTemporaries(request.OutDir);
+  // The film's place is tried before the run too, not only once it is made.
   if (movie) {
     MovieKindOf(request.MoviePath);  // a wrong extension first: it is the command line's fault
     if (!CanReplaceFile(request.MoviePath)) FailWriting(request.MoviePath);

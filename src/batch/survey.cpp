@@ -21,7 +21,6 @@
 #include "batch/temporaries.h"
 #include "engine/orbit.h"
 #include "engine/parameter_names.h"
-#include "platform/replacing_file.h"
 
 namespace kd::batch {
 
