@@ -33,7 +33,9 @@ TEST(BatchInterrupt, SignalsEndRunsCleanlyWithTheirStatus) {
   const Case cases[] = {
       {"render PROGRADE.SIM --snapshots 1" + slow, "o/PROGRADE-000001.csv", "INT", 130},
       {"render PROGRADE.SIM --movie o/film.mp4 --every 1" + slow, "o/PROGRADE-000001.png", "HUP", 129},
-      {"survey PROGRADE.SIM --vary mass1=0.1:1:200 --jobs 3" + slow, "o/PROGRADE-001.png", "TERM", 143},
+      // 10,000 short runs: the first frame comes at once.
+      {"survey PROGRADE.SIM --vary mass1=0.1:1:100 --vary mass2=0.1:1:100 --jobs 3 --set steps=1000 --particles 1000 --out o",
+       "o/PROGRADE-00001.png", "TERM", 143},
   };
   for (const Case& c : cases) {
     RunShell("rm -rf o", folder.Dir());
