@@ -30,7 +30,10 @@ long Number(std::string_view text) {
   return std::stol(std::string(text));
 }
 
-// The process id of a replacing file's temporary name (.kosmodyn-PID-N-N.tmp), -1 for other names.
+bool Running(long pid) { return pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
+
+}  // namespace
+
 long TemporaryOwner(std::string_view name) {
   constexpr std::string_view Prefix = ".kosmodyn-", Suffix = ".tmp";
   if (name.size() <= Prefix.size() + Suffix.size() || name.substr(0, Prefix.size()) != Prefix ||
@@ -44,10 +47,6 @@ long TemporaryOwner(std::string_view name) {
   return Number(numbers.substr(0, first));
 }
 
-bool Running(long pid) { return pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
-
-}  // namespace
-
 InterruptHandling::InterruptHandling() {
   caught = 0;
   struct sigaction action {};
@@ -60,8 +59,6 @@ InterruptHandling::InterruptHandling() {
 InterruptHandling::~InterruptHandling() {
   for (size_t i = 0; i < std::size(Handled); ++i) sigaction(Handled[i], &before[i], nullptr);
 }
-
-int InterruptSignal() { return caught.load(); }
 
 void ThrowIfInterrupted() {
   const int signal = caught.load();

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kd::batch {
 
@@ -22,10 +23,12 @@ class InterruptHandling {
   InterruptHandling& operator=(const InterruptHandling&) = delete;
 };
 
-// The signal caught so far, 0 for none.
-int InterruptSignal();
 // Throws Failure("interrupted by SIGTERM", 128 + signal) once a signal came.
 void ThrowIfInterrupted();
+
+// The process id in a replacing file's temporary name (.kosmodyn-PID-N-N.tmp),
+// -1 for any other name.
+long TemporaryOwner(std::string_view name);
 
 // Removes the temporaries (.kosmodyn-PID-N-N.tmp) in the folder whose
 // process is not running on this machine. Only for folders that no other

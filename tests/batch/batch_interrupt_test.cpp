@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/temporaries.h"
 #include "batch_harness.h"
 
 namespace {
@@ -49,6 +50,17 @@ TEST(BatchInterrupt, SignalsEndRunsCleanlyWithTheirStatus) {
     EXPECT_FALSE(HasTemporaries(folder, "o")) << c.Args;
     for (const char* unfinished : {"o/film.mp4", "o/survey.csv", "o/sheet.png"})
       EXPECT_FALSE(folder.Exists(unfinished)) << c.Args << " left " << unfinished;
+  }
+}
+
+TEST(BatchInterrupt, OnlyTheNamesOfTemporariesCarryAnOwner) {
+  struct Case { const char* Name; long Pid; };
+  for (const Case c : {Case{".kosmodyn-4242-0-0.tmp", 4242}, Case{".kosmodyn-1-17-63.tmp", 1},
+                       Case{".kosmodyn-4242-0.tmp", -1}, Case{".kosmodyn-4242-0-0.tmpx", -1},
+                       Case{"kosmodyn-4242-0-0.tmp", -1}, Case{".kosmodyn--0-0.tmp", -1},
+                       Case{".kosmodyn-+42-0-0.tmp", -1}, Case{".kosmodyn-42-x-0.tmp", -1},
+                       Case{".kosmodyn-9999999999-0-0.tmp", -1}, Case{".kosmodyn-notes.tmp", -1}, Case{"", -1}}) {
+    EXPECT_EQ(kd::batch::TemporaryOwner(c.Name), c.Pid) << c.Name;
   }
 }
 
