@@ -143,7 +143,7 @@ int RunCommandLine(int argc, const char* const* argv) {
     if (!quiet) std::cout << line << '\n';
   };
   std::optional<InterruptHandling> interrupts;
-  if (renderCommand->parsed() || surveyCommand->parsed()) interrupts.emplace();
+  if (renderCommand->parsed() || surveyCommand->parsed() || fitCommand->parsed()) interrupts.emplace();
   try {
     if (renderCommand->parsed()) {
       const SimFile file = ReadSimFile(render.SimPath);

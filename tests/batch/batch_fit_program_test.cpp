@@ -118,7 +118,9 @@ TEST(BatchFitProgram, CtrlCLeavesTheBestSoFarCompleteAndNoTemporaries) {
   for (const std::string& arg : With(PrepareTarget(folder), {"--minutes", "10", "--jobs", "2", "--out", "out"}))
     command += " '" + arg + "'";
   const auto result = RunShell(command + " & sleep 4; kill -INT $!; wait $!", folder.Dir());
-  ASSERT_EQ(result.Status, 0) << result.Err;
+  // Ended as interrupted, as every subcommand ends, after its results.
+  EXPECT_EQ(result.Status, 128 + 2) << result.Err;
+  EXPECT_EQ(result.Err, "kosmodyn-batch: interrupted by SIGINT\n");
   EXPECT_NE(result.Out.find("interrupted after"), std::string::npos) << result.Out;
   EXPECT_EQ(folder.Files("out"), (std::vector<std::string>{"BEST.SIM", "best.png", "fit.csv"}));
   EXPECT_GE(CsvRows(folder.Read("out/fit.csv")).size(), 2u);

@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -19,6 +17,7 @@
 #include "batch/options.h"
 #include "batch/render.h"
 #include "batch/survey.h"
+#include "batch/temporaries.h"
 #include "platform/replacing_file.h"
 
 namespace kd::batch {
@@ -27,31 +26,6 @@ namespace {
 
 constexpr long DefaultEvaluations = 20000;
 constexpr double SmallestMassRatio = 0.01, LargestMassRatio = 100;
-
-// Ctrl+C ends the search; the best found so far is then written.
-std::atomic<bool> Interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-extern "C" void OnInterrupt(int) { Interrupted.store(true); }
-
-// SIGINT and SIGTERM set Interrupted while a fit runs; the old handlers come back after.
-class InterruptCatcher {
- public:
-  InterruptCatcher() {
-    Interrupted.store(false);
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &oldInterrupt_);
-    sigaction(SIGTERM, &action, &oldTerminate_);
-  }
-  ~InterruptCatcher() {
-    sigaction(SIGINT, &oldInterrupt_, nullptr);
-    sigaction(SIGTERM, &oldTerminate_, nullptr);
-  }
-
- private:
-  struct sigaction oldInterrupt_ {}, oldTerminate_ {};
-};
 
 double NumberIn(const std::string& text, const std::string& option) {
   char* end = nullptr;
@@ -90,7 +64,7 @@ FitSettings SettingsOf(const FitRequest& r) {
     UsageFail("--particles: 100.." + std::to_string(MaxParticles) + " per galaxy");
   s.Model.ParticlesPerGalaxy = r.Particles;
   s.Model.Seed = static_cast<uint64_t>(r.Seed);
-  if (!r.Integrator.empty()) s.Model.Method = ParseIntegrator(r.Integrator);
+  s.Model.Method = r.Integrator.empty() ? DefaultIntegrator : ParseIntegrator(r.Integrator);
   return s;
 }
 
@@ -191,8 +165,9 @@ CLI::App* AddFitCommand(CLI::App& app, FitRequest& r) {
       ->type_name("R")->check(CLI::Range(1, 100000));
   fit->add_option("--seed", r.Seed, "seed of the search and of the random discs (default 1)")->type_name("S");
   fit->add_option("--particles", r.Particles, "particles per galaxy of each candidate (default 2000)")->type_name("N");
-  fit->add_option("--integrator", r.Integrator, "the candidates' integrator (default leapfrog)")
-      ->type_name("classic|leapfrog");
+  fit->add_option("--integrator", r.Integrator, "the candidates' integrator (default: the companion's, " +
+                                                    std::string(IntegratorName(DefaultIntegrator)) + ")")
+      ->type_name(IntegratorChoices());
   fit->add_option("--out", r.OutDir, "folder of the results (default: the current one)")->type_name("DIR");
   fit->add_option("--movie", r.MoviePath, "a film of the best encounter up to the fitted moment")
       ->type_name("FILE.mp4|.webm|.gif");
@@ -249,16 +224,19 @@ void RunFit(const FitRequest& r, const std::string& program, std::ostream& out) 
   }
 
   PrepareOutputFolder(r.OutDir);
-  InterruptCatcher catcher;
-  SearchResult result = Search(context, plan, Interrupted, ProgressLine(plan));
+  RemoveStaleTemporaries(r.OutDir);
+  // Ctrl+C ends the search; the best found so far is then written, and the
+  // program ends as interrupted.
+  SearchResult result = Search(context, plan, InterruptCame, ProgressLine(plan));
   if (isatty(STDERR_FILENO) == 1) std::fprintf(stderr, "\r\033[K");
-  const bool stopped = Interrupted.load();
+  const bool stopped = InterruptCame();
   if (r.OnlyIsland >= 0) {
     std::vector<Candidate> kept = result.Best;
     for (const auto& [family, best] : result.Family) kept.push_back(best);
     WriteLines((std::filesystem::path(r.OutDir) / PieceName(r.OnlyIsland)).string(),
                CandidateLines(kept));
     out << "island " << r.OnlyIsland << ": " << result.Evaluations << " evaluations\n";
+    ThrowIfInterrupted();
     return;
   }
   WriteFitResults(r.OutDir, context, target, result, r.MoviePath);
@@ -266,6 +244,7 @@ void RunFit(const FitRequest& r, const std::string& program, std::ostream& out) 
       << ShortNumber(std::round(result.Seconds * 10) / 10) << " s (" << ShortNumber(std::round(result.Evaluations / std::max(result.Seconds, 1e-9)))
       << "/s); best score " << Fixed(result.Best.front().Value, 3) << "; the best of each family:\n"
       << FamilySummary(result);
+  ThrowIfInterrupted();
 }
 
 }  // namespace kd::batch

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "batch/options.h"
 #include "engine/density_picture.h"
 #include "engine/integrator.h"
 #include "engine/parameters.h"
@@ -64,7 +65,7 @@ struct ModelSettings {
   double TotalMass = 0.6;  // mass units, shared as the ratio says (the built-in pair's sum)
   double LargestStep = 0.5;  // time units
   uint64_t Seed = 1;         // the random discs: the same for every candidate
-  Integrator Method = Integrator::Leapfrog;
+  Integrator Method = DefaultIntegrator;  // the companion's
 };
 
 // The start of the run and the steps to the fitted moment: the orbit begins

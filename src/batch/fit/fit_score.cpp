@@ -52,7 +52,7 @@ std::optional<ModelPlan> PlanCandidate(const FitContext& c, EncounterGuess& gues
 }
 
 Candidate EvaluateGuess(const FitContext& c, const EncounterGuess& asked, Described how,
-                        const std::atomic<bool>* stop) {
+                        StopRequested stop) {
   Candidate result;
   EncounterGuess guess = asked;
   const std::optional<ModelPlan> plan = PlanCandidate(c, guess, how);
@@ -61,7 +61,7 @@ Candidate EvaluateGuess(const FitContext& c, const EncounterGuess& asked, Descri
   if (!plan) return result;
   const std::unique_ptr<Simulation> sim = StartModel(*plan, c.Settings.Model);
   for (int step = 0; step < plan->Parameters.NumberOfSteps; ++step) {
-    if (stop && (step & 63) == 0 && stop->load(std::memory_order_relaxed)) return result;
+    if (stop && (step & 63) == 0 && stop()) return result;
     Step(*sim, c.Settings.Model.Method);
   }
   const std::optional<SkyView> view = ModelView(CoresNow(*sim), guess, c.Centre1, c.Centre2);
@@ -85,7 +85,7 @@ Candidate EvaluateGuess(const FitContext& c, const EncounterGuess& asked, Descri
   return result;
 }
 
-Candidate Evaluate(const FitContext& c, const double unit[FitDimensions], const std::atomic<bool>* stop) {
+Candidate Evaluate(const FitContext& c, const double unit[FitDimensions], StopRequested stop) {
   Candidate result = EvaluateGuess(c, GuessOf(unit, c.Settings.Ranges), Described::BySearch, stop);
   std::copy(unit, unit + FitDimensions, result.Unit);
   return result;

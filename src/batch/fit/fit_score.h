@@ -27,7 +27,9 @@ struct FitSettings {
 // cost grows with the square of the miss; the same for 30 km/s of velocity.
 constexpr double ScalePenalty = 0.05, ScaleTolerance = 0.1;
 constexpr double VelocityPenalty = 0.05, VelocityTolerance_kms = 30;
-constexpr double WorstValue = -10;  // a candidate that cannot be set up or seen
+constexpr double WorstValue = -10;
+// Asked now and then during a run: true ends the work early.
+using StopRequested = bool (*)();  // a candidate that cannot be set up or seen
 
 // What every candidate is compared with, made once and only read after.
 struct FitContext {
@@ -61,9 +63,9 @@ std::optional<ModelPlan> PlanCandidate(const FitContext& context, EncounterGuess
 
 // Runs and scores a guess; gives up early (WorstValue) once `stop` is set.
 Candidate EvaluateGuess(const FitContext& context, const EncounterGuess& guess, Described how,
-                        const std::atomic<bool>* stop = nullptr);
+                        StopRequested stop = nullptr);
 // The same for the search's unit coordinates (kept as they are in the candidate).
-Candidate Evaluate(const FitContext& context, const double unit[FitDimensions], const std::atomic<bool>* stop = nullptr);
+Candidate Evaluate(const FitContext& context, const double unit[FitDimensions], StopRequested stop = nullptr);
 
 // How a disc looks in the target: the second moments of the light around its
 // centre (within half the centres' distance) give the ellipse of a tilted

@@ -33,7 +33,7 @@ constexpr double StaleImprovement = 5e-3;
 
 struct Shared {
   const FitContext* Context;
-  const std::atomic<bool>* Stop;
+  StopRequested Stop;
   std::mutex Lock;
   std::condition_variable Changed;
   SearchResult Result;
@@ -51,7 +51,7 @@ struct FitProblem {
   pagmo::vector_double fitness(const pagmo::vector_double& x) const {
     Candidate candidate = Evaluate(*Work->Context, x.data(), Work->Stop);
     candidate.Island = Island;
-    if (!Work->Stop->load()) {
+    if (!Work->Stop()) {
       ++*Evaluations;
       std::lock_guard<std::mutex> hold(Work->Lock);
       Keep(Work->Result, candidate);
@@ -94,7 +94,7 @@ void RunIsland(Shared& work, const SearchPlan& plan, int island, Clock::time_poi
   std::atomic<long> evaluations{0};
   const FitProblem udp{&work, island, &evaluations};
   const auto budgetLeft = [&] {
-    if (work.Stop->load()) return false;
+    if (work.Stop()) return false;
     if (plan.EvaluationsPerIsland > 0 && evaluations >= plan.EvaluationsPerIsland) return false;
     return !(plan.Seconds > 0 && Clock::now() >= deadline);
   };
@@ -130,11 +130,11 @@ void Keep(SearchResult& r, const Candidate& c) {
   if (r.Best.size() > KeptCandidates) r.Best.pop_back();
 }
 
-SearchResult Search(const FitContext& context, const SearchPlan& plan, const std::atomic<bool>& stop,
+SearchResult Search(const FitContext& context, const SearchPlan& plan, StopRequested stop,
                     const SearchProgress& progress) {
   Shared work;
   work.Context = &context;
-  work.Stop = &stop;
+  work.Stop = stop;
   const Clock::time_point start = Clock::now();
   const Clock::time_point deadline =
       start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(plan.Seconds));

@@ -39,8 +39,8 @@ struct SearchResult {
 // Called a few times a second from the calling thread while the islands work.
 using SearchProgress = std::function<void(long evaluations, double bestValue, double seconds)>;
 
-// Stops early, with everything found so far, once `stop` is set.
-SearchResult Search(const FitContext& context, const SearchPlan& plan, const std::atomic<bool>& stop,
+// Stops early, with everything found so far, once `stop` says so.
+SearchResult Search(const FitContext& context, const SearchPlan& plan, StopRequested stop,
                     const SearchProgress& progress);
 
 // Adds a candidate to a result's lists (the search's own bookkeeping; also
