@@ -45,14 +45,32 @@ StepConstants ConstantsNow(const Simulation& sim) {
   return MakeStepConstants(MakeRunConstants(sim.Run), sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
 }
 
+// How far the velocities lag the positions (for the drag of friction).
+double VelocityLag(const Simulation& sim) { return sim.HalfStepVelocities ? 0.5 * sim.Run.Step : 0.0; }
+
+void KickSomeParticles(const Simulation& sim, const StepConstants& c, double kick, const float* x, const float* y,
+                       const float* z, float* vx, float* vy, float* vz, int count) {
+  if (sim.Potentials)
+    KickParticlesIn(MakePotentialConstants(*sim.Potentials, sim.Run), c, kick, x, y, z, vx, vy, vz, count);
+  else
+    KickParticles(c, kick, x, y, z, vx, vy, vz, count);
+}
+
+void KickBothCores(const Simulation& sim, double kick, GalaxyState& core2, GalaxyState& core1) {
+  if (sim.Potentials)
+    KickCoresIn(MakePotentialConstants(*sim.Potentials, sim.Run), VelocityLag(sim), kick, core2, core1);
+  else
+    KickCores(MakeRunConstants(sim.Run), kick, core2, core1);
+}
+
 // Every particle and both cores kicked by `kick` at the present positions.
 void KickAll(Simulation& sim, double kick) {
   const StepConstants c = ConstantsNow(sim);
   for (int g : {2, 1}) {
     const ParticleSet& p = sim.Particles[g];
-    KickParticles(c, kick, p.X, p.Y, p.Z, p.VX, p.VY, p.VZ, CountOf(sim, g));
+    KickSomeParticles(sim, c, kick, p.X, p.Y, p.Z, p.VX, p.VY, p.VZ, CountOf(sim, g));
   }
-  KickCores(MakeRunConstants(sim.Run), kick, sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
+  KickBothCores(sim, kick, sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
 }
 
 }  // namespace
@@ -69,12 +87,19 @@ StepConstants BeginStep(Simulation& sim, Integrator integrator) {
 
 void StepParticles(const Simulation& sim, const StepConstants& c, int galaxy, int first, int count) {
   const ParticleSet& p = sim.Particles[galaxy];
+  if (sim.Potentials) {
+    StepParticlesIn(MakePotentialConstants(*sim.Potentials, sim.Run), c, p.X + first, p.Y + first, p.Z + first,
+                    p.VX + first, p.VY + first, p.VZ + first, count);
+    return;
+  }
   sim.Kernel(c, p.X + first, p.Y + first, p.Z + first, p.VX + first, p.VY + first, p.VZ + first, count);
 }
 
 void FinishStep(Simulation& sim, Integrator integrator) {
   const RunConstants k = MakeRunConstants(sim.Run);
-  if (integrator == Integrator::Leapfrog) StepCoresLeapfrog(k, sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
+  if (sim.Potentials)
+    StepCoresIn(MakePotentialConstants(*sim.Potentials, sim.Run), VelocityLag(sim), sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
+  else if (integrator == Integrator::Leapfrog) StepCoresLeapfrog(k, sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
   else StepCores(k, sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
   ++sim.Run.StepCounter;
 }
@@ -95,8 +120,8 @@ Velocity ParticleVelocity(const Simulation& sim, int galaxy, int index) {
   const ParticleSet& p = sim.Particles[galaxy];
   Velocity v{p.VX[index], p.VY[index], p.VZ[index]};
   if (sim.HalfStepVelocities)
-    KickParticles(ConstantsNow(sim), 0.5 * sim.Run.Step, p.X + index, p.Y + index, p.Z + index, &v.X, &v.Y,
-                  &v.Z, 1);
+    KickSomeParticles(sim, ConstantsNow(sim), 0.5 * sim.Run.Step, p.X + index, p.Y + index, p.Z + index, &v.X,
+                      &v.Y, &v.Z, 1);
   return v;
 }
 
@@ -106,7 +131,7 @@ Velocity CoreVelocity(const Simulation& sim, int galaxy) {
     return {g.VelocityX, g.VelocityY, g.VelocityZ};
   }
   GalaxyState cores[3] = {{}, sim.Run.Galaxy[1], sim.Run.Galaxy[2]};
-  KickCores(MakeRunConstants(sim.Run), 0.5 * sim.Run.Step, cores[2], cores[1]);
+  KickBothCores(sim, 0.5 * sim.Run.Step, cores[2], cores[1]);
   return {cores[galaxy].VelocityX, cores[galaxy].VelocityY, cores[galaxy].VelocityZ};
 }
 

@@ -1,0 +1,63 @@
+// A step of two galaxies with mass profiles (potential.h) and, if asked for,
+// dynamical friction between their cores. The menus' point masses never come
+// here: their step is step_kernel's, bit for bit.
+//
+// Particles feel both profiles: a = -sum_g PullFactor_g(|x - C_g|) (x - C_g),
+// a point mass softened by EpsilonParticle.
+//
+// The cores pull on each other with G M1(<r) M2(<r) / r^2, each galaxy's mass
+// within the separation r (a point mass softened by EpsilonGalaxy): a point
+// core in the other's halo feels the halo's pull as a test mass does, well
+// separated galaxies pull as point masses, and the pulls are equal and
+// opposite and depend on r alone, so the pair keeps its momentum and, without
+// friction, its energy.
+//
+// Friction: each core is dragged through the other's halo (potential.h's
+// DragFactor, the relative velocity of the cores), and the halo's core takes
+// the opposite force, so the pair's momentum is kept. The drag depends on the
+// velocities: when they lag the positions by half a step (the leapfrog), it
+// is taken at the velocities brought to the positions' time by the pull alone.
+#pragma once
+
+#include "engine/parameters.h"
+#include "engine/potential.h"
+#include "engine/step_kernel.h"
+
+namespace kd {
+
+constexpr double DefaultCoulombLogarithm = 3;
+
+struct GalaxyPotentials {
+  Profile Galaxy[3];  // [1] and [2]
+  bool Friction = false;
+  double CoulombLogarithm = DefaultCoulombLogarithm;
+};
+
+// The constants of the run for the steps below.
+struct PotentialConstants {
+  Profile Galaxy[3];
+  double GM[3];  // Gravity x Mass
+  double EpsilonParticle_kpc, EpsilonCore_kpc;
+  double H;
+  bool Friction;
+  double CoulombLogarithm;
+};
+PotentialConstants MakePotentialConstants(const GalaxyPotentials& potentials, const RunState& run);
+
+// As KickParticles and the particle kernels, under the profiles; the cores
+// stand where `c` says (c's masses are not used).
+void KickParticlesIn(const PotentialConstants& k, const StepConstants& c, double kick, const float* x,
+                     const float* y, const float* z, float* vx, float* vy, float* vz, int count);
+void StepParticlesIn(const PotentialConstants& k, const StepConstants& c, float* x, float* y, float* z,
+                     float* vx, float* vy, float* vz, int count);
+
+// Both cores' accelerations (stored in the states) at their positions; the
+// velocities lag the positions by velocityLag (0 or half a step).
+void CoreAccelerationsIn(const PotentialConstants& k, double velocityLag, GalaxyState& core2, GalaxyState& core1);
+// Kicks both cores by their accelerations times `kick`, positions unchanged.
+void KickCoresIn(const PotentialConstants& k, double velocityLag, double kick, GalaxyState& core2,
+                 GalaxyState& core1);
+// A whole kick and a drift of both cores.
+void StepCoresIn(const PotentialConstants& k, double velocityLag, GalaxyState& core2, GalaxyState& core1);
+
+}  // namespace kd
