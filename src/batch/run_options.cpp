@@ -16,6 +16,9 @@ RunSettings MakeRunSettings(const SimFile& file, const RunOptionTexts& texts) {
   settings.ParticlesPerGalaxy = texts.Particles;
   settings.Seed = static_cast<uint64_t>(texts.Seed);
   settings.Threads = texts.Threads;
+  settings.Potentials = MakePotentials(texts.Potentials, settings.Parameters);
+  if (settings.Potentials && settings.Method == Integrator::Classic)
+    UsageFail("--potential, --friction: extended galaxies run with --integrator leapfrog, not classic");
   return settings;
 }
 
@@ -29,6 +32,8 @@ std::vector<std::string> RunOptionArguments(const RunOptionTexts& texts) {
   if (texts.Threads != 1) args.insert(args.end(), {"--threads", std::to_string(texts.Threads)});
   if (texts.Size != "640x480") args.insert(args.end(), {"--size", texts.Size});
   if (texts.Style != "vga") args.insert(args.end(), {"--style", texts.Style});
+  const std::vector<std::string> potentials = PotentialArguments(texts.Potentials);
+  args.insert(args.end(), potentials.begin(), potentials.end());
   return args;
 }
 
