@@ -12,53 +12,46 @@ struct Vector {
 
 double Length(const Vector& v) { return std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z); }
 
-// The acceleration of a particle at (x, y, z) under both galaxies.
-Vector ParticlePull(const PotentialConstants& k, const StepConstants& c, float x, float y, float z) {
-  const Vector d2{double{x} - c.C2x, double{y} - c.C2y, double{z} - c.C2z};
-  const Vector d1{double{x} - c.C1x, double{y} - c.C1y, double{z} - c.C1z};
-  const double f2 = PullFactor(k.Galaxy[2], k.GM[2], Length(d2), k.EpsilonParticle_kpc);
-  const double f1 = PullFactor(k.Galaxy[1], k.GM[1], Length(d1), k.EpsilonParticle_kpc);
-  return {-f2 * d2.X - f1 * d1.X, -f2 * d2.Y - f1 * d1.Y, -f2 * d2.Z - f1 * d1.Z};
-}
-
 void Kick(float& v, double a, double kick) { v = static_cast<float>(v + a * kick); }
 
 Vector PositionOf(const GalaxyState& g) { return {g.PositionX, g.PositionY, g.PositionZ}; }
 
 }  // namespace
 
-PotentialConstants MakePotentialConstants(const GalaxyPotentials& potentials, const RunState& run) {
-  PotentialConstants k{};
-  for (int g = 1; g <= 2; ++g) {
-    k.Galaxy[g] = potentials.Galaxy[g];
-    k.GM[g] = double{run.Gravity} * run.Galaxy[g].Mass;
+void ProfilePull(const StepConstants& c, double x2, double y2, double z2, double x1, double y1, double z1, double x,
+                 double y, double z, double a[3]) {
+  const GalaxyPotentials& p = *c.Potentials;
+  const double eps = std::sqrt(double{c.Ep});
+  const Vector d2{x - x2, y - y2, z - z2}, d1{x - x1, y - y1, z - z1};
+  const double f2 = PullFactor(p.Galaxy[2], c.GM2, Length(d2), eps);
+  const double f1 = PullFactor(p.Galaxy[1], c.GM1, Length(d1), eps);
+  a[0] = -f2 * d2.X - f1 * d1.X;
+  a[1] = -f2 * d2.Y - f1 * d1.Y;
+  a[2] = -f2 * d2.Z - f1 * d1.Z;
+}
+
+void KickParticlesIn(const StepConstants& c, double kick, const float* x, const float* y, const float* z, float* vx,
+                     float* vy, float* vz, int count) {
+  for (int i = 0; i < count; ++i) {
+    double a[3];
+    ProfilePull(c, c.C2x, c.C2y, c.C2z, c.C1x, c.C1y, c.C1z, x[i], y[i], z[i], a);
+    Kick(vx[i], a[0], kick);
+    Kick(vy[i], a[1], kick);
+    Kick(vz[i], a[2], kick);
   }
-  k.EpsilonParticle_kpc = run.EpsilonParticle;
+}
+
+PotentialConstants MakePotentialConstants(const GalaxyPotentials& potentials, const RunState& run) {
+  const RunConstants runConstants = MakeRunConstants(run);
+  PotentialConstants k{};
+  for (int g = 1; g <= 2; ++g) k.Galaxy[g] = potentials.Galaxy[g];
+  k.GM[1] = runConstants.GM1;
+  k.GM[2] = runConstants.GM2;
   k.EpsilonCore_kpc = run.EpsilonGalaxy;
   k.H = run.Step;
   k.Friction = potentials.Friction;
   k.CoulombLogarithm = potentials.CoulombLogarithm;
   return k;
-}
-
-void KickParticlesIn(const PotentialConstants& k, const StepConstants& c, double kick, const float* x,
-                     const float* y, const float* z, float* vx, float* vy, float* vz, int count) {
-  for (int i = 0; i < count; ++i) {
-    const Vector a = ParticlePull(k, c, x[i], y[i], z[i]);
-    Kick(vx[i], a.X, kick);
-    Kick(vy[i], a.Y, kick);
-    Kick(vz[i], a.Z, kick);
-  }
-}
-
-void StepParticlesIn(const PotentialConstants& k, const StepConstants& c, float* x, float* y, float* z,
-                     float* vx, float* vy, float* vz, int count) {
-  KickParticlesIn(k, c, k.H, x, y, z, vx, vy, vz, count);
-  for (int i = 0; i < count; ++i) {
-    x[i] = static_cast<float>(x[i] + double{vx[i]} * k.H);
-    y[i] = static_cast<float>(y[i] + double{vy[i]} * k.H);
-    z[i] = static_cast<float>(z[i] + double{vz[i]} * k.H);
-  }
 }
 
 void CoreAccelerationsIn(const PotentialConstants& k, double velocityLag, GalaxyState& core2, GalaxyState& core1) {

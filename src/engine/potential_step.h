@@ -33,23 +33,24 @@ struct GalaxyPotentials {
   double CoulombLogarithm = DefaultCoulombLogarithm;
 };
 
-// The constants of the run for the steps below.
+// The acceleration `a` of a particle at (x, y, z) under c's profiles (set),
+// the cores at (x2, y2, z2) and (x1, y1, z1); core_forces.h's CoreForces.
+void ProfilePull(const StepConstants& c, double x2, double y2, double z2, double x1, double y1, double z1, double x,
+                 double y, double z, double a[3]);
+// As KickParticles, under c's profiles (set), the cores where c has them.
+void KickParticlesIn(const StepConstants& c, double kick, const float* x, const float* y, const float* z, float* vx,
+                     float* vy, float* vz, int count);
+
+// The constants of the run for the cores' steps below.
 struct PotentialConstants {
   Profile Galaxy[3];
-  double GM[3];  // Gravity x Mass
-  double EpsilonParticle_kpc, EpsilonCore_kpc;
+  double GM[3];  // Gravity x Mass, in the float rounding the particles see
+  double EpsilonCore_kpc;
   double H;
   bool Friction;
   double CoulombLogarithm;
 };
 PotentialConstants MakePotentialConstants(const GalaxyPotentials& potentials, const RunState& run);
-
-// As KickParticles and the particle kernels, under the profiles; the cores
-// stand where `c` says (c's masses are not used).
-void KickParticlesIn(const PotentialConstants& k, const StepConstants& c, double kick, const float* x,
-                     const float* y, const float* z, float* vx, float* vy, float* vz, int count);
-void StepParticlesIn(const PotentialConstants& k, const StepConstants& c, float* x, float* y, float* z,
-                     float* vx, float* vy, float* vz, int count);
 
 // Both cores' accelerations (stored in the states) at their positions; the
 // velocities lag the positions by velocityLag (0 or half a step).
