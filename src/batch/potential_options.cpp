@@ -25,8 +25,15 @@ constexpr Key CoulombLogarithm{"", 0.1, 30, ""};
 
 std::string Quoted(std::string_view text) { return QuotedText(text, '\''); }
 
+// The shortest text that reads back as the value: 10000, 0.01.
+std::string Exact(double value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return std::string(text, end);
+}
+
 std::string Range(const Key& key) {
-  return ShortNumber(key.Minimum) + ".." + ShortNumber(key.Maximum) + (*key.Unit ? std::string(" ") + key.Unit : "");
+  return Exact(key.Minimum) + ".." + Exact(key.Maximum) + (*key.Unit ? std::string(" ") + key.Unit : "");
 }
 
 // A finite decimal number within the key's range, the whole text.
@@ -78,7 +85,7 @@ ProfileChoice ParseProfile(std::string_view option, std::string_view text) {
     choice.Shape.Truncation_kpc = *values[1];
     choice.Speed_kms = values[2];
     if (*values[1] <= *values[0])
-      UsageFail(std::string(option) + ": cut=" + ShortNumber(*values[1]) + " is not beyond core=" + ShortNumber(*values[0]));
+      UsageFail(std::string(option) + ": cut=" + Exact(*values[1]) + " is not beyond core=" + Exact(*values[0]));
   } else if (*kind != ProfileKind::Point) {
     choice.Shape.Scale_kpc = *values[0];
   }

@@ -54,7 +54,29 @@ PotentialConstants MakePotentialConstants(const GalaxyPotentials& potentials, co
   return k;
 }
 
-void CoreAccelerationsIn(const PotentialConstants& k, double velocityLag, GalaxyState& core2, GalaxyState& core1) {
+namespace {
+
+// The cores' pull on each other and the drag on their relative velocity u:
+// du/dt = (A1 - A2) - Drag u, the pair's centre of mass untouched by either.
+struct CorePulls {
+  Vector A1, A2;  // the pull alone
+  double Drag;    // 1 / time; 0 without friction
+};
+
+// u after `time` under a constant pull difference and drag: the exact
+// solution u e^(-D t) + a (1 - e^(-D t)) / D, stable however strong the drag.
+Vector Relax(const Vector& u, const Vector& a, double drag, double time) {
+  if (!(drag > 0)) return {u.X + a.X * time, u.Y + a.Y * time, u.Z + a.Z * time};
+  const double keep = std::exp(-drag * time), gain = -std::expm1(-drag * time) / drag;
+  return {u.X * keep + a.X * gain, u.Y * keep + a.Y * gain, u.Z * keep + a.Z * gain};
+}
+
+Vector RelativeVelocity(const GalaxyState& core2, const GalaxyState& core1) {
+  return {double{core1.VelocityX} - core2.VelocityX, double{core1.VelocityY} - core2.VelocityY,
+          double{core1.VelocityZ} - core2.VelocityZ};
+}
+
+CorePulls PullsOf(const PotentialConstants& k, double velocityLag, const GalaxyState& core2, const GalaxyState& core1) {
   const Vector p2 = PositionOf(core2), p1 = PositionOf(core1);
   const Vector d{p2.X - p1.X, p2.Y - p1.Y, p2.Z - p1.Z};  // from core 1 to core 2
   const double r = Length(d), eps = k.EpsilonCore_kpc;
@@ -62,34 +84,61 @@ void CoreAccelerationsIn(const PotentialConstants& k, double velocityLag, Galaxy
   // G M1(<r) M2(<r) / r^3 over each core's own mass.
   const double pullOn2 = PullFactor(g1, k.GM[1], r, eps) * EnclosedGM(g2, 1, r, eps);
   const double pullOn1 = PullFactor(g2, k.GM[2], r, eps) * EnclosedGM(g1, 1, r, eps);
-  Vector a2{-pullOn2 * d.X, -pullOn2 * d.Y, -pullOn2 * d.Z};
-  Vector a1{pullOn1 * d.X, pullOn1 * d.Y, pullOn1 * d.Z};
-  if (k.Friction && k.GM[1] > 0 && k.GM[2] > 0) {
-    // Core 1's velocity relative to core 2, at the positions' time.
-    const double lag = velocityLag;
-    const Vector v{core1.VelocityX + a1.X * lag - core2.VelocityX - a2.X * lag,
-                   core1.VelocityY + a1.Y * lag - core2.VelocityY - a2.Y * lag,
-                   core1.VelocityZ + a1.Z * lag - core2.VelocityZ - a2.Z * lag};
-    const double speed = Length(v), ln = k.CoulombLogarithm;
-    const double drag1 = DragFactor(g2, k.GM[2], r, k.GM[1], speed, ln);  // core 1 through halo 2
-    const double drag2 = DragFactor(g1, k.GM[1], r, k.GM[2], speed, ln);  // core 2 through halo 1
-    // Each drag with its reaction on the other core: the momenta balance.
-    const double on1 = drag1 + k.GM[2] / k.GM[1] * drag2;
-    const double on2 = k.GM[1] / k.GM[2] * drag1 + drag2;
-    a1 = {a1.X - on1 * v.X, a1.Y - on1 * v.Y, a1.Z - on1 * v.Z};
-    a2 = {a2.X + on2 * v.X, a2.Y + on2 * v.Y, a2.Z + on2 * v.Z};
-  }
-  core2.AccelerationX = static_cast<float>(a2.X);
-  core2.AccelerationY = static_cast<float>(a2.Y);
-  core2.AccelerationZ = static_cast<float>(a2.Z);
-  core1.AccelerationX = static_cast<float>(a1.X);
-  core1.AccelerationY = static_cast<float>(a1.Y);
-  core1.AccelerationZ = static_cast<float>(a1.Z);
+  CorePulls pulls{{pullOn1 * d.X, pullOn1 * d.Y, pullOn1 * d.Z}, {-pullOn2 * d.X, -pullOn2 * d.Y, -pullOn2 * d.Z}, 0};
+  if (!k.Friction || !(k.GM[1] > 0) || !(k.GM[2] > 0)) return pulls;
+  // Core 1 dragged through halo 2 and core 2 through halo 1, each with the
+  // reaction on the other core: drag_1 (1 + M1/M2) + drag_2 (1 + M2/M1) on u.
+  const auto dragAt = [&](double speed) {
+    const double ln = k.CoulombLogarithm;
+    const double drag1 = DragFactor(g2, k.GM[2], r, k.GM[1], speed, ln);
+    const double drag2 = DragFactor(g1, k.GM[1], r, k.GM[2], speed, ln);
+    return drag1 * (1 + k.GM[1] / k.GM[2]) + drag2 * (1 + k.GM[2] / k.GM[1]);
+  };
+  // The drag at u brought to the positions' time: first at the lagging u.
+  const Vector u = RelativeVelocity(core2, core1);
+  const Vector a{pulls.A1.X - pulls.A2.X, pulls.A1.Y - pulls.A2.Y, pulls.A1.Z - pulls.A2.Z};
+  pulls.Drag = dragAt(Length(u));
+  if (velocityLag > 0) pulls.Drag = dragAt(Length(Relax(u, a, pulls.Drag, velocityLag)));
+  return pulls;
 }
+
+void Store(const Vector& a, GalaxyState& g) {
+  g.AccelerationX = static_cast<float>(a.X);
+  g.AccelerationY = static_cast<float>(a.Y);
+  g.AccelerationZ = static_cast<float>(a.Z);
+}
+
+}  // namespace
 
 void KickCoresIn(const PotentialConstants& k, double velocityLag, double kick, GalaxyState& core2,
                  GalaxyState& core1) {
-  CoreAccelerationsIn(k, velocityLag, core2, core1);
+  const CorePulls pulls = PullsOf(k, velocityLag, core2, core1);
+  const double m1 = k.GM[1], m2 = k.GM[2];
+  const Vector u = RelativeVelocity(core2, core1);
+  if (pulls.Drag > 0) {
+    // The centre of mass keeps its velocity; u relaxes under pull and drag.
+    const Vector a{pulls.A1.X - pulls.A2.X, pulls.A1.Y - pulls.A2.Y, pulls.A1.Z - pulls.A2.Z};
+    const Vector next = Relax(u, a, pulls.Drag, kick);
+    const double share1 = m2 / (m1 + m2), share2 = m1 / (m1 + m2);
+    const auto mean = [&](float v1, float v2) { return (m1 * v1 + m2 * v2) / (m1 + m2); };
+    const Vector centre{mean(core1.VelocityX, core2.VelocityX), mean(core1.VelocityY, core2.VelocityY),
+                        mean(core1.VelocityZ, core2.VelocityZ)};
+    // The accelerations stored: the change of velocity over the kick.
+    const double perTime = kick != 0 ? 1 / kick : 0;
+    Store({(next.X - u.X) * share1 * perTime, (next.Y - u.Y) * share1 * perTime, (next.Z - u.Z) * share1 * perTime},
+          core1);
+    Store({-(next.X - u.X) * share2 * perTime, -(next.Y - u.Y) * share2 * perTime, -(next.Z - u.Z) * share2 * perTime},
+          core2);
+    core1.VelocityX = static_cast<float>(centre.X + share1 * next.X);
+    core1.VelocityY = static_cast<float>(centre.Y + share1 * next.Y);
+    core1.VelocityZ = static_cast<float>(centre.Z + share1 * next.Z);
+    core2.VelocityX = static_cast<float>(centre.X - share2 * next.X);
+    core2.VelocityY = static_cast<float>(centre.Y - share2 * next.Y);
+    core2.VelocityZ = static_cast<float>(centre.Z - share2 * next.Z);
+    return;
+  }
+  Store(pulls.A1, core1);
+  Store(pulls.A2, core2);
   for (GalaxyState* g : {&core2, &core1}) {
     Kick(g->VelocityX, g->AccelerationX, kick);
     Kick(g->VelocityY, g->AccelerationY, kick);

@@ -14,9 +14,12 @@
 //
 // Friction: each core is dragged through the other's halo (potential.h's
 // DragFactor, the relative velocity of the cores), and the halo's core takes
-// the opposite force, so the pair's momentum is kept. The drag depends on the
-// velocities: when they lag the positions by half a step (the leapfrog), it
-// is taken at the velocities brought to the positions' time by the pull alone.
+// the opposite force, so the pair's momentum is kept. Near the end of a
+// merger the drag is far stronger than one step can follow (drag x Step
+// above 1), so a kick solves the relative velocity's equation under the
+// kick's pull and drag exactly instead of adding drag x Step; the drag is
+// taken at the relative speed brought to the positions' time (the leapfrog's
+// velocities lag them by half a step).
 #pragma once
 
 #include "engine/parameters.h"
@@ -52,10 +55,9 @@ struct PotentialConstants {
 };
 PotentialConstants MakePotentialConstants(const GalaxyPotentials& potentials, const RunState& run);
 
-// Both cores' accelerations (stored in the states) at their positions; the
-// velocities lag the positions by velocityLag (0 or half a step).
-void CoreAccelerationsIn(const PotentialConstants& k, double velocityLag, GalaxyState& core2, GalaxyState& core1);
-// Kicks both cores by their accelerations times `kick`, positions unchanged.
+// Kicks both cores by their pull and drag over `kick` time units, positions
+// unchanged; the velocities lag the positions by velocityLag (0 or half a
+// step). Stores each core's change of velocity over the kick per time unit.
 void KickCoresIn(const PotentialConstants& k, double velocityLag, double kick, GalaxyState& core2,
                  GalaxyState& core1);
 // A whole kick and a drift of both cores.
