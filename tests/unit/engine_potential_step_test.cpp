@@ -13,6 +13,7 @@
 #include "engine/potential_step.h"
 #include "engine/random_stream.h"
 #include "engine/simulation.h"
+#include "engine/step_threads.h"
 #include "engine/stepping.h"
 
 namespace kd {
@@ -109,6 +110,55 @@ TEST(PotentialStep, DiscsStartOnCircularOrbitsInTheirOwnProfile) {
       const double v = std::hypot(double{p.VX[i]} - core.VelocityX, double{p.VY[i]} - core.VelocityY,
                                   double{p.VZ[i]} - core.VelocityZ);
       EXPECT_NEAR(v, std::sqrt(EnclosedGM(haloes.Galaxy[g], gm, r, 0) / r), 1e-5) << g << " " << i;
+    }
+  }
+}
+
+// Galaxy 2 far away: galaxy 1's particles keep their radii only if every
+// scheme pulls them with the profile their speeds were built for (a point
+// mass of the same whole mass would throw them onto ellipses).
+TEST(PotentialStep, ALoneDiscKeepsItsCirclesUnderEachScheme) {
+  GalaxyPotentials haloes;
+  haloes.Galaxy[1] = {ProfileKind::Hernquist, 3, 0};
+  haloes.Galaxy[2] = {ProfileKind::Plummer, 3, 0};
+  for (Integrator scheme : {Integrator::Leapfrog, Integrator::Adaptive}) {
+    Simulation sim(200);
+    PrepareRunState(sim.Run, DefaultParameters(), 1000);
+    sim.Run.Galaxy[2].PositionX = 1e5f;
+    sim.Potentials = haloes;
+    RandomStream stream(3);
+    BuildGalaxies(sim, std::ref(stream), 200);
+    const auto radius = [&](int i) {
+      const GalaxyState& core = sim.Run.Galaxy[1];
+      const ParticleSet& p = sim.Particles[1];
+      return std::hypot(double{p.X[i]} - core.PositionX, double{p.Y[i]} - core.PositionY,
+                        double{p.Z[i]} - core.PositionZ);
+    };
+    std::vector<double> start(200);
+    for (int i = 0; i < 200; ++i) start[i] = radius(i);
+    for (int n = 0; n < 300; ++n) Step(sim, scheme);
+    double worst = 0;
+    for (int i = 0; i < 200; ++i) worst = std::max(worst, std::fabs(radius(i) / start[i] - 1));
+    EXPECT_LT(worst, 2e-3) << IntegratorName(scheme);
+  }
+}
+
+TEST(PotentialStep, TheSameBitsOnAnyNumberOfThreads) {
+  GalaxyPotentials haloes;
+  haloes.Galaxy[1] = {ProfileKind::Logarithmic, 1, 30};
+  haloes.Galaxy[2] = {ProfileKind::Hernquist, 2, 0};
+  haloes.Friction = true;
+  auto one = DefaultRun(haloes, 3000), three = DefaultRun(haloes, 3000);
+  StepThreads single(1), several(3);
+  for (int n = 0; n < 50; ++n) {
+    single.Step(*one, Integrator::Adaptive);
+    several.Step(*three, Integrator::Adaptive);
+  }
+  for (int g = 1; g <= 2; ++g) {
+    EXPECT_EQ(one->Run.Galaxy[g].PositionX, three->Run.Galaxy[g].PositionX);
+    for (int i = 0; i < 3000; i += 7) {
+      ASSERT_EQ(one->Particles[g].X[i], three->Particles[g].X[i]) << g << " " << i;
+      ASSERT_EQ(one->Particles[g].VY[i], three->Particles[g].VY[i]) << g << " " << i;
     }
   }
 }
