@@ -41,6 +41,16 @@ void KickParticlesIn(const StepConstants& c, double kick, const float* x, const 
   }
 }
 
+void StepParticlesIn(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy, float* vz,
+                     int count) {
+  KickParticlesIn(c, c.H, x, y, z, vx, vy, vz, count);
+  for (int i = 0; i < count; ++i) {
+    x[i] = static_cast<float>(x[i] + double{vx[i]} * c.H);
+    y[i] = static_cast<float>(y[i] + double{vy[i]} * c.H);
+    z[i] = static_cast<float>(z[i] + double{vz[i]} * c.H);
+  }
+}
+
 PotentialConstants MakePotentialConstants(const GalaxyPotentials& potentials, const RunState& run) {
   const RunConstants runConstants = MakeRunConstants(run);
   PotentialConstants k{};

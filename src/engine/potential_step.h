@@ -43,6 +43,10 @@ void ProfilePull(const StepConstants& c, double x2, double y2, double z2, double
 // As KickParticles, under c's profiles (set), the cores where c has them.
 void KickParticlesIn(const StepConstants& c, double kick, const float* x, const float* y, const float* z, float* vx,
                      float* vy, float* vz, int count);
+// As the particle kernels under c's profiles: a kick of c.H at the start
+// positions, then a drift (one pull a particle and step).
+void StepParticlesIn(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy, float* vz,
+                     int count);
 
 // The constants of the run for the cores' steps below.
 struct PotentialConstants {
