@@ -116,7 +116,9 @@ std::string DescribeFile(const SimFile& file, const std::optional<GalaxyPotentia
           ShortNumber(set.Step * MillionYearsPerTimeUnit) + " million years, " + ShortNumber(runTime * MillionYearsPerTimeUnit) +
           " million years in all; softening " + ShortNumber(set.EpsilonParticle) + " kpc (particles), " +
           ShortNumber(set.EpsilonGalaxy) + " kpc (cores)\n";
-  return text + DescribeOrbitLine(set);
+  text += DescribeOrbitLine(set);
+  if (potentials) text += "(the orbit is that of two point masses of the galaxies' whole masses)\n";
+  return text;
 }
 
 }  // namespace kd::batch

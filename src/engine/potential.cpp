@@ -30,6 +30,13 @@ double HernquistDispersionBracket(double x) {
          x / (1 + x) * (25 + 52 * x + 42 * x * x + 12 * x * x * x);
 }
 
+// v0^2 of a logarithmic halo, of the sign of its mass (a mass of 0 or below
+// in a parameter file pulls with 0 or pushes, as a point mass does).
+double LogarithmicSpeedSquared(const Profile& p, double gm) {
+  const double rc = p.Scale_kpc, rt = p.Truncation_kpc;
+  return gm * (rc * rc + rt * rt) / (rt * rt * rt);
+}
+
 bool InsideHalo(const Profile& p, double r) {
   return p.Kind != ProfileKind::Logarithmic || r < p.Truncation_kpc;
 }
@@ -52,10 +59,7 @@ std::string_view ProfileName(ProfileKind kind) {
   return "point";
 }
 
-double LogarithmicSpeed(const Profile& p, double gm) {
-  const double rc = p.Scale_kpc, rt = p.Truncation_kpc;
-  return std::sqrt(gm * (rc * rc + rt * rt) / (rt * rt * rt));
-}
+double LogarithmicSpeed(const Profile& p, double gm) { return std::sqrt(LogarithmicSpeedSquared(p, gm)); }
 
 double LogarithmicGM(const Profile& p, double v0) {
   const double rc = p.Scale_kpc, rt = p.Truncation_kpc;
@@ -72,8 +76,7 @@ double PullFactor(const Profile& p, double gm, double r, double eps) {
     }
     case ProfileKind::Logarithmic: {
       if (!InsideHalo(p, r)) return gm / (r * r * r);
-      const double v0 = LogarithmicSpeed(p, gm);
-      return v0 * v0 / (p.Scale_kpc * p.Scale_kpc + r * r);
+      return LogarithmicSpeedSquared(p, gm) / (p.Scale_kpc * p.Scale_kpc + r * r);
     }
   }
   return 0;
@@ -95,8 +98,8 @@ double GDensity(const Profile& p, double gm, double r) {
     case ProfileKind::Hernquist: return r > 0 ? gm * a / (2 * Pi * r * std::pow(r + a, 3)) : INFINITY;
     case ProfileKind::Logarithmic: {
       if (!InsideHalo(p, r)) return 0;
-      const double v0 = LogarithmicSpeed(p, gm), w = a * a + r * r;
-      return v0 * v0 / (4 * Pi) * (3 * a * a + r * r) / (w * w);
+      const double w = a * a + r * r;
+      return LogarithmicSpeedSquared(p, gm) / (4 * Pi) * (3 * a * a + r * r) / (w * w);
     }
   }
   return 0;
@@ -106,14 +109,13 @@ double VelocityDispersion(const Profile& p, double gm, double r) {
   const double a = p.Scale_kpc;
   switch (p.Kind) {
     case ProfileKind::Point: return 0;
-    case ProfileKind::Plummer: return std::sqrt(gm / (6 * std::sqrt(r * r + a * a)));
+    case ProfileKind::Plummer: return std::sqrt(std::fmax(0.0, gm / (6 * std::sqrt(r * r + a * a))));
     case ProfileKind::Hernquist:
       return r > 0 ? std::sqrt(std::fmax(0.0, gm / (12 * a) * HernquistDispersionBracket(r / a))) : 0;
     case ProfileKind::Logarithmic: {
       if (!InsideHalo(p, r)) return 0;
-      const double v0 = LogarithmicSpeed(p, gm), rt = p.Truncation_kpc;
-      const double w = a * a + r * r, wt = a * a + rt * rt;
-      const double s2 = v0 * v0 / 2 * ((2 * a * a + r * r) - w * w * (a * a + wt) / (wt * wt)) / (3 * a * a + r * r);
+      const double rt = p.Truncation_kpc, w = a * a + r * r, wt = a * a + rt * rt;
+      const double s2 = LogarithmicSpeedSquared(p, gm) / 2 * ((2 * a * a + r * r) - w * w * (a * a + wt) / (wt * wt)) / (3 * a * a + r * r);
       return std::sqrt(std::fmax(0.0, s2));
     }
   }

@@ -51,7 +51,7 @@ double GDensity(const Profile& profile, double gm, double r_kpc);
 // The isotropic Jeans dispersion, one-dimensional, model velocity units.
 double VelocityDispersion(const Profile& profile, double gm, double r_kpc);
 
-// v0 of a logarithmic halo of this GM, and the GM of one of this v0.
+// v0 of a logarithmic halo of this GM > 0, and the GM of one of this v0.
 double LogarithmicSpeed(const Profile& profile, double gm);
 double LogarithmicGM(const Profile& profile, double v0);
 

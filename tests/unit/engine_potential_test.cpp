@@ -127,6 +127,16 @@ TEST(Potential, DragFollowsChandrasekharAndStaysFiniteAtRest) {
   EXPECT_EQ(DragFactor(Profile{}, gm, r, satellite, v0, lnL), 0);  // a point mass has no halo
 }
 
+TEST(Potential, MassesOfZeroOrBelowPullFinitelyAndDragNothing) {
+  for (const Case& c : Cases)
+    for (double gm : {0.0, -GM})
+      for (double r : {0.0, 1.0, 50.0}) {
+        EXPECT_TRUE(std::isfinite(PullFactor(c.Halo, gm, r, 0))) << c.Name << " " << gm << " " << r;
+        EXPECT_TRUE(std::isfinite(VelocityDispersion(c.Halo, gm, r))) << c.Name;
+        EXPECT_EQ(DragFactor(c.Halo, gm, r, GM, 0.1, 3), 0) << c.Name;
+      }
+}
+
 TEST(Potential, NamesRoundTrip) {
   for (ProfileKind kind : {ProfileKind::Point, ProfileKind::Plummer, ProfileKind::Hernquist, ProfileKind::Logarithmic})
     EXPECT_EQ(ProfileNamed(ProfileName(kind)), kind);
