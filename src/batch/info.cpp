@@ -45,7 +45,7 @@ std::string DescribeProfile(const SimulationParameters& set, int g, const Profil
       break;
     case ProfileKind::Logarithmic:
       line += "logarithmic core=" + ShortNumber(profile.Scale_kpc) + " cut=" + ShortNumber(profile.Truncation_kpc) +
-              " kpc v=" + ShortNumber(LogarithmicSpeed(profile, gm) * KmsPerVelocityUnit) + " km/s";
+              " kpc v=" + ShortNumber(LogarithmicSpeed(profile, std::fmax(gm, 0.0)) * KmsPerVelocityUnit) + " km/s";
       break;
   }
   if (!(gm > 0) || !(edge > 0)) return line + "\n";
