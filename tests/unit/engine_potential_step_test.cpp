@@ -95,6 +95,55 @@ TEST(PotentialStep, FrictionBetweenHaloesKeepsThePairsMomentum) {
   EXPECT_LT(Separation(*sim), start);  // and the pair has lost orbital energy
 }
 
+// The relative orbit's energy per unit reduced mass: u^2 / 2 + Phi(r), with
+// Phi(r) = -integral_r^inf G (M1 + M2) f1(s) f2(s) / s^2 ds, f the share of
+// each galaxy's mass within s (Simpson's rule in ln s).
+double OrbitEnergy(const Simulation& sim, const GalaxyPotentials& p) {
+  const double gm = 2.0 * (double{sim.Run.Galaxy[1].Mass} + sim.Run.Galaxy[2].Mass), eps = sim.Run.EpsilonGalaxy;
+  const double r = Separation(sim);
+  const auto integrand = [&](double s) {
+    return gm * EnclosedGM(p.Galaxy[1], 1, s, eps) * EnclosedGM(p.Galaxy[2], 1, s, eps) / s;  // x s for d(ln s)
+  };
+  const int panels = 4000;
+  const double t0 = std::log(r), h = (std::log(r * 1e6) - t0) / panels;
+  double sum = 0;
+  for (int i = 0; i <= panels; ++i) sum += (i == 0 || i == panels ? 1 : i % 2 ? 4 : 2) * integrand(std::exp(t0 + i * h));
+  const Velocity v1 = CoreVelocity(sim, 1), v2 = CoreVelocity(sim, 2);
+  const double ux = double{v1.X} - v2.X, uy = double{v1.Y} - v2.Y, uz = double{v1.Z} - v2.Z;
+  return 0.5 * (ux * ux + uy * uy + uz * uz) - sum * h / 3;
+}
+
+TEST(PotentialStep, TheOrbitKeepsItsEnergyWithoutFrictionAndLosesItWith) {
+  GalaxyPotentials haloes;
+  haloes.Galaxy[1] = {ProfileKind::Hernquist, 3, 0};
+  haloes.Galaxy[2] = {ProfileKind::Logarithmic, 2, 25};
+  // DEFAULT's cores slowed to 40%: a pericentre deep inside both haloes.
+  const auto slowed = [](std::unique_ptr<Simulation> run) {
+    for (int g = 1; g <= 2; ++g)
+      for (float* v : {&run->Run.Galaxy[g].VelocityX, &run->Run.Galaxy[g].VelocityY}) *v *= 0.4f;
+    return run;
+  };
+  auto sim = slowed(DefaultRun(haloes, 1));
+  const double start = OrbitEnergy(*sim, haloes);
+  double worst = 0, closest = 1e9;
+  for (int i = 0; i < 2000; ++i) {
+    Step(*sim, Integrator::Leapfrog);
+    if (i % 50 == 0) worst = std::max(worst, std::fabs(OrbitEnergy(*sim, haloes) / start - 1));
+    closest = std::min(closest, Separation(*sim));
+  }
+  EXPECT_LT(closest, 6.0);
+  EXPECT_LT(worst, 3e-4);  // 3e-5 seen
+  haloes.Friction = true;
+  auto dragged = slowed(DefaultRun(haloes, 1));
+  double last = OrbitEnergy(*dragged, haloes);
+  for (int i = 0; i < 40; ++i) {
+    for (int n = 0; n < 50; ++n) Step(*dragged, Integrator::Leapfrog);
+    const double now = OrbitEnergy(*dragged, haloes);
+    EXPECT_LT(now, last) << "after step " << 50 * (i + 1);
+    last = now;
+  }
+}
+
 TEST(PotentialStep, DiscsStartOnCircularOrbitsInTheirOwnProfile) {
   GalaxyPotentials haloes;
   haloes.Galaxy[1] = {ProfileKind::Logarithmic, 1, 30};
