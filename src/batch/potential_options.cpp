@@ -76,7 +76,7 @@ ProfileChoice ParseProfile(std::string_view option, std::string_view text) {
   }
   // Every value but a logarithmic halo's v (its mass then gives v).
   for (size_t k = 0; k < keys.size(); ++k)
-    if (!values[k] && keys[k].Name != Speed.Name)
+    if (!values[k] && std::string_view(keys[k].Name) != Speed.Name)
       UsageFail(prefix + ": " + std::string(ProfileName(*kind)) + " needs " + keys[k].Name + "= (" + Range(keys[k]) + ")");
   ProfileChoice choice;
   choice.Shape.Kind = *kind;
@@ -95,6 +95,8 @@ ProfileChoice ParseProfile(std::string_view option, std::string_view text) {
 std::optional<GalaxyPotentials> MakePotentials(const PotentialTexts& texts, SimulationParameters& set) {
   GalaxyPotentials potentials;
   bool extended = false;
+  // Checked even where both galaxies have their own.
+  if (!texts.Both.empty()) ParseProfile("--potential", texts.Both);
   for (int g = 1; g <= 2; ++g) {
     const std::string& own = g == 1 ? texts.Galaxy1 : texts.Galaxy2;
     const std::string option = own.empty() ? "--potential" : "--potential" + std::to_string(g);

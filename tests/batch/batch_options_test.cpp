@@ -210,6 +210,7 @@ TEST(BatchOptions, PotentialsPerGalaxyFrictionAndTheirArguments) {
       {{"plummer:a=1", "", "", true, "0"}, "--coulomb-log: 0 is beyond 0.1..30"},
       {{"plummer:a=1", "", "", true, "many"}, "--coulomb-log: 'many' is not a number"},
       {{"", "hernquist:a=-1", "", false, ""}, "--potential1: a=-1 is beyond"},
+      {{"plummer", "point", "point", false, ""}, "--potential: 'plummer': plummer needs a="},
   };
   for (const Bad& c : bads) {
     kd::SimulationParameters scratch = kd::DefaultParameters();
