@@ -11,28 +11,34 @@ namespace batch_test {
 using namespace kd;
 using namespace kd::batch;
 
+namespace {
+
+// One encounter: its orbit, each disc's inclination, node and radius, the
+// view and the nuclei's pixels on a 160x120 picture.
+SyntheticPair Pair(std::string name, double ratio, double pericentre_kpc, double eccentricity, double time_myr,
+                   const double disc1[3], const double disc2[3], double cosPolar, double azimuth_deg, Pixel centre1,
+                   Pixel centre2) {
+  SyntheticPair pair{std::move(name), {}, 160, 120, centre1, centre2};
+  EncounterGuess& g = pair.Truth;
+  g.MassRatio = ratio, g.Pericentre_kpc = pericentre_kpc, g.Eccentricity = eccentricity;
+  g.TimeSincePericentre_myr = time_myr;
+  for (int d = 1; d <= 2; ++d) {
+    const double* disc = d == 1 ? disc1 : disc2;
+    g.Inclination_deg[d] = disc[0], g.Node_deg[d] = disc[1], g.Radius_kpc[d] = disc[2];
+  }
+  g.ViewCosPolar = cosPolar, g.ViewAzimuth_deg = azimuth_deg;
+  return pair;
+}
+
+}  // namespace
+
 std::vector<SyntheticPair> SyntheticPairs() {
-  SyntheticPair prograde{"prograde equal-mass", {}, 160, 120, {62, 68}, {104, 52}};
-  prograde.Truth.MassRatio = 1, prograde.Truth.Pericentre_kpc = 10, prograde.Truth.Eccentricity = 1;
-  prograde.Truth.TimeSincePericentre_myr = 250;
-  prograde.Truth.Inclination_deg[1] = 20, prograde.Truth.Node_deg[1] = 40, prograde.Truth.Radius_kpc[1] = 10;
-  prograde.Truth.Inclination_deg[2] = 30, prograde.Truth.Node_deg[2] = 250, prograde.Truth.Radius_kpc[2] = 10;
-  prograde.Truth.ViewCosPolar = 0.8, prograde.Truth.ViewAzimuth_deg = 30;
-
-  SyntheticPair inclined{"1:4 inclined", {}, 160, 120, {70, 64}, {108, 44}};
-  inclined.Truth.MassRatio = 0.25, inclined.Truth.Pericentre_kpc = 12, inclined.Truth.Eccentricity = 0.9;
-  inclined.Truth.TimeSincePericentre_myr = 300;
-  inclined.Truth.Inclination_deg[1] = 45, inclined.Truth.Node_deg[1] = 60, inclined.Truth.Radius_kpc[1] = 12;
-  inclined.Truth.Inclination_deg[2] = 60, inclined.Truth.Node_deg[2] = 200, inclined.Truth.Radius_kpc[2] = 7;
-  inclined.Truth.ViewCosPolar = 0.6, inclined.Truth.ViewAzimuth_deg = 140;
-
-  SyntheticPair retrograde{"retrograde", {}, 160, 120, {58, 56}, {100, 70}};
-  retrograde.Truth.MassRatio = 0.7, retrograde.Truth.Pericentre_kpc = 9, retrograde.Truth.Eccentricity = 1.1;
-  retrograde.Truth.TimeSincePericentre_myr = 220;
-  retrograde.Truth.Inclination_deg[1] = 15, retrograde.Truth.Node_deg[1] = 100, retrograde.Truth.Radius_kpc[1] = 10;
-  retrograde.Truth.Inclination_deg[2] = 155, retrograde.Truth.Node_deg[2] = 300, retrograde.Truth.Radius_kpc[2] = 9;
-  retrograde.Truth.ViewCosPolar = -0.7, retrograde.Truth.ViewAzimuth_deg = 250;
-  return {prograde, inclined, retrograde};
+  const double prograde1[3] = {20, 40, 10}, prograde2[3] = {30, 250, 10};
+  const double inclined1[3] = {45, 60, 12}, inclined2[3] = {60, 200, 7};
+  const double retrograde1[3] = {15, 100, 10}, retrograde2[3] = {155, 300, 9};
+  return {Pair("prograde equal-mass", 1, 10, 1, 250, prograde1, prograde2, 0.8, 30, {62, 68}, {104, 52}),
+          Pair("1:4 inclined", 0.25, 12, 0.9, 300, inclined1, inclined2, 0.6, 140, {70, 64}, {108, 44}),
+          Pair("retrograde", 0.7, 9, 1.1, 220, retrograde1, retrograde2, -0.7, 250, {58, 56}, {100, 70})};
 }
 
 SyntheticPicture DrawSyntheticPair(const SyntheticPair& pair) {
