@@ -148,7 +148,7 @@ CLI::App* AddFitCommand(CLI::App& app, FitRequest& r) {
   fit->add_option("--centre2", r.Centre2, "nucleus of galaxy 2")->required()->type_name("X,Y");
   fit->add_option("--scale", r.Scale_kpcPerPx, "the picture's scale when the distance is known")->type_name("KPC_PER_PX");
   fit->add_option("--mass-ratio", r.MassRatio, "mass 2 / mass 1 searched (default 0.2:5)")->type_name("MIN:MAX");
-  fit->add_option("--pericentre", r.Pericentre, "closest approach, kpc (default 3:30)")->type_name("MIN:MAX");
+  fit->add_option("--pericentre", r.Pericentre, "closest approach, kpc (default 3:16)")->type_name("MIN:MAX");
   fit->add_option("--eccentricity", r.Eccentricity, "orbit's eccentricity (default 0.7:1.3)")->type_name("MIN:MAX");
   fit->add_option("--time", r.Time, "time since the pericentre, Myr (default 20:700)")->type_name("MIN:MAX");
   fit->add_option("--radius", r.Radius, "discs' radii, kpc (default 4:15)")->type_name("MIN:MAX");

@@ -22,7 +22,7 @@ constexpr int FitDimensions = 12;
 // The ranges searched; every one can be narrowed on the command line.
 struct FitRanges {
   double MassRatioMin = 0.2, MassRatioMax = 5;  // mass 2 / mass 1, searched on a log scale
-  double PericentreMin_kpc = 3, PericentreMax_kpc = 30;
+  double PericentreMin_kpc = 3, PericentreMax_kpc = 16;
   double EccentricityMin = 0.7, EccentricityMax = 1.3;
   double TimeMin_myr = 20, TimeMax_myr = 700;  // since the pericentre
   double RadiusMin_kpc = 4, RadiusMax_kpc = 15;  // the menus' limits of a disc
