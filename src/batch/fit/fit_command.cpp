@@ -190,7 +190,7 @@ void RunFit(const FitRequest& r, const std::string& program, std::ostream& out) 
     for (const std::string& argument : OptionArguments(r)) common += " " + ShellQuoted(argument);
     common += " --islands " + std::to_string(plan.Islands) + " --jobs 1";
     if (plan.Seconds > 0) common += " --minutes " + Exact(r.Minutes);
-    else common += " --evaluations " + std::to_string(plan.EvaluationsPerIsland);
+    else common += " --evaluations " + std::to_string(plan.EvaluationsPerIsland * plan.Islands);  // the whole fit's
     common += " --out " + ShellQuoted(folder);
     for (int island = 0; island < plan.Islands; ++island) out << common << " --island " << island << '\n';
     return;
