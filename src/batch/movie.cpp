@@ -12,21 +12,13 @@ extern "C" {
 #include <cassert>
 #include <cstring>
 #include <map>
+#include <type_traits>
 #include <vector>
 
 #include "batch/failure.h"
 #include "platform/replacing_file.h"
 
 namespace kd::batch {
-
-MovieKind MovieKindOf(const std::string& path) {
-  std::string extension = path.substr(std::min(path.size(), path.rfind('.') == std::string::npos ? path.size() : path.rfind('.')));
-  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (extension == ".mp4") return MovieKind::Mp4;
-  if (extension == ".webm") return MovieKind::WebM;
-  if (extension == ".gif") return MovieKind::Gif;
-  UsageFail("--movie: '" + path + "' must end in .mp4, .webm or .gif");
-}
 
 namespace {
 
@@ -149,6 +141,20 @@ void PutDoubled(AVFrame* frame, int width, int height, Changed changed, YuvAt yu
   }
 }
 
+class FfmpegMovie final : public Movie {
+ public:
+  FfmpegMovie(const std::string& path, MovieKind kind, int width, int height, int framesPerSecond);
+  ~FfmpegMovie() override;
+  void Add(const raster::IndexedFrame& frame) override;
+  void Add(const RgbPicture& picture) override;
+  void Finish() override;
+  int Frames() const override;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 std::string ErrorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
@@ -157,7 +163,7 @@ std::string ErrorText(int code) {
 
 }  // namespace
 
-struct Movie::State {
+struct FfmpegMovie::State {
   std::string Path;
   MovieKind Kind{};
   int Width = 0, Height = 0;
@@ -234,11 +240,11 @@ struct Movie::State {
   }
 };
 
-Movie::Movie(const std::string& path, int width, int height, int framesPerSecond)
+FfmpegMovie::FfmpegMovie(const std::string& path, MovieKind kind, int width, int height, int framesPerSecond)
     : state_(std::make_unique<State>()) {
   State& s = *state_;
   s.Path = path;
-  s.Kind = MovieKindOf(path);
+  s.Kind = kind;
   s.Width = width;
   s.Height = height;
   av_log_set_level(AV_LOG_ERROR);
@@ -318,11 +324,11 @@ Movie::Movie(const std::string& path, int width, int height, int framesPerSecond
   }
 }
 
-Movie::~Movie() = default;
+FfmpegMovie::~FfmpegMovie() = default;
 
-int Movie::Frames() const { return static_cast<int>(state_->Count); }
+int FfmpegMovie::Frames() const { return static_cast<int>(state_->Count); }
 
-void Movie::Add(const raster::IndexedFrame& frame) {
+void FfmpegMovie::Add(const raster::IndexedFrame& frame) {
   State& s = *state_;
   if (frame.Width != s.Width || frame.Height != s.Height) s.FailWith("frames of different sizes", 0);
   const int code = av_frame_make_writable(s.Frame);
@@ -344,7 +350,7 @@ void Movie::Add(const raster::IndexedFrame& frame) {
   s.Send(s.Frame);
 }
 
-void Movie::Add(const RgbPicture& picture) {
+void FfmpegMovie::Add(const RgbPicture& picture) {
   State& s = *state_;
   if (picture.Width != s.Width || picture.Height != s.Height) s.FailWith("frames of different sizes", 0);
   if (s.Kind == MovieKind::Gif) {
@@ -368,7 +374,7 @@ void Movie::Add(const RgbPicture& picture) {
   s.Send(s.Frame);
 }
 
-void Movie::Finish() {
+void FfmpegMovie::Finish() {
   State& s = *state_;
   if (s.Finished) return;
   s.Finished = true;
@@ -380,3 +386,12 @@ void Movie::Finish() {
 }
 
 }  // namespace kd::batch
+
+// The module's entry (see movie.h).
+extern "C" __attribute__((visibility("default"))) kd::batch::Movie* KosmodynOpenMovie(const std::string& path,
+                                                                                      kd::batch::MovieKind kind,
+                                                                                      int width, int height,
+                                                                                      int framesPerSecond) {
+  return new kd::batch::FfmpegMovie(path, kind, width, height, framesPerSecond);
+}
+static_assert(std::is_same_v<decltype(&KosmodynOpenMovie), kd::batch::OpenMovieEntry>);

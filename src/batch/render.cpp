@@ -50,8 +50,7 @@ void Render(const RenderRequest& request, const std::string& stem) {
 
   Encounter run(request.Run, [&](int step) { return step >= 0 && step <= lastStep && wanted[step]; });
   std::unique_ptr<Movie> film;
-  if (movie) film = std::make_unique<Movie>(request.MoviePath, request.Run.Size.Width, request.Run.Size.Height,
-                                            request.FramesPerSecond);
+  if (movie) film = OpenMovie(request.MoviePath, request.Run.Size.Width, request.Run.Size.Height, request.FramesPerSecond);
   const bool blackWhite = request.Run.Parameters.BlackWhitePictures;
   Progress progress("step", lastStep);
   while (!run.Done()) {

@@ -50,7 +50,7 @@ done
 # only the safe reading and writing of files, never the console, screen,
 # keys or a backend; never the interface kit or the menus. Its executable
 # holds no SDL and no code of the kit or the menus.
-platform_files='platform/(replacing_file|regular_file)\.h'
+platform_files='platform/(replacing_file|regular_file|loadable_module)\.h'
 hits=$(grep -rnE '#\s*include\s+"(ui|app)/' "$src/batch" 2>/dev/null)
 [ -z "$hits" ] || fail "batch includes the kit or the menus:"$'\n'"$hits"
 hits=$(grep -rnE '#\s*include\s+"platform/' "$src/batch" 2>/dev/null | grep -vE "\"$platform_files\"")
@@ -60,17 +60,25 @@ for other in ui app; do
 done
 probe batch "${sample[engine]}" || fail "batch cannot include ${sample[engine]}"
 batch_program=$build/run/kosmodyn-batch
+# The link command: Make's link.txt, or Ninja's command for the target.
 batch_link=$build/CMakeFiles/kosmodyn-batch.dir/link.txt
-if [ -f "$batch_program" ] && [ -f "$batch_link" ]; then
+if [ ! -f "$batch_link" ] && [ -f "$build/build.ninja" ]; then
+  batch_link=$build/layers/kosmodyn-batch.link
+  ninja -C "$build" -t commands kosmodyn-batch 2>/dev/null | tail -1 >"$batch_link"
+fi
+if [ -f "$batch_program" ] && [ -s "$batch_link" ]; then
   upper=$(grep -oE 'libkosmodyn_(ui|app|sdl)[^ ]*|[^ ]*SDL2[^ ]*' "$batch_link")
   [ -z "$upper" ] || fail "kosmodyn-batch links the kit, the menus or the window:"$'\n'"$upper"
   sdl=$( (nm -u "$batch_program"; ldd "$batch_program" 2>/dev/null) | grep -i 'sdl')
   [ -z "$sdl" ] || fail "kosmodyn-batch refers to SDL:"$'\n'"$sdl"
+  # FFmpeg comes with the film module, loaded by a film alone.
+  ffmpeg=$(ldd "$batch_program" 2>/dev/null | grep -E 'lib(av|sw)[a-z]*\.so')
+  [ -z "$ffmpeg" ] || fail "kosmodyn-batch loads FFmpeg at its start:"$'\n'"$ffmpeg"
   # Functions of the platform's other parts (console, screen, backends) that
   # made it in. A saved file is offered to the current backend (the browser's
   # keeps it), so the registry of backends comes with the files: with none
   # chosen it is the quiet one, which keeps nothing and shows nothing.
-  others=$(ar t "$build/libkosmodyn_platform.a" | grep -vE '^(replacing_file|regular_file|backend)\.cpp\.o$')
+  others=$(ar t "$build/libkosmodyn_platform.a" | grep -vE '^(replacing_file|regular_file|loadable_module|backend)\.cpp\.o$')
   objects=$(mktemp -d)
   (cd "$objects" && ar x "$build/libkosmodyn_platform.a" $others &&
     nm --defined-only -g $others 2>/dev/null | awk '$2 == "T" {print $3}' | sort -u) >"$build/layers/platform_other.sym"
