@@ -90,6 +90,13 @@ else
   fail "no $batch_program"
 fi
 
+# 2c. The program loads SDL with its window module, only when a window opens.
+program_exe=$build/run/kosmodyn
+if [ -f "$program_exe" ]; then
+  sdl=$(ldd "$program_exe" 2>/dev/null | grep -i 'libSDL')
+  [ -z "$sdl" ] || fail "kosmodyn loads SDL at its start:"$'\n'"$sdl"
+fi
+
 # 3. Mutable variables are the symbols in writable data sections (.data and
 # .bss, not the relocated constants of .data.rel.ro); guard variables of
 # function-local statics and the compiler's own references do not count.
