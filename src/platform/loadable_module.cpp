@@ -28,7 +28,7 @@ void* ModuleEntry(const std::string& file, const char* entry, std::string& reaso
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
     const char* error = dlerror();
-    reason = "cannot load " + path + (error ? std::string(": ") + error : std::string());
+    reason = error ? error : "cannot load " + path;  // dlerror's text names the file
     return nullptr;
   }
   void* address = dlsym(module, entry);
