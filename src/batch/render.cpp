@@ -54,7 +54,12 @@ void Render(const RenderRequest& request, const std::string& stem) {
   const bool blackWhite = request.Run.Parameters.BlackWhitePictures;
   Progress progress("step", lastStep);
   while (!run.Done()) {
-    run.Step();
+    // On to the next step that writes something, the steps between in one
+    // go, but often enough for the progress line.
+    constexpr int LongestStretch = 50;
+    int next = run.StepCounter() + 1;
+    while (next < lastStep && next - run.StepCounter() < LongestStretch && !wanted[next] && !snapshots[next]) ++next;
+    run.StepTo(next);
     const int step = run.StepCounter();
     if (wanted[step]) {
       if (run.IndexedPicture()) {

@@ -13,6 +13,9 @@ namespace {
 constexpr int PartBlock = 256;
 // Below this many particles a step is over before a worker wakes.
 constexpr int ParticlesPerPart = 16384;
+// Particles that take several steps in a row: their six arrays (24 bytes a
+// particle) stay in a core's second-level cache.
+constexpr int CacheBlock = 8192;
 
 }  // namespace
 
@@ -90,6 +93,33 @@ void StepThreads::Step(Simulation& sim, Integrator integrator) {
     }
   });
   FinishStep(sim, integrator);
+}
+
+void StepThreads::Steps(Simulation& sim, int count, Integrator integrator) {
+  if (count <= 1) {
+    if (count == 1) Step(sim, integrator);
+    return;
+  }
+  if (path_.size() < static_cast<size_t>(count)) path_.resize(static_cast<size_t>(count));
+  // BeginStep of the first step may kick every particle (a change of
+  // integrator); after it the velocities' state matches and BeginStep only
+  // reads the cores.
+  for (int s = 0; s < count; ++s) {
+    path_[static_cast<size_t>(s)] = BeginStep(sim, integrator);
+    FinishStep(sim, integrator);
+  }
+  int counts[3] = {0, 0, 0};
+  for (int g = 1; g <= 2; ++g) counts[g] = std::clamp<int>(sim.Run.Galaxy[g].ParticleCount, 0, sim.Capacity);
+  const int parts = std::min(Threads(), 1 + (counts[1] + counts[2]) / ParticlesPerPart);
+  RunParts(parts, [&](int part, int n) {
+    for (int g : {2, 1}) {
+      const PartRange r = PartOf(counts[g], part, n);
+      for (int first = r.First; first < r.First + r.Count; first += CacheBlock) {
+        const int block = std::min(CacheBlock, r.First + r.Count - first);
+        for (int s = 0; s < count; ++s) StepParticles(sim, path_[static_cast<size_t>(s)], g, first, block);
+      }
+    }
+  });
 }
 
 }  // namespace kd
