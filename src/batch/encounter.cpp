@@ -81,9 +81,7 @@ void Encounter::StepTo(int step) {
   while (StepCounter() < step) {
     int last = StepCounter() + 1;
     while (last < step && !s.Recorder->NeedsParticlesAt(last)) ++last;
-    const int count = last - StepCounter();
-    s.Threads->Steps(*s.Sim, count, s.Settings.Method);
-    if (count > 1) s.Recorder->SkippedSteps(*s.Sim);
+    s.Threads->Steps(*s.Sim, last - StepCounter(), s.Settings.Method);
     s.Recorder->AfterStep(*s.Sim);
   }
 }

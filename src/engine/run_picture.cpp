@@ -110,13 +110,6 @@ void RunPicture::EraseStored(Simulation& sim) {
   placesDrawn_ = false;
 }
 
-// What AfterStep of steps that need no particles leaves behind: the places
-// of a wanted step erased. Their elapsed times are drawn over by the next
-// AfterStep's (an opaque bar), and following moves only what is plotted.
-void RunPicture::SkippedSteps(Simulation& sim) {
-  if (placesDrawn_) EraseStored(sim);
-}
-
 void RunPicture::AfterStep(Simulation& sim) {
   const int step = sim.Run.StepCounter;
   Follow(sim);
