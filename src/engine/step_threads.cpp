@@ -89,7 +89,7 @@ void StepThreads::Step(Simulation& sim, Integrator integrator) {
   RunParts(parts, [&](int part, int n) {
     for (int g : {2, 1}) {
       const PartRange r = PartOf(counts[g], part, n);
-      if (r.Count > 0) StepParticles(sim, c, g, r.First, r.Count);
+      if (r.Count > 0) StepParticles(sim, integrator, c, g, r.First, r.Count);
     }
   });
   FinishStep(sim, integrator);
@@ -116,7 +116,7 @@ void StepThreads::Steps(Simulation& sim, int count, Integrator integrator) {
       const PartRange r = PartOf(counts[g], part, n);
       for (int first = r.First; first < r.First + r.Count; first += CacheBlock) {
         const int block = std::min(CacheBlock, r.First + r.Count - first);
-        for (int s = 0; s < count; ++s) StepParticles(sim, path_[static_cast<size_t>(s)], g, first, block);
+        for (int s = 0; s < count; ++s) StepParticles(sim, integrator, path_[static_cast<size_t>(s)], g, first, block);
       }
     }
   });

@@ -60,11 +60,12 @@ for other in ui app; do
 done
 probe batch "${sample[engine]}" || fail "batch cannot include ${sample[engine]}"
 batch_program=$build/run/kosmodyn-batch
-# The link command: Make's link.txt, or Ninja's command for the target.
-batch_link=$build/CMakeFiles/kosmodyn-batch.dir/link.txt
-if [ ! -f "$batch_link" ] && [ -f "$build/build.ninja" ]; then
-  batch_link=$build/layers/kosmodyn-batch.link
-  ninja -C "$build" -t commands kosmodyn-batch 2>/dev/null | tail -1 >"$batch_link"
+# The link line, as either generator keeps it.
+batch_link=$build/layers/batch_link.txt
+if [ -f "$build/build.ninja" ]; then
+  ninja -C "$build" -t commands kosmodyn-batch 2>/dev/null | tail -n 1 >"$batch_link"
+else
+  cp "$build/CMakeFiles/kosmodyn-batch.dir/link.txt" "$batch_link" 2>/dev/null
 fi
 if [ -f "$batch_program" ] && [ -s "$batch_link" ]; then
   upper=$(grep -oE 'libkosmodyn_(ui|app|sdl)[^ ]*|[^ ]*SDL2[^ ]*' "$batch_link")
