@@ -9,7 +9,7 @@
 
 #include "batch/banded_png.h"
 #include "batch/failure.h"
-#include "platform/replacing_file.h"
+#include "batch/output_file.h"
 #include "raster/draw.h"
 
 namespace kd::batch {
@@ -114,14 +114,12 @@ void WriteSurveyResults(const std::string& folder, const SurveyShape& shape, con
   const RgbPicture sheet = ContactSheet(folder, shape, rows);
   const std::string csv = SurveyCsv(shape, rows);
   const std::string csvPath = (std::filesystem::path(folder) / "survey.csv").string();
-  if (!ReplaceFileContents(csvPath, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(csv.data()), csv.size())))
-    Fail("cannot write " + csvPath + " (disk full?)");
   // The sheet is the one large picture of a survey, written after every run
   // has finished: on every core.
-  const std::string sheetPath = (std::filesystem::path(folder) / "sheet.png").string();
-  const std::vector<uint8_t> png = EncodeRgbPngInBands(sheet.Pixels.data(), sheet.Width, sheet.Height,
-                                                       static_cast<int>(std::thread::hardware_concurrency()));
-  if (!ReplaceFileContents(sheetPath, png)) Fail("cannot write " + sheetPath + " (disk full?)");
+  WriteOutputFile((std::filesystem::path(folder) / "sheet.png").string(),
+                  EncodeRgbPngInBands(sheet.Pixels.data(), sheet.Width, sheet.Height,
+                                      static_cast<int>(std::thread::hardware_concurrency())));
+  WriteOutputFile(csvPath, csv);
 }
 
 }  // namespace kd::batch

@@ -16,7 +16,8 @@ extern "C" {
 #include <vector>
 
 #include "batch/failure.h"
-#include "platform/replacing_file.h"
+#include "batch/ffmpeg_messages.h"
+#include "batch/output_file.h"
 
 namespace kd::batch {
 
@@ -184,7 +185,9 @@ struct FfmpegMovie::State {
   bool Finished = false;
 
   [[noreturn]] void FailWith(const std::string& what, int code) {
-    Fail("cannot make film " + Path + ": " + what + (code ? " (" + ErrorText(code) + ")" : ""));
+    const std::string said = LastFfmpegMessage();
+    Fail("cannot make film " + Path + ": " + what + (code ? " (" + ErrorText(code) + ")" : "") +
+         (said.empty() ? "" : ": " + said));
   }
 
   void Drain() {
@@ -247,7 +250,7 @@ FfmpegMovie::FfmpegMovie(const std::string& path, MovieKind kind, int width, int
   s.Kind = kind;
   s.Width = width;
   s.Height = height;
-  av_log_set_level(AV_LOG_ERROR);
+  KeepFfmpegMessages();
   if (s.Kind != MovieKind::Gif && int64_t{width} * height <= LargestDoubledPixels) s.Scale = 2;
   if (s.Kind != MovieKind::Gif && s.Scale == 1 && (width % 2 || height % 2))
     UsageFail("--movie: " + path + " needs an even width and height, not " + std::to_string(width) + "x" +
@@ -382,7 +385,7 @@ void FfmpegMovie::Finish() {
   const int code = av_write_trailer(s.Format);
   if (code < 0) s.FailWith("the end cannot be written", code);
   avio_flush(s.Format->pb);
-  if (!ReplaceFileContents(s.Path, s.Output.Bytes)) Fail("cannot write " + s.Path + " (disk full?)");
+  WriteOutputFile(s.Path, s.Output.Bytes);
 }
 
 }  // namespace kd::batch

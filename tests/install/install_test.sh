@@ -38,7 +38,7 @@ grep -q "Quit" "$work/elsewhere/menu.txt" || fail "the installed program showed 
   fail "the installed kosmodyn-batch failed"
 [ -f "$work/elsewhere/HERE.SIM" ] || fail "kosmodyn-batch wrote no HERE.SIM where it was started"
 # Its film module, loaded from the install's folder.
-(cd "$work/elsewhere" && "$prefix/bin/kosmodyn-batch" render HERE.SIM --set steps=2 --movie here.gif >/dev/null) ||
+(cd "$work/elsewhere" && "$prefix/bin/kosmodyn-batch" render HERE.SIM --set steps=10 --movie here.gif >/dev/null) ||
   fail "the installed kosmodyn-batch made no film"
 for module in "$built"/kosmodyn-*.so; do
   [ -f "$folder/$(basename "$module")" ] || fail "no $(basename "$module") installed"
