@@ -27,9 +27,7 @@ PartRange PartOf(int countAll, int part, int parts) {
   return {first, last - first};
 }
 
-StepThreads::StepThreads(int threads) {
-  for (int part = 1; part < threads; ++part) workers_.emplace_back([this, part] { WorkerLoop(part); });
-}
+StepThreads::StepThreads(int threads) : threads_(std::max(1, threads)) {}
 
 StepThreads::~StepThreads() {
   {
@@ -63,6 +61,11 @@ void StepThreads::WorkerLoop(int part) {
 
 void StepThreads::RunParts(int parts, const std::function<void(int part, int parts)>& work) {
   parts = std::clamp(parts, 1, Threads());
+  // A new worker waits for a generation that includes its part.
+  while (static_cast<int>(workers_.size()) + 1 < parts) {
+    const int part = static_cast<int>(workers_.size()) + 1;
+    workers_.emplace_back([this, part] { WorkerLoop(part); });
+  }
   if (parts > 1) {
     {
       std::lock_guard lock(mutex_);

@@ -26,7 +26,7 @@ class StepThreads {
   StepThreads(const StepThreads&) = delete;
   StepThreads& operator=(const StepThreads&) = delete;
 
-  int Threads() const { return static_cast<int>(workers_.size()) + 1; }
+  int Threads() const { return threads_; }
 
   // One step of the simulation, as Step(sim, integrator) gives it.
   void Step(Simulation& sim, Integrator integrator = Integrator::Classic);
@@ -51,6 +51,9 @@ class StepThreads {
   int pending_ = 0;
   uint64_t generation_ = 0;
   bool stopping_ = false;
+  int threads_ = 1;
+  // Started by the first call that shares work among them: a run too small
+  // to share (or a short process) starts none.
   std::vector<std::thread> workers_;
   std::vector<StepConstants> path_;  // each step's constants, for Steps; grows to the longest stretch
 };
