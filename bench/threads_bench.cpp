@@ -82,7 +82,12 @@ void BM_StepThreads(benchmark::State& state) {
   }
   std::sort(rates.begin(), rates.end());
   const double median = rates[rates.size() / 2];
-  StepsPerSecond().emplace_back(std::to_string(threads) + (steps > 1 ? " blocked" : ""), median);
+  // The last run of a case counts (the library runs each case again to fix its iterations).
+  const std::string name = std::to_string(threads) + (steps > 1 ? " blocked" : "");
+  auto& recorded = StepsPerSecond();
+  const auto known = std::find_if(recorded.begin(), recorded.end(), [&](const auto& rate) { return rate.first == name; });
+  if (known == recorded.end()) recorded.emplace_back(name, median);
+  else known->second = median;
   state.counters["steps_per_s"] = median;
 }
 

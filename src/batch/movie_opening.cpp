@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 
 #include "batch/failure.h"
 #include "batch/movie.h"

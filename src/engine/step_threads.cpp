@@ -17,6 +17,18 @@ constexpr int ParticlesPerPart = 16384;
 // particle) stay in a core's second-level cache.
 constexpr int CacheBlock = 8192;
 
+// The particles of each galaxy (1 and 2), and how many parts share them.
+struct Share {
+  int Counts[3] = {0, 0, 0};
+  int Parts = 1;
+};
+Share ShareOf(const Simulation& sim, int threads) {
+  Share share;
+  for (int g = 1; g <= 2; ++g) share.Counts[g] = std::clamp<int>(sim.Run.Galaxy[g].ParticleCount, 0, sim.Capacity);
+  share.Parts = std::min(threads, 1 + (share.Counts[1] + share.Counts[2]) / ParticlesPerPart);
+  return share;
+}
+
 }  // namespace
 
 PartRange PartOf(int countAll, int part, int parts) {
@@ -86,10 +98,9 @@ void StepThreads::RunParts(int parts, const std::function<void(int part, int par
 
 void StepThreads::Step(Simulation& sim, Integrator integrator) {
   const StepConstants c = BeginStep(sim, integrator);
-  int counts[3] = {0, 0, 0};
-  for (int g = 1; g <= 2; ++g) counts[g] = std::clamp<int>(sim.Run.Galaxy[g].ParticleCount, 0, sim.Capacity);
-  const int parts = std::min(Threads(), 1 + (counts[1] + counts[2]) / ParticlesPerPart);
-  RunParts(parts, [&](int part, int n) {
+  const Share share = ShareOf(sim, Threads());
+  const int* counts = share.Counts;
+  RunParts(share.Parts, [&](int part, int n) {
     for (int g : {2, 1}) {
       const PartRange r = PartOf(counts[g], part, n);
       if (r.Count > 0) StepParticles(sim, integrator, c, g, r.First, r.Count);
@@ -111,10 +122,9 @@ void StepThreads::Steps(Simulation& sim, int count, Integrator integrator) {
     path_[static_cast<size_t>(s)] = BeginStep(sim, integrator);
     FinishStep(sim, integrator);
   }
-  int counts[3] = {0, 0, 0};
-  for (int g = 1; g <= 2; ++g) counts[g] = std::clamp<int>(sim.Run.Galaxy[g].ParticleCount, 0, sim.Capacity);
-  const int parts = std::min(Threads(), 1 + (counts[1] + counts[2]) / ParticlesPerPart);
-  RunParts(parts, [&](int part, int n) {
+  const Share share = ShareOf(sim, Threads());
+  const int* counts = share.Counts;
+  RunParts(share.Parts, [&](int part, int n) {
     for (int g : {2, 1}) {
       const PartRange r = PartOf(counts[g], part, n);
       for (int first = r.First; first < r.First + r.Count; first += CacheBlock) {
