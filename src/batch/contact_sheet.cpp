@@ -10,6 +10,7 @@
 #include "batch/failure.h"
 #include "platform/replacing_file.h"
 #include "raster/draw.h"
+#include "raster/palette.h"
 
 namespace kd::batch {
 
@@ -48,7 +49,7 @@ void Label(RgbPicture& sheet, int left, int top, int widthPx, const std::string&
     for (int x = 0; x < widthPx; ++x) {
       const uint8_t c = strip[static_cast<size_t>(y) * widthPx + x];
       if (c != Black && left + x < sheet.Width && top + y < sheet.Height)
-        sheet.Pixels[static_cast<size_t>(top + y) * sheet.Width + left + x] = RunPalette()[c];
+        sheet.Pixels[static_cast<size_t>(top + y) * sheet.Width + left + x] = raster::VgaPaletteRgb[c];
     }
 }
 

@@ -15,6 +15,7 @@ extern "C" {
 
 #include "batch/failure.h"
 #include "platform/replacing_file.h"
+#include "raster/palette.h"
 
 namespace kd::batch {
 
@@ -161,7 +162,7 @@ struct Movie::State {
   uint8_t PaletteIndex(uint32_t rgb) {
     const auto found = Nearest.find(rgb);
     if (found != Nearest.end()) return found->second;
-    const uint32_t* palette = RunPalette();
+    const uint32_t* palette = raster::VgaPaletteRgb.data();
     int best = 0;
     long bestDistance = -1;
     for (int i = 0; i < 16; ++i) {
@@ -282,9 +283,9 @@ void Movie::Add(const raster::IndexedFrame& frame) {
       for (int x = 0; x < s.Width; ++x)
         s.Frame->data[0][y * s.Frame->linesize[0] + x] = frame.Pixels[static_cast<size_t>(y) * s.Width + x] & 15;
     auto* palette = reinterpret_cast<uint32_t*>(s.Frame->data[1]);
-    for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | RunPalette()[i & 15];
+    for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | raster::VgaPaletteRgb[i & 15];
   } else {
-    const uint32_t* colours = RunPalette();
+    const uint32_t* colours = raster::VgaPaletteRgb.data();
     for (size_t i = 0; i < pixels; ++i) s.Rgb[i] = colours[frame.Pixels[i] & 15];
     const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(s.Rgb.data())};
     const int strides[1] = {s.Width * 4};

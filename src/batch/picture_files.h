@@ -15,9 +15,6 @@
 
 namespace kd::batch {
 
-// The run screen's 16 colours (the standard graphics palette), 0x00RRGGBB.
-const uint32_t* RunPalette();
-
 // An indexed PNG (4 bits a pixel, the run palette). Throws Failure naming the file.
 void WriteIndexedPng(const std::string& path, const raster::IndexedFrame& frame);
 // An 8-bit RGB PNG of 0x00RRGGBB pixels.

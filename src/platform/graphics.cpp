@@ -6,6 +6,7 @@
 
 #include "platform/backend.h"
 #include "raster/draw.h"
+#include "raster/palette.h"
 #include "platform/pixels.h"
 #include "platform/vga.h"
 
@@ -56,7 +57,7 @@ int InitGraph(int, int, std::string_view) {
   }
   if (!displayAvailable) return GraphicsNotDetected;
   std::fill(std::begin(Display.Pixels), std::end(Display.Pixels), uint8_t{0});
-  vga::SetGraphicsPalette(vga::StandardPalette);  // also recolours the cleared pixels
+  vga::SetGraphicsPalette(raster::VgaPalette);  // also recolours the cleared pixels
   state = DrawingState{};
   open = true;
   Display.GraphicsShown = true;

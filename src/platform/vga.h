@@ -23,15 +23,9 @@ struct DisplayState {
 
 extern DisplayState Display;
 
-// The 16 colours of the text screen, 0x00RRGGBB.
-extern const uint32_t TextPalette[16];
-// The standard graphics palette in 0..63 units.
-extern const uint8_t StandardPalette[16][3];
-
-// Loads the palette registers and refreshes PaletteRgb.
+// Loads the palette registers (0..63 per component; the standard ones are
+// raster::VgaPalette) and refreshes PaletteRgb. The text screen shows the
+// standard colours (raster::VgaPaletteRgb).
 void SetGraphicsPalette(const uint8_t table[16][3]);
-
-// A palette register (0..63 per component) as 0x00RRGGBB.
-uint32_t PaletteEntryRgb(const uint8_t entry[3]);
 
 }  // namespace kd::vga

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/pictures/sequence.h"
 #include "batch/failure.h"
 #include "batch/frame_schedule.h"
 #include "batch/options.h"
+#include "engine/picture_schedule.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ TEST(BatchFrames, PicturesAreTheMenusSequence) {
     for (int n : {1, 2, 3, 7, 10, 99, 100}) {
       std::vector<int> menus;
       const int count = std::min(n, steps);
-      for (int k = 1; k <= count; ++k) menus.push_back(kd::SequencePictureStep(k, count, steps));
+      for (int k = 1; k <= count; ++k) menus.push_back(kd::ScheduledPictureStep(k, count, steps));
       kd::batch::FrameChoice choice;
       choice.Pictures = n;
       ASSERT_EQ(Steps(kd::batch::WantedSteps(choice, steps, steps)), menus) << "n " << n << " steps " << steps;

@@ -2,8 +2,9 @@
 # The layers hold: no upward include in the sources, the include folders of
 # each library refuse the higher layers, the engine keeps no state and knows
 # nothing of SDL, only the browser backend knows emscripten, kosmodyn-batch
-# takes only the engine and the platform's files, and the interface kit and
-# the program keep at most three mutable external variables between them.
+# takes only the engine and the platform's files and PNG writer, and the
+# interface kit and the program keep at most three mutable external variables
+# between them.
 # Usage: layers_test.sh SOURCE_DIR BUILD_DIR CXX
 set -u
 src=$1/src build=$2 cxx=$3
@@ -47,10 +48,10 @@ for layer in $layers; do
 done
 
 # 2b. The companion program runs on the engine: of the platform it takes
-# only the safe reading and writing of files, never the console, screen,
+# only the safe reading and writing of files and the PNG writer, never the console, screen,
 # keys or a backend; never the interface kit or the menus. Its executable
 # holds no SDL and no code of the kit or the menus.
-platform_files='platform/(replacing_file|regular_file)\.h'
+platform_files='platform/(replacing_file|regular_file|png_writer)\.h'
 hits=$(grep -rnE '#\s*include\s+"(ui|app)/' "$src/batch" 2>/dev/null)
 [ -z "$hits" ] || fail "batch includes the kit or the menus:"$'\n'"$hits"
 hits=$(grep -rnE '#\s*include\s+"platform/' "$src/batch" 2>/dev/null | grep -vE "\"$platform_files\"")
@@ -60,9 +61,15 @@ for other in ui app; do
 done
 probe batch "${sample[engine]}" || fail "batch cannot include ${sample[engine]}"
 batch_program=$build/run/kosmodyn-batch
-batch_link=$build/CMakeFiles/kosmodyn-batch.dir/link.txt
-if [ -f "$batch_program" ] && [ -f "$batch_link" ]; then
-  upper=$(grep -oE 'libkosmodyn_(ui|app|sdl)[^ ]*|[^ ]*SDL2[^ ]*' "$batch_link")
+# Its link line: Make keeps it in a file, Ninja tells it.
+batch_link=
+if [ -f "$build/CMakeFiles/kosmodyn-batch.dir/link.txt" ]; then
+  batch_link=$(cat "$build/CMakeFiles/kosmodyn-batch.dir/link.txt")
+elif [ -f "$build/build.ninja" ]; then
+  batch_link=$(ninja -C "$build" -t commands kosmodyn-batch 2>/dev/null | tail -1)
+fi
+if [ -f "$batch_program" ] && [ -n "$batch_link" ]; then
+  upper=$(grep -oE 'libkosmodyn_(ui|app|sdl)[^ ]*|[^ ]*SDL2[^ ]*' <<<"$batch_link")
   [ -z "$upper" ] || fail "kosmodyn-batch links the kit, the menus or the window:"$'\n'"$upper"
   sdl=$( (nm -u "$batch_program"; ldd "$batch_program" 2>/dev/null) | grep -i 'sdl')
   [ -z "$sdl" ] || fail "kosmodyn-batch refers to SDL:"$'\n'"$sdl"
@@ -70,7 +77,7 @@ if [ -f "$batch_program" ] && [ -f "$batch_link" ]; then
   # made it in. A saved file is offered to the current backend (the browser's
   # keeps it), so the registry of backends comes with the files: with none
   # chosen it is the quiet one, which keeps nothing and shows nothing.
-  others=$(ar t "$build/libkosmodyn_platform.a" | grep -vE '^(replacing_file|regular_file|backend)\.cpp\.o$')
+  others=$(ar t "$build/libkosmodyn_platform.a" | grep -vE '^(replacing_file|regular_file|png_writer|backend)\.cpp\.o$')
   objects=$(mktemp -d)
   (cd "$objects" && ar x "$build/libkosmodyn_platform.a" $others &&
     nm --defined-only -g $others 2>/dev/null | awk '$2 == "T" {print $3}' | sort -u) >"$build/layers/platform_other.sym"

@@ -23,7 +23,6 @@
 #include "engine/step_threads.h"
 #include "engine/stepping.h"
 #include "engine/view.h"
-#include "platform/vga.h"
 #include "raster/palette.h"
 
 namespace kd {
@@ -152,11 +151,7 @@ TEST(RunPicture, LargerPicturesShowTheSameRegionScaled) {
   EXPECT_GT(compared, 500);
 }
 
-TEST(Palette, IsThePlatformsStandardPalette) {
-  for (int c = 0; c < 16; ++c) {
-    EXPECT_EQ(std::memcmp(raster::VgaPalette[c], vga::StandardPalette[c], 3), 0) << c;
-    EXPECT_EQ(raster::PaletteRgb(c), vga::PaletteEntryRgb(vga::StandardPalette[c])) << c;
-  }
+TEST(Palette, IndexedToRgbShowsTheScreensColours) {
   uint8_t pixels[4] = {0, 7, 13, 15};
   const RgbImage rgb = IndexedToRgb({pixels, 2, 2});
   EXPECT_EQ(rgb.Pixels, (std::vector<uint32_t>{0x000000, 0xAAAAAA, 0xFF55FF, 0xFFFFFF}));
