@@ -42,25 +42,19 @@ void WriteRgbPng(const std::string& path, const uint32_t* pixels, int width, int
   WritePng(path, [&](const PngSink& sink) { return EncodeRgbPng(pixels, width, height, PngCompression::Small, sink); });
 }
 
-void BlankNoticeArea(const raster::IndexedFrame& screen) { raster::FillBar(screen, 500, 1, 616, 8, 0); }
-
 void WriteMenuPcx(const std::string& path, const raster::IndexedFrame& screen, bool blackWhite) {
   // The menus draw the stamp on the screen, read rows 0..7 with it, then
   // draw the notice over it and read the rest; here on a copy.
   std::vector<uint8_t> copy(screen.Pixels, screen.Pixels + static_cast<size_t>(screen.Width) * screen.Height);
   const raster::IndexedFrame work{copy.data(), screen.Width, screen.Height};
-  constexpr uint8_t Yellow = 14;
-  raster::DrawBitmapText(work, 500, 1, "Kosmodyn 1.34E", Yellow, 1);
+  DrawPcxStamp(work);
   std::vector<uint8_t> bytes(PcxHeaderSize);
   WritePcxHeader(bytes.data(), blackWhite);
   uint8_t scratch[PcxEncodingBufferBytes], encoded[PcxEncodingBufferBytes];
   for (int y = 0; y < work.Height; ++y) {
     const int length = EncodePcxRow(work, y, blackWhite, scratch, encoded);
     bytes.insert(bytes.end(), encoded, encoded + length);
-    if (y == 7) {
-      raster::FillBar(work, 500, 1, 610, 7, 0);
-      raster::DrawBitmapText(work, 500, 1, "Please wait...", Yellow, 1);
-    }
+    if (y == PcxStampRows - 1) DrawPcxNotice(work);
   }
   if (!ReplaceFileContents(path, bytes)) Fail("cannot write " + path + " (disk full?)");
 }

@@ -23,10 +23,8 @@ void WriteRgbPng(const std::string& path, const uint32_t* pixels, int width, int
 // The PCX the menus write of this 640x480 screen: the program's stamp in the
 // top right corner while the first eight rows are read, then the notice in
 // its place (the screen is not changed: the caller blanks the notice area
-// where the menus would). Colour or black and white.
+// where the menus would, BlankPcxNoticeArea). Colour or black and white.
 void WriteMenuPcx(const std::string& path, const raster::IndexedFrame& screen, bool blackWhite);
-// The corner that the menus blank after saving a picture.
-void BlankNoticeArea(const raster::IndexedFrame& screen);
 
 struct RgbPicture {
   int Width = 0, Height = 0;

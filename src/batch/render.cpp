@@ -9,6 +9,7 @@
 #include "batch/picture_files.h"
 #include "batch/progress.h"
 #include "batch/snapshots.h"
+#include "engine/formats/pcx.h"
 #include "platform/replacing_file.h"
 
 namespace kd::batch {
@@ -66,7 +67,7 @@ void Render(const RenderRequest& request, const std::string& stem) {
         }
         if (film) film->Add(screen);
         // The menus' sequence blanks the stamp's corner after each picture.
-        if (pictures && request.Frames.Pictures > 0 && pcx) BlankNoticeArea(run.MutableScreen());
+        if (pictures && request.Frames.Pictures > 0 && pcx) BlankPcxNoticeArea(run.MutableScreen());
       } else {
         const RgbPicture picture = run.Picture();
         if (pictures)
