@@ -151,6 +151,31 @@ TEST(RunPicture, LargerPicturesShowTheSameRegionScaled) {
   EXPECT_GT(compared, 500);
 }
 
+// The axes' disc hides the same pixels on the run screen and, scaled, on a
+// larger picture: its rightmost and lowest pixels too.
+TEST(RunPicture, TheAxesHideTheirWholeDiscAtEverySize) {
+  const PictureGeometry big = MakePictureGeometry(1280, 960, FollowTarget::None);  // twice the run screen
+  ViewState view;
+  const Projection p = CurrentProjection(view);
+  struct Case { float X, Y; bool Hidden; };
+  // Pixel (c, r) of the run screen is x = (c - 320) / 6, y = (240 - r) / 6;
+  // on the picture twice as large, the same x and y fall on (2c, 2r).
+  const Case cases[] = {
+      {(104 - 320) / 6.0f, (240 - 52) / 6.0f, true},   // the disc's rightmost pixel (104, 52)
+      {(52 - 320) / 6.0f, (240 - 104) / 6.0f, true},   // its lowest (52, 104)
+      {(105 - 320) / 6.0f, (240 - 52) / 6.0f, false},  // just outside
+      {(80 - 320) / 6.0f, (240 - 80) / 6.0f, true},
+      {(100 - 320) / 6.0f, (240 - 100) / 6.0f, false},  // in the corner of its square, outside the disc
+  };
+  for (const Case& c : cases) {
+    int16_t column, row;
+    Project(p, c.X, c.Y, 0, column, row);
+    EXPECT_EQ(column == OffScreenColumn, c.Hidden) << c.X << "," << c.Y << " on the run screen";
+    ProjectOnPicture(big, p, c.X, c.Y, 0, column, row);
+    EXPECT_EQ(column == big.Width, c.Hidden) << c.X << "," << c.Y << " scaled";
+  }
+}
+
 TEST(Palette, IndexedToRgbShowsTheScreensColours) {
   uint8_t pixels[4] = {0, 7, 13, 15};
   const RgbImage rgb = IndexedToRgb({pixels, 2, 2});
