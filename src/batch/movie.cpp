@@ -295,9 +295,9 @@ void Movie::Add(const raster::IndexedFrame& frame) {
   s.Send(s.Frame);
 }
 
-void Movie::Add(const RgbPicture& picture) {
+void Movie::Add(const RgbImage& picture) {
   State& s = *state_;
-  if (picture.Width != s.Width || picture.Height != s.Height) s.FailWith("frames of different sizes", 0);
+  if (picture.Width_px != s.Width || picture.Height_px != s.Height) s.FailWith("frames of different sizes", 0);
   if (s.Kind == MovieKind::Gif) {
     std::vector<uint8_t> indexed(picture.Pixels.size());
     for (size_t i = 0; i < indexed.size(); ++i) indexed[i] = s.PaletteIndex(picture.Pixels[i]);

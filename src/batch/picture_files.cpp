@@ -59,7 +59,7 @@ void WriteMenuPcx(const std::string& path, const raster::IndexedFrame& screen, b
   if (!ReplaceFileContents(path, bytes)) Fail("cannot write " + path + " (disk full?)");
 }
 
-std::optional<RgbPicture> DecodePng(std::span<const uint8_t> bytes, std::string& error, int largestSide) {
+std::optional<RgbImage> DecodePng(std::span<const uint8_t> bytes, std::string& error, int largestSide) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -80,23 +80,23 @@ std::optional<RgbPicture> DecodePng(std::span<const uint8_t> bytes, std::string&
     error = "damaged PNG";
     return std::nullopt;
   }
-  RgbPicture picture;
-  picture.Width = static_cast<int>(image.width);
-  picture.Height = static_cast<int>(image.height);
-  picture.Pixels.resize(static_cast<size_t>(picture.Width) * picture.Height);
+  RgbImage picture;
+  picture.Width_px = static_cast<int>(image.width);
+  picture.Height_px = static_cast<int>(image.height);
+  picture.Pixels.resize(static_cast<size_t>(picture.Width_px) * picture.Height_px);
   for (size_t i = 0; i < picture.Pixels.size(); ++i)
     picture.Pixels[i] = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
   return picture;
 }
 
-RgbPicture ReadPng(const std::string& path) {
+RgbImage ReadPng(const std::string& path) {
   // The largest RGB picture, uncompressed, and its blocks' overhead.
   constexpr size_t LargestPngBytes = size_t{LargestPictureSide} * LargestPictureSide * 3 + (size_t{1} << 20);
   std::vector<uint8_t> bytes;
   if (!ReadInputFile(path, LargestPngBytes, bytes)) Fail("cannot read " + path);
   if (bytes.size() > LargestPngBytes) Fail("cannot read " + path + ": too large");
   std::string error;
-  std::optional<RgbPicture> picture = DecodePng(bytes, error);
+  std::optional<RgbImage> picture = DecodePng(bytes, error);
   if (!picture) Fail("cannot read " + path + ": " + error);
   return std::move(*picture);
 }

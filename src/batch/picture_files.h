@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "batch/options.h"
+#include "engine/density_picture.h"
 #include "raster/frame.h"
 
 namespace kd::batch {
@@ -26,15 +27,11 @@ void WriteRgbPng(const std::string& path, const uint32_t* pixels, int width, int
 // where the menus would, BlankPcxNoticeArea). Colour or black and white.
 void WriteMenuPcx(const std::string& path, const raster::IndexedFrame& screen, bool blackWhite);
 
-struct RgbPicture {
-  int Width = 0, Height = 0;
-  std::vector<uint32_t> Pixels;  // 0x00RRGGBB
-};
 // PNG bytes as RGB, each side at most `largestSide`; none, with a reason,
 // for anything else.
-std::optional<RgbPicture> DecodePng(std::span<const uint8_t> bytes, std::string& error,
+std::optional<RgbImage> DecodePng(std::span<const uint8_t> bytes, std::string& error,
                                     int largestSide = LargestPictureSide);
 // A PNG file (a regular file only) as RGB; throws Failure("cannot read PATH: ...").
-RgbPicture ReadPng(const std::string& path);
+RgbImage ReadPng(const std::string& path);
 
 }  // namespace kd::batch

@@ -69,10 +69,10 @@ void Render(const RenderRequest& request, const std::string& stem) {
         // The menus' sequence blanks the stamp's corner after each picture.
         if (pictures && request.Frames.Pictures > 0 && pcx) BlankPcxNoticeArea(run.MutableScreen());
       } else {
-        const RgbPicture picture = run.Picture();
+        const RgbImage picture = run.Picture();
         if (pictures)
-          WriteRgbPng(StepFileName(request.OutDir, stem, step, ".png"), picture.Pixels.data(), picture.Width,
-                      picture.Height);
+          WriteRgbPng(StepFileName(request.OutDir, stem, step, ".png"), picture.Pixels.data(), picture.Width_px,
+                      picture.Height_px);
         if (film) film->Add(picture);
       }
     }

@@ -89,9 +89,9 @@ TEST(BatchOptions, AssignmentsByTheNamesOfTheRecordTool) {
 }
 
 TEST(BatchOptions, WordChoicesAndTheirMessages) {
-  EXPECT_EQ(kd::batch::ParseFollow("1"), kd::batch::Follow::Galaxy1);
-  EXPECT_EQ(kd::batch::ParseFollow("2"), kd::batch::Follow::Galaxy2);
-  EXPECT_EQ(kd::batch::ParseFollow("centre"), kd::batch::Follow::Centre);
+  EXPECT_EQ(kd::batch::ParseFollow("1"), kd::FollowTarget::Galaxy1);
+  EXPECT_EQ(kd::batch::ParseFollow("2"), kd::FollowTarget::Galaxy2);
+  EXPECT_EQ(kd::batch::ParseFollow("centre"), kd::FollowTarget::Centre);
   EXPECT_EQ(kd::batch::ParseIntegrator("leapfrog"), kd::Integrator::Leapfrog);
   EXPECT_EQ(kd::batch::ParseStyle("density"), kd::batch::PictureStyle::Density);
   EXPECT_EQ(kd::batch::ParseFormat("pcx"), kd::batch::PictureFormat::Pcx);
