@@ -61,15 +61,15 @@ for other in ui app; do
 done
 probe batch "${sample[engine]}" || fail "batch cannot include ${sample[engine]}"
 batch_program=$build/run/kosmodyn-batch
-# Its link line: Make keeps it in a file, Ninja tells it.
-batch_link=
-if [ -f "$build/CMakeFiles/kosmodyn-batch.dir/link.txt" ]; then
-  batch_link=$(cat "$build/CMakeFiles/kosmodyn-batch.dir/link.txt")
-elif [ -f "$build/build.ninja" ]; then
-  batch_link=$(ninja -C "$build" -t commands kosmodyn-batch 2>/dev/null | tail -1)
+# The link line, as either generator keeps it.
+batch_link=$build/layers/batch_link.txt
+if [ -f "$build/build.ninja" ]; then
+  ninja -C "$build" -t commands kosmodyn-batch 2>/dev/null | tail -n 1 >"$batch_link"
+else
+  cp "$build/CMakeFiles/kosmodyn-batch.dir/link.txt" "$batch_link" 2>/dev/null
 fi
-if [ -f "$batch_program" ] && [ -n "$batch_link" ]; then
-  upper=$(grep -oE 'libkosmodyn_(ui|app|sdl)[^ ]*|[^ ]*SDL2[^ ]*' <<<"$batch_link")
+if [ -f "$batch_program" ] && [ -s "$batch_link" ]; then
+  upper=$(grep -oE 'libkosmodyn_(ui|app|sdl)[^ ]*|[^ ]*SDL2[^ ]*' "$batch_link")
   [ -z "$upper" ] || fail "kosmodyn-batch links the kit, the menus or the window:"$'\n'"$upper"
   sdl=$( (nm -u "$batch_program"; ldd "$batch_program" 2>/dev/null) | grep -i 'sdl')
   [ -z "$sdl" ] || fail "kosmodyn-batch refers to SDL:"$'\n'"$sdl"
