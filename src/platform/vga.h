@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "raster/palette.h"
+
 namespace kd::vga {
 
 struct DisplayState {
@@ -21,7 +23,24 @@ struct DisplayState {
   uint64_t Changes = 0;  // grows with every change that the display would show
 };
 
-extern DisplayState Display;
+// The display as DOS leaves it: a blank text screen in light grey on black
+// and the standard graphics palette (loading it counts as a change).
+inline DisplayState InitialDisplay() {
+  DisplayState display;
+  for (int cell = 0; cell < 80 * 25; ++cell) {
+    display.Text[cell * 2] = ' ';
+    display.Text[cell * 2 + 1] = 0x07;
+  }
+  for (int i = 0; i < 16; ++i) {
+    for (int level = 0; level < 3; ++level) display.Palette[i][level] = raster::VgaPalette[i][level];
+    display.PaletteRgb[i] = raster::VgaPaletteRgb[i];
+  }
+  display.Changes = 1;
+  return display;
+}
+
+// The platform's display (a part of its state).
+extern DisplayState& Display;
 
 // Loads the palette registers (0..63 per component; the standard ones are
 // raster::VgaPalette) and refreshes PaletteRgb. The text screen shows the

@@ -2,7 +2,8 @@
 # The layers hold: no upward include in the sources, the include folders of
 # each library refuse the higher layers, the engine keeps no state and knows
 # nothing of SDL, only the browser backend knows emscripten, kosmodyn-batch
-# takes only the engine and the platform's files and PNG writer, and the
+# takes only the engine and the platform's files and PNG writer, each layer
+# keeps at most its count of mutable objects (the platform one), and the
 # interface kit and the program keep at most three mutable external variables
 # between them.
 # Usage: layers_test.sh SOURCE_DIR BUILD_DIR CXX
@@ -101,10 +102,28 @@ external_mutable_symbols() {
   objdump -t "$@" 2>/dev/null | awk "$writable"' && $2 == "g" {print $NF}' |
     grep -vE '^(_ZGV|DW\.ref\.)' | sort -u
 }
+# Each layer keeps at most so many mutable objects: raster and the engine
+# none, the platform its one state (PlatformState, also for the window
+# backend), the kit and the program what they keep today (the kit's state,
+# the program's session, buffers reserved at start-up and a few constants
+# made at start-up).
+declare -A most_mutable=([raster]=0 [platform]=1 [engine]=0 [ui]=4 [app]=9)
+declare -A archives=([platform]="platform sdl")
+kept=
+for layer in $layers; do
+  files=()
+  for name in ${archives[$layer]:-$layer}; do
+    archive=$build/libkosmodyn_$name.a
+    [ -f "$archive" ] && files+=("$archive")
+  done
+  [ -f "$build/libkosmodyn_$layer.a" ] || fail "no $build/libkosmodyn_$layer.a"
+  state=$(mutable_symbols "${files[@]}")
+  count=$(printf '%s' "$state" | grep -c . || true)
+  [ "$count" -le "${most_mutable[$layer]}" ] ||
+    fail "the $layer layer keeps $count mutable objects (at most ${most_mutable[$layer]}):"$'\n'"$(echo "$state" | c++filt)"
+  kept+=" $layer $count,"
+done
 engine=$build/libkosmodyn_engine.a
-[ -f "$engine" ] || fail "no $engine"
-state=$(mutable_symbols "$engine")
-[ -z "$state" ] || fail "the engine defines mutable variables:"$'\n'"$(echo "$state" | c++filt)"
 sdl=$(nm -u "$engine" | grep -i 'sdl')
 [ -z "$sdl" ] || fail "the engine refers to SDL:"$'\n'"$sdl"
 
@@ -123,4 +142,4 @@ if [ "$failures" -gt 0 ]; then
   echo "$failures failed"
   exit 1
 fi
-echo "layers hold; the kit and the program keep: $(echo "$program" | c++filt | tr '\n' ' ')"
+echo "layers hold; mutable objects:${kept%,}; the kit's and the program's external ones: $(echo "$program" | c++filt | tr '\n' ' ')"
