@@ -89,7 +89,7 @@ int ProgramMain(int argc, char** argv) {
 
   session.Sim.Run.Gravity = 2.0f;
   session.SeriesDefined = false;
-  session.Parameters.ShownPlane = XY;
+  session.Parameters.ShownPlane = Plane::XY;
   PrepareRun();
 
   SetHelpTopic(HelpTopic::Start);

@@ -11,7 +11,7 @@ namespace kd {
 
 void PrepareRunView(Simulation& sim, float zoom) {
   ResetAxisEnds(sim.View);
-  sim.View.Perspective = sim.Run.DistanceOfObserver == Small;
+  sim.View.Perspective = sim.Run.DistanceOfObserver == ObserverDistance::Small;
   sim.View.RotationStep = sim.Run.AngleOfRotation;
   sim.View.Zoom = zoom;
 }
@@ -47,7 +47,7 @@ RunPicture::RunPicture(Simulation& sim, const PictureGeometry& geometry, FollowT
   }
   DrawPictureScreen(geometry_, frame_, sim.View);
   fixedReachable_ = geometry_.MenusScreen && FixedDrawingReachable(frame_, sim.View.Zoom);
-  plotEveryStep_ = sim.Run.DisplayOfParticles == Tails || fixedReachable_;
+  plotEveryStep_ = sim.Run.DisplayOfParticles == DisplayMode::Tails || fixedReachable_;
 }
 
 void RunPicture::Follow(const Simulation& sim) {
@@ -62,7 +62,7 @@ void RunPicture::PlotAll(Simulation& sim) {
     return;
   }
   const Projection view = CurrentProjection(sim.View);
-  const bool points = sim.Run.DisplayOfParticles == Points;
+  const bool points = sim.Run.DisplayOfParticles == DisplayMode::Points;
   for (int g : {2, 1}) {
     const ParticleSet& p = sim.Particles[g];
     PlottedPlaces& last = sim.LastPlotted[g];

@@ -60,7 +60,7 @@ void PlotParticles(Simulation& sim, const raster::IndexedFrame& frame, int galax
   const ParticleSet p = sim.Particles[galaxy];
   int16_t* const lastColumn = sim.LastPlotted[galaxy].Column;
   int16_t* const lastRow = sim.LastPlotted[galaxy].Row;
-  const bool points = sim.Run.DisplayOfParticles == Points;
+  const bool points = sim.Run.DisplayOfParticles == DisplayMode::Points;
   const uint8_t colour = sim.Run.Galaxy[galaxy].Color & 15;
   uint8_t* const pixels = frame.Pixels;
   const unsigned width = static_cast<unsigned>(frame.Width), height = static_cast<unsigned>(frame.Height);

@@ -31,13 +31,14 @@ enum Axis { AxisX, AxisY, AxisZ };
 enum ShiftDirection { ShiftLeft, ShiftRight, ShiftUp, ShiftDown };
 
 struct Simulation;
+enum class Plane : uint8_t;  // parameters.h
 
 void ResetAxisEnds(ViewState& view);
 void RotatePair(float theta, float& p, float& q);
 // Turns the particles, the cores and the axes; after the last step the
 // velocities are left alone.
 void TurnScene(Simulation& sim, Axis axis, int16_t degrees);
-void ApplyShownPlane(Simulation& sim, uint8_t shownPlane);
+void ApplyShownPlane(Simulation& sim, Plane shownPlane);
 // The zoom keys: 4% in or out, within 0.002..100 (the caller shows the scale).
 void ZoomIn(ViewState& view);
 void ZoomOut(ViewState& view);

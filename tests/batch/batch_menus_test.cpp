@@ -38,8 +38,8 @@ std::string Record(const kd::SimulationParameters& set, float zoom) {
 
 std::vector<Example> Examples() {
   kd::SimulationParameters tails = kd::DefaultParameters();
-  tails.DisplayOfParticles = kd::Tails;
-  tails.Distribution = kd::Rings;
+  tails.DisplayOfParticles = kd::DisplayMode::Tails;
+  tails.Distribution = kd::DistributionKind::Rings;
   tails.NumberOfSteps = 150;
   // A prograde parabolic encounter as orbit writes it: the menus open it.
   batch_test::Folder made;

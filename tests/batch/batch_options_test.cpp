@@ -76,7 +76,7 @@ TEST(BatchOptions, AssignmentsByTheNamesOfTheRecordTool) {
   kd::batch::ApplyAssignment(set, zoom, "zoom=2");
   EXPECT_FLOAT_EQ(set.Galaxy[1].Mass, 0.5f);
   EXPECT_EQ(set.NumberOfSteps, 12);
-  EXPECT_EQ(set.DisplayOfParticles, kd::Tails);
+  EXPECT_EQ(set.DisplayOfParticles, kd::DisplayMode::Tails);
   EXPECT_FLOAT_EQ(zoom, 2.0f);
   const kd::SimulationParameters before = set;
   EXPECT_NE(UsageMessage([&] { kd::batch::ApplyAssignment(set, zoom, "weight=3"); }).find("unknown parameter"),

@@ -30,7 +30,10 @@ namespace {
 
 struct Case {
   std::string Name;
-  uint8_t Display = Points, Distribution = Random, Distance = Great, Plane = XY;
+  DisplayMode Display = DisplayMode::Points;
+  DistributionKind Distribution = DistributionKind::Random;
+  ObserverDistance Distance = ObserverDistance::Great;
+  kd::Plane Plane = kd::Plane::XY;
   float Zoom = 1.0f;
   int Steps = 400;
   std::set<int> Wanted;  // empty: the last step only
@@ -43,7 +46,7 @@ std::unique_ptr<Simulation> Prepared(const Case& c, uint64_t seed) {
   set.DistanceOfObserver = c.Distance;
   set.ShownPlane = c.Plane;
   set.NumberOfSteps = static_cast<int16_t>(c.Steps);
-  if (c.Distribution == Rings) set.Galaxy[1].NumberOfRings = set.Galaxy[2].NumberOfRings = 12;
+  if (c.Distribution == DistributionKind::Rings) set.Galaxy[1].NumberOfRings = set.Galaxy[2].NumberOfRings = 12;
   auto sim = std::make_unique<Simulation>();
   PrepareRunState(sim->Run, set, 1000);
   PrepareRunView(*sim, c.Zoom);
@@ -75,13 +78,13 @@ std::vector<std::vector<uint8_t>> MenusFrames(const Case& c, const std::set<int>
 
 TEST(RunPicture, WantedFramesAreTheMenusRunScreen) {
   const std::vector<Case> cases = {
-      {"points, final frame", Points, Random, Great, XY, 1.0f, 400, {}},
-      {"points, every 37 and neighbours", Points, Random, Great, XY, 1.0f, 400, {1, 2, 37, 74, 75, 76, 111, 399, 400}},
-      {"tails", Tails, Random, Great, XY, 1.0f, 300, {50, 51, 300}},
-      {"rings, plane yz", Points, Rings, Great, YZ, 1.0f, 300, {100, 300}},
-      {"plane zx, small distance", Points, Random, Small, ZX, 1.0f, 300, {150, 300}},
-      {"zoomed in", Points, Random, Great, XY, 3.5f, 300, {120, 300}},
-      {"zoomed out, tails", Tails, Random, Small, XY, 0.2f, 200, {200}},
+      {"points, final frame", DisplayMode::Points, DistributionKind::Random, ObserverDistance::Great, Plane::XY, 1.0f, 400, {}},
+      {"points, every 37 and neighbours", DisplayMode::Points, DistributionKind::Random, ObserverDistance::Great, Plane::XY, 1.0f, 400, {1, 2, 37, 74, 75, 76, 111, 399, 400}},
+      {"tails", DisplayMode::Tails, DistributionKind::Random, ObserverDistance::Great, Plane::XY, 1.0f, 300, {50, 51, 300}},
+      {"rings, plane yz", DisplayMode::Points, DistributionKind::Rings, ObserverDistance::Great, Plane::YZ, 1.0f, 300, {100, 300}},
+      {"plane zx, small distance", DisplayMode::Points, DistributionKind::Random, ObserverDistance::Small, Plane::ZX, 1.0f, 300, {150, 300}},
+      {"zoomed in", DisplayMode::Points, DistributionKind::Random, ObserverDistance::Great, Plane::XY, 3.5f, 300, {120, 300}},
+      {"zoomed out, tails", DisplayMode::Tails, DistributionKind::Random, ObserverDistance::Small, Plane::XY, 0.2f, 200, {200}},
   };
   for (const Case& c : cases) {
     const std::set<int> wanted = c.Wanted.empty() ? std::set<int>{c.Steps} : c.Wanted;
@@ -111,7 +114,7 @@ TEST(RunPicture, AnySizeGivesTheFramesOfPlottingEveryStep) {
   // The shortcut against plotting in full at every step, at a size that is
   // not the run screen and with the view following the centre of mass.
   for (FollowTarget follow : {FollowTarget::None, FollowTarget::Centre}) {
-    Case c{"large", Points, Random, Great, XY, 1.0f, 250, {}};
+    Case c{"large", DisplayMode::Points, DistributionKind::Random, ObserverDistance::Great, Plane::XY, 1.0f, 250, {}};
     auto everyStep = Prepared(c, 5);
     auto some = Prepared(c, 5);
     const PictureGeometry g = MakePictureGeometry(1000, 700, follow);

@@ -12,7 +12,7 @@ namespace kd {
 
 
 void SavePicture(const std::string& fileName) {
-  const bool tails = session.Sim.Run.DisplayOfParticles == Tails;
+  const bool tails = session.Sim.Run.DisplayOfParticles == DisplayMode::Tails;
   if (session.Parameters.BlackWhitePictures) SavePcxBlackWhite(fileName, tails, session.Sim.Run.PicturesSavedOk);
   else SavePcxColour(fileName, tails, session.Sim.Run.PicturesSavedOk);
 }
