@@ -20,7 +20,7 @@ constexpr int CellWidthPx = 320;   // a thumbnail is at most this wide
 constexpr int MarginPx = 8;
 constexpr int LabelPx = 12;        // the 8x8 font and some air
 constexpr int TitlePx = 20;
-constexpr uint8_t White = 15, LightGrey = 7, Black = 0;
+using raster::White, raster::LightGrey, raster::Black;
 
 // Point-like particles must stay visible: each thumbnail pixel is the
 // brightest of its block, channel by channel.

@@ -28,14 +28,15 @@ MovieKind MovieKindOf(const std::string& path) {
   UsageFail("--movie: '" + path + "' must end in .mp4, .webm or .gif");
 }
 
-namespace {
-
 // The muxers seek back (MP4 writes its index at the end), so the film is
-// kept in memory until it is complete.
+// kept in memory until it is complete. Outside the anonymous namespace: the
+// film's state (Movie::State) holds one.
 struct MemoryOutput {
   std::vector<uint8_t> Bytes;
   size_t Position = 0;
 };
+
+namespace {
 
 int WriteBytes(void* opaque, uint8_t* buffer, int size) {
   auto* out = static_cast<MemoryOutput*>(opaque);

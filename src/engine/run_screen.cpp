@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "raster/draw.h"
+#include "raster/palette.h"
 
 namespace kd {
 
@@ -18,7 +19,7 @@ void ResetLastPlotted(Simulation& sim) {
 namespace {
 
 // The run screen draws in light grey on black, its axis labels in green.
-constexpr uint8_t Black = 0, LightGrey = 7, Green = 2;
+using raster::Black, raster::LightGrey, raster::Green;
 
 // The axes' own central projection from 42 units, centred at (47, 47).
 void PlaceAxisEnd(const AxisEnd& e, int& column, int& row) {

@@ -4,6 +4,7 @@
 
 #include "engine/program_version.h"
 #include "raster/draw.h"
+#include "raster/palette.h"
 
 namespace kd {
 
@@ -119,7 +120,7 @@ int EncodePcxRow(const raster::IndexedFrame& frame, int y, bool blackWhite, uint
   return length;
 }
 
-constexpr uint8_t StampColour = 14;  // yellow
+constexpr uint8_t StampColour = raster::Yellow;
 
 void DrawPcxStamp(const raster::IndexedFrame& screen) {
   raster::DrawBitmapText(screen, 500, 1, ProgramTitle, StampColour, 1);
