@@ -9,6 +9,7 @@
 #include "batch/failure.h"
 #include "batch/input_file.h"
 #include "batch/options.h"
+#include "batch/output_file.h"
 #include "engine/formats/pcx.h"
 #include "platform/png_writer.h"
 #include "platform/replacing_file.h"
@@ -23,9 +24,9 @@ namespace {
 // smallest files, as a picture kept for later.
 void WritePng(const std::string& path, const std::function<bool(const PngSink&)>& encode) {
   ReplacingFile file;
-  if (!file.Open(path)) Fail("cannot create " + path);
+  if (!file.Open(path)) FailWriting(path);
   const PngSink sink = [&file](std::span<const uint8_t> bytes) { return file.Write(bytes); };
-  if (!encode(sink) || !file.Commit()) Fail("cannot write " + path + " (disk full?)");
+  if (!encode(sink) || !file.Commit()) FailWriting(path);
 }
 
 }  // namespace
@@ -56,7 +57,7 @@ void WriteMenuPcx(const std::string& path, const raster::IndexedFrame& screen, b
     bytes.insert(bytes.end(), encoded, encoded + length);
     if (y == PcxStampRows - 1) DrawPcxNotice(work);
   }
-  if (!ReplaceFileContents(path, bytes)) Fail("cannot write " + path + " (disk full?)");
+  WriteOutputFile(path, bytes);
 }
 
 std::optional<RgbImage> DecodePng(std::span<const uint8_t> bytes, std::string& error, int largestSide) {

@@ -14,9 +14,9 @@ namespace kd::batch {
 struct RunOptionTexts {
   std::vector<std::string> Sets;  // NAME=VALUE
   std::string Follow, Integrator = std::string(IntegratorName(DefaultIntegrator)), Size = "640x480", Style = "vga";
-  int Particles = 0;
-  long long Seed = 1;
-  int Threads = 1;
+  int Particles = 0;       // 0: the file's
+  std::string Seed = "1";  // 0..2^64-1
+  int Threads = 0;         // 0: every core
 };
 
 // The settings of a run of this file with these options; throws Failure.
