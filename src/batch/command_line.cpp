@@ -25,6 +25,18 @@ namespace {
 
 constexpr const char* Program = "kosmodyn-batch";
 
+void AddPotentialOptions(CLI::App& command, PotentialTexts& texts) {
+  command.add_option("--potential", texts.Both, "both galaxies' mass profile (default point, the menus' masses)")
+      ->type_name("PROFILE");
+  command.add_option("--potential1", texts.Galaxy1, "galaxy 1's profile: point, plummer:a=KPC, hernquist:a=KPC, "
+                                                     "logarithmic:core=KPC,cut=KPC[,v=KM/S]")
+      ->type_name("PROFILE");
+  command.add_option("--potential2", texts.Galaxy2, "galaxy 2's profile, as --potential1")->type_name("PROFILE");
+  command.add_flag("--friction", texts.Friction, "dynamical friction on each core in the other's halo");
+  command.add_option("--coulomb-log", texts.CoulombLogarithm, "ln(Lambda) of the friction (default 3)")
+      ->type_name("L");
+}
+
 void AddRunOptions(CLI::App& command, RunOptionTexts& texts) {
   command.add_option("--set", texts.Sets, "NAME=VALUE: a parameter of the file changed for this run (repeatable)")
       ->type_name("NAME=VALUE");
@@ -41,6 +53,7 @@ void AddRunOptions(CLI::App& command, RunOptionTexts& texts) {
       ->type_name("T")->check(WholeNumberCheck(1, 256));
   command.add_option("--size", texts.Size, "picture size, the view scaled (default 640x480)")->type_name("WxH");
   command.add_option("--style", texts.Style, "vga (the run screen, default) or density")->type_name("vga|density");
+  AddPotentialOptions(command, texts.Potentials);
 }
 
 // The program's own path, for job lines that run on other machines.
@@ -105,6 +118,8 @@ int RunCommandLine(int argc, const char* const* argv) {
   std::string infoPath;
   CLI::App* infoCommand = app.add_subcommand("info", "a parameter file's values in physical units and its orbit");
   infoCommand->add_option("file", infoPath, "the parameter file")->required()->type_name("FILE.SIM");
+  PotentialTexts infoPotentials;
+  AddPotentialOptions(*infoCommand, infoPotentials);
 
   std::string pcxPath, pngPath;
   bool screenColours = false;
@@ -162,7 +177,9 @@ int RunCommandLine(int argc, const char* const* argv) {
         std::cerr << Program << ": warning: the menus' Open list will not show " << orbit.OutPath
                   << " (it lists 8.3 names, such as PARABOL.SIM)\n";
     } else if (infoCommand->parsed()) {
-      std::cout << DescribeFile(ReadSimFile(infoPath));
+      SimFile file = ReadSimFile(infoPath);
+      const auto potentials = MakePotentials(infoPotentials, file.Parameters);
+      std::cout << DescribeFile(file, potentials);
     } else if (convertCommand->parsed()) {
       if (pngPath.empty()) pngPath = std::filesystem::path(pcxPath).replace_extension(".png").string();
       ConvertPcx(pcxPath, pngPath, screenColours);

@@ -18,17 +18,19 @@ extern "C" {
 #include "batch/failure.h"
 #include "batch/ffmpeg_messages.h"
 #include "batch/output_file.h"
+#include "raster/palette.h"
 
 namespace kd::batch {
 
-namespace {
-
 // The muxers seek back (MP4 writes its index at the end), so the film is
-// kept in memory until it is complete.
+// kept in memory until it is complete. Outside the anonymous namespace: the
+// film's state (FfmpegMovie::State) holds one.
 struct MemoryOutput {
   std::vector<uint8_t> Bytes;
   size_t Position = 0;
 };
+
+namespace {
 
 int WriteBytes(void* opaque, uint8_t* buffer, int size) {
   auto* out = static_cast<MemoryOutput*>(opaque);
@@ -147,7 +149,7 @@ class FfmpegMovie final : public Movie {
   FfmpegMovie(const std::string& path, MovieKind kind, int width, int height, int framesPerSecond);
   ~FfmpegMovie() override;
   void Add(const raster::IndexedFrame& frame) override;
-  void Add(const RgbPicture& picture) override;
+  void Add(const RgbImage& picture) override;
   void Finish() override;
   int Frames() const override;
 
@@ -214,7 +216,7 @@ struct FfmpegMovie::State {
   uint8_t PaletteIndex(uint32_t rgb) {
     const auto found = Nearest.find(rgb);
     if (found != Nearest.end()) return found->second;
-    const uint32_t* palette = RunPalette();
+    const uint32_t* palette = raster::VgaPaletteRgb.data();
     int best = 0;
     long bestDistance = -1;
     for (int i = 0; i < 16; ++i) {
@@ -319,7 +321,7 @@ FfmpegMovie::FfmpegMovie(const std::string& path, MovieKind kind, int width, int
   s.Frame->height = s.Codec->height;
   code = av_frame_get_buffer(s.Frame, 0);
   if (code < 0) s.FailWith("out of memory", code);
-  for (int i = 0; i < 16; ++i) s.PaletteYuv[i] = Bt601(RunPalette()[i]);
+  for (int i = 0; i < 16; ++i) s.PaletteYuv[i] = Bt601(raster::VgaPaletteRgb[i]);
   if (s.Kind != MovieKind::Gif && s.Scale == 1) {
     s.Scaler = sws_getContext(width, height, AV_PIX_FMT_BGR0, width, height, AV_PIX_FMT_YUV420P,
                               SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
@@ -341,7 +343,7 @@ void FfmpegMovie::Add(const raster::IndexedFrame& frame) {
       for (int x = 0; x < s.Width; ++x)
         s.Frame->data[0][y * s.Frame->linesize[0] + x] = frame.Pixels[static_cast<size_t>(y) * s.Width + x] & 15;
     auto* palette = reinterpret_cast<uint32_t*>(s.Frame->data[1]);
-    for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | RunPalette()[i & 15];
+    for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | raster::VgaPaletteRgb[i & 15];
   } else {
     assert(s.Scale == 2);  // indexed frames are the 640x480 screen
     if (s.Shown.empty()) s.Shown.assign(static_cast<size_t>(s.Width) * s.Height, 0xFF);  // none shown yet
@@ -353,9 +355,9 @@ void FfmpegMovie::Add(const raster::IndexedFrame& frame) {
   s.Send(s.Frame);
 }
 
-void FfmpegMovie::Add(const RgbPicture& picture) {
+void FfmpegMovie::Add(const RgbImage& picture) {
   State& s = *state_;
-  if (picture.Width != s.Width || picture.Height != s.Height) s.FailWith("frames of different sizes", 0);
+  if (picture.Width_px != s.Width || picture.Height_px != s.Height) s.FailWith("frames of different sizes", 0);
   if (s.Kind == MovieKind::Gif) {
     std::vector<uint8_t> indexed(picture.Pixels.size());
     for (size_t i = 0; i < indexed.size(); ++i) indexed[i] = s.PaletteIndex(picture.Pixels[i]);

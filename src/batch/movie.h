@@ -22,7 +22,7 @@ class Movie {
  public:
   virtual ~Movie() = default;
   virtual void Add(const raster::IndexedFrame& frame) = 0;  // colour numbers in the run palette
-  virtual void Add(const RgbPicture& picture) = 0;
+  virtual void Add(const RgbImage& picture) = 0;
   // Flushes the encoder and writes the file; throws a Failure naming it.
   virtual void Finish() = 0;
   virtual int Frames() const = 0;

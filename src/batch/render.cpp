@@ -13,6 +13,7 @@
 #include "batch/progress.h"
 #include "batch/snapshots.h"
 #include "batch/temporaries.h"
+#include "engine/formats/pcx.h"
 #include "platform/replacing_file.h"
 
 namespace kd::batch {
@@ -103,12 +104,12 @@ std::string Render(const RenderRequest& request, const std::string& stem) {
         }
         if (film) film->Add(screen);
         // The menus' sequence blanks the stamp's corner after each picture.
-        if (pictures && request.Frames.Pictures > 0 && pcx) BlankNoticeArea(run.MutableScreen());
+        if (pictures && request.Frames.Pictures > 0 && pcx) BlankPcxNoticeArea(run.MutableScreen());
       } else {
-        const RgbPicture picture = run.Picture();
+        const RgbImage picture = run.Picture();
         if (pictures) {
           const std::string path = StepFileName(request.OutDir, stem, step, ".png");
-          WriteRgbPng(path, picture.Pixels.data(), picture.Width, picture.Height);
+          WriteRgbPng(path, picture.Pixels.data(), picture.Width_px, picture.Height_px);
           pictureFiles.Add(path);
         }
         if (film) film->Add(picture);

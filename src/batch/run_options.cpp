@@ -24,6 +24,9 @@ RunSettings MakeRunSettings(const SimFile& file, const RunOptionTexts& texts) {
   if (!seed) UsageFail("--seed: '" + texts.Seed + "' is not a whole number in 0..18446744073709551615");
   settings.Seed = *seed;
   settings.Threads = texts.Threads > 0 ? texts.Threads : std::clamp<int>(std::thread::hardware_concurrency(), 1, 256);
+  settings.Potentials = MakePotentials(texts.Potentials, settings.Parameters);
+  if (settings.Potentials && settings.Method == Integrator::Classic)
+    UsageFail("--potential, --friction: extended galaxies run with --integrator leapfrog or adaptive, not classic");
   return settings;
 }
 
@@ -37,6 +40,8 @@ std::vector<std::string> RunOptionArguments(const RunOptionTexts& texts) {
   if (texts.Threads != 0) args.insert(args.end(), {"--threads", std::to_string(texts.Threads)});
   if (texts.Size != "640x480") args.insert(args.end(), {"--size", texts.Size});
   if (texts.Style != "vga") args.insert(args.end(), {"--style", texts.Style});
+  const std::vector<std::string> potentials = PotentialArguments(texts.Potentials);
+  args.insert(args.end(), potentials.begin(), potentials.end());
   return args;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch/encounter.h"
+#include "batch/potential_options.h"
 #include "batch/sim_file.h"
 
 namespace kd::batch {
@@ -17,6 +18,7 @@ struct RunOptionTexts {
   int Particles = 0;       // 0: the file's
   std::string Seed = "1";  // 0..2^64-1
   int Threads = 0;         // 0: every core
+  PotentialTexts Potentials;
 };
 
 // The settings of a run of this file with these options; throws Failure.

@@ -24,7 +24,7 @@ struct Share {
 };
 Share ShareOf(const Simulation& sim, int threads) {
   Share share;
-  for (int g = 1; g <= 2; ++g) share.Counts[g] = std::clamp<int>(sim.Run.Galaxy[g].ParticleCount, 0, sim.Capacity);
+  for (int g = 1; g <= 2; ++g) share.Counts[g] = StoredParticleCount(sim, g);
   share.Parts = std::min(threads, 1 + (share.Counts[1] + share.Counts[2]) / ParticlesPerPart);
   return share;
 }

@@ -25,8 +25,8 @@ TEST(BatchBandedPng, EveryPixelReadsBack) {
     std::string error;
     const auto picture = kd::batch::DecodePng(png, error);
     ASSERT_TRUE(picture) << c.Width << "x" << c.Height << ": " << error;
-    EXPECT_EQ(picture->Width, c.Width);
-    EXPECT_EQ(picture->Height, c.Height);
+    EXPECT_EQ(picture->Width_px, c.Width);
+    EXPECT_EQ(picture->Height_px, c.Height);
     EXPECT_EQ(picture->Pixels, pixels) << c.Width << "x" << c.Height << " on " << c.Threads;
   }
 }

@@ -24,7 +24,7 @@ std::vector<uint8_t> ScreenBytes(const Encounter& run) {
 TEST(BatchEncounter, StepsTakenTogetherLeaveTheSamePictures) {
   const kd::batch::SimFile file = kd::batch::ReadSimFile(std::string(KD_RUN_DIR) + "/PROGRADE.SIM");
   const auto wanted = [](int step) { return step % 37 == 0 || step == 38 || step == 120; };
-  for (const kd::DisplayMode display : {kd::Points, kd::Tails})
+  for (const kd::DisplayMode display : {kd::DisplayMode::Points, kd::DisplayMode::Tails})
     for (const int threads : {1, 3}) {
       RunSettings settings;
       settings.Parameters = file.Parameters;
@@ -40,7 +40,7 @@ TEST(BatchEncounter, StepsTakenTogetherLeaveTheSamePictures) {
         together.StepTo(single.StepCounter());
         ASSERT_EQ(together.StepCounter(), single.StepCounter());
         EXPECT_TRUE(ScreenBytes(together) == ScreenBytes(single))
-            << "step " << single.StepCounter() << (display == kd::Points ? " points" : " tails") << ", " << threads;
+            << "step " << single.StepCounter() << (display == kd::DisplayMode::Points ? " points" : " tails") << ", " << threads;
         EXPECT_EQ(together.CoreSeparation(), single.CoreSeparation());
       }
     }

@@ -11,6 +11,7 @@
 
 #include "batch/picture_files.h"
 #include "batch_harness.h"
+#include "raster/palette.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ int NearestPaletteColour(uint32_t rgb) {
   int best = 0;
   long bestDistance = -1;
   for (int i = 0; i < 16; ++i) {
-    const uint32_t p = kd::batch::RunPalette()[i];
+    const uint32_t p = kd::raster::VgaPaletteRgb[i];
     const long dr = long(rgb >> 16 & 255) - long(p >> 16 & 255), dg = long(rgb >> 8 & 255) - long(p >> 8 & 255),
                db = long(rgb & 255) - long(p & 255);
     const long distance = dr * dr + dg * dg + db * db;
@@ -44,7 +45,7 @@ TEST(BatchFilm, EveryScreenPixelKeepsItsColour) {
     const int scale = decoded.Out.size() / screenBytes == 4 ? 2 : 1;
     const int width = 640 * scale;
     for (size_t n = 0; n < std::size(steps); ++n) {
-      const kd::batch::RgbPicture png = kd::batch::ReadPng(folder.Path("frames/PROGRADE-0000" + std::to_string(steps[n]) + ".png"));
+      const kd::RgbImage png = kd::batch::ReadPng(folder.Path("frames/PROGRADE-0000" + std::to_string(steps[n]) + ".png"));
       const auto* frame = reinterpret_cast<const uint8_t*>(decoded.Out.data()) + n * screenBytes * scale * scale / std::size(steps);
       long same = 0, lit = 0, litSame = 0;
       for (int y = 0; y < 480; ++y)
