@@ -39,7 +39,7 @@ Target MakeTarget(int index) {
   t.Drawn = batch_test::DrawSyntheticPair(t.Pair);
   const std::string path =
       (std::filesystem::temp_directory_path() / ("kd-fit-bench-" + std::to_string(getpid()) + ".png")).string();
-  WriteRgbPng(path, t.Drawn.Picture.Pixels.data(), t.Drawn.Picture.Width, t.Drawn.Picture.Height);
+  WriteRgbPng(path, t.Drawn.Picture.Pixels.data(), t.Drawn.Picture.Width_px, t.Drawn.Picture.Height_px);
   t.Loaded = LoadFitTarget(path, t.Pair.Centre1, t.Pair.Centre2, "");
   std::filesystem::remove(path);
   return t;

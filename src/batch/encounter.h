@@ -23,7 +23,7 @@ struct RunSettings {
   int Threads = 1;
   int ParticlesPerGalaxy = 0;  // 0: as the file says
   uint64_t Seed = 1;           // random discs
-  Follow Following = Follow::Nothing;
+  FollowTarget Following = FollowTarget::None;
   PictureSize Size;
   PictureStyle Style = PictureStyle::Vga;
   std::optional<GalaxyPotentials> Potentials;  // none: point masses
@@ -38,6 +38,10 @@ class Encounter {
   Encounter& operator=(const Encounter&) = delete;
 
   void Step();
+  // Steps on to `step` (at most LastStep()), the picture as after as many
+  // Step calls. Steps whose pictures need no particles are taken together,
+  // block by block (see StepThreads::Steps).
+  void StepTo(int step);
   int StepCounter() const;
   // The step at which the run ends: the file's step count, at least 1 (a run
   // always makes its first step, as the menus' does).
@@ -49,7 +53,7 @@ class Encounter {
   // The same, for drawing on it between steps as the menus do.
   const raster::IndexedFrame& MutableScreen();
   // The picture of the settings' size and style now, in 32-bit colour.
-  RgbPicture Picture() const;
+  RgbImage Picture() const;
   bool IndexedPicture() const;  // the vga style: the picture is Screen()
 
   // Distance of the two cores now, kpc.

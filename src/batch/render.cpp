@@ -13,6 +13,7 @@
 #include "batch/progress.h"
 #include "batch/snapshots.h"
 #include "batch/temporaries.h"
+#include "engine/formats/pcx.h"
 #include "platform/replacing_file.h"
 
 namespace kd::batch {
@@ -79,14 +80,18 @@ std::string Render(const RenderRequest& request, const std::string& stem) {
 
   Encounter run(request.Run, [&](int step) { return step >= 0 && step <= lastStep && wanted[step]; });
   std::unique_ptr<Movie> film;
-  if (movie) film = std::make_unique<Movie>(request.MoviePath, request.Run.Size.Width, request.Run.Size.Height,
-                                            request.FramesPerSecond);
+  if (movie) film = OpenMovie(request.MoviePath, request.Run.Size.Width, request.Run.Size.Height, request.FramesPerSecond);
   const bool blackWhite = request.Run.Parameters.BlackWhitePictures;
   WrittenFiles pictureFiles("picture"), snapshotFiles("snapshot");
   Progress progress("step", lastStep);
   while (!run.Done()) {
     ThrowIfInterrupted();
-    run.Step();
+    // On to the next step that writes something, the steps between in one
+    // go, but often enough for the progress line and an interruption.
+    constexpr int LongestStretch = 50;
+    int next = run.StepCounter() + 1;
+    while (next < lastStep && next - run.StepCounter() < LongestStretch && !wanted[next] && !snapshots[next]) ++next;
+    run.StepTo(next);
     const int step = run.StepCounter();
     if (wanted[step]) {
       if (run.IndexedPicture()) {
@@ -99,12 +104,12 @@ std::string Render(const RenderRequest& request, const std::string& stem) {
         }
         if (film) film->Add(screen);
         // The menus' sequence blanks the stamp's corner after each picture.
-        if (pictures && request.Frames.Pictures > 0 && pcx) BlankNoticeArea(run.MutableScreen());
+        if (pictures && request.Frames.Pictures > 0 && pcx) BlankPcxNoticeArea(run.MutableScreen());
       } else {
-        const RgbPicture picture = run.Picture();
+        const RgbImage picture = run.Picture();
         if (pictures) {
           const std::string path = StepFileName(request.OutDir, stem, step, ".png");
-          WriteRgbPng(path, picture.Pixels.data(), picture.Width, picture.Height);
+          WriteRgbPng(path, picture.Pixels.data(), picture.Width_px, picture.Height_px);
           pictureFiles.Add(path);
         }
         if (film) film->Add(picture);

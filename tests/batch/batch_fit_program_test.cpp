@@ -30,7 +30,7 @@ std::string CentreText(Pixel p) { return ShortNumber(p.Column) + "," + ShortNumb
 std::vector<std::string> PrepareTarget(const Folder& folder) {
   const batch_test::SyntheticPair pair = batch_test::SyntheticPairs()[0];
   const batch_test::SyntheticPicture drawn = batch_test::DrawSyntheticPair(pair);
-  WriteRgbPng(folder.Path("target.png"), drawn.Picture.Pixels.data(), drawn.Picture.Width, drawn.Picture.Height);
+  WriteRgbPng(folder.Path("target.png"), drawn.Picture.Pixels.data(), drawn.Picture.Width_px, drawn.Picture.Height_px);
   return {"fit", "target.png", "--centre1", CentreText(pair.Centre1), "--centre2", CentreText(pair.Centre2),
           "--scale", Exact(drawn.Scale_kpcPerPx), "--velocity-difference", Exact(drawn.Velocity_kms),
           "--particles", "500"};
@@ -75,9 +75,9 @@ TEST(BatchFitProgram, WritesTheBestEncounterItsPictureTheCandidatesAndAFilm) {
   for (size_t r = 2; r < rows.size(); ++r) EXPECT_GE(std::stod(rows[r - 1][2]), std::stod(rows[r][2]));
 
   // Target, model and overlay side by side above the lines of text.
-  const RgbPicture sheet = ReadPng(folder.Path("out/best.png"));
-  EXPECT_EQ(sheet.Width, std::max(3 * 160 + 16, sheet.Width));
-  EXPECT_GT(sheet.Height, 120);
+  const RgbImage sheet = ReadPng(folder.Path("out/best.png"));
+  EXPECT_EQ(sheet.Width_px, std::max(3 * 160 + 16, sheet.Width_px));
+  EXPECT_GT(sheet.Height_px, 120);
   EXPECT_EQ(folder.Read("out/best.mp4").substr(4, 4), "ftyp");
 
   // The menus' file holds the fitted orbit: info finds its pericentre and
@@ -130,9 +130,9 @@ TEST(BatchFitProgram, BadInputEndsInOneLineAndWritesNothing) {
   Folder folder;
   PrepareTarget(folder);
   folder.Write("notapicture.png", "hello");
-  const RgbPicture black{160, 120, std::vector<uint32_t>(160 * 120, 0)};
-  const RgbPicture white{160, 120, std::vector<uint32_t>(160 * 120, 0xFFFFFF)};
-  const RgbPicture small{16, 12, std::vector<uint32_t>(16 * 12, 0xFFFFFF)};
+  const RgbImage black{160, 120, std::vector<uint32_t>(160 * 120, 0)};
+  const RgbImage white{160, 120, std::vector<uint32_t>(160 * 120, 0xFFFFFF)};
+  const RgbImage small{16, 12, std::vector<uint32_t>(16 * 12, 0xFFFFFF)};
   WriteRgbPng(folder.Path("black.png"), black.Pixels.data(), 160, 120);
   WriteRgbPng(folder.Path("white.png"), white.Pixels.data(), 160, 120);
   WriteRgbPng(folder.Path("small.png"), small.Pixels.data(), 16, 12);

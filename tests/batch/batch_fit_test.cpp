@@ -80,7 +80,7 @@ TEST(BatchFit, TheScoreRanksBetterMatchesHigher) {
     SCOPED_TRACE(pair.Name);
     batch_test::Folder folder;
     const batch_test::SyntheticPicture drawn = batch_test::DrawSyntheticPair(pair);
-    WriteRgbPng(folder.Path("t.png"), drawn.Picture.Pixels.data(), drawn.Picture.Width, drawn.Picture.Height);
+    WriteRgbPng(folder.Path("t.png"), drawn.Picture.Pixels.data(), drawn.Picture.Width_px, drawn.Picture.Height_px);
     const FitContext context = MakeFitContext(LoadFitTarget(folder.Path("t.png"), pair.Centre1, pair.Centre2, ""), {});
     const double truth = EvaluateGuess(context, pair.Truth, Described::AsGiven).Similarity;
     std::printf("%-20s truth %.3f", pair.Name.c_str(), truth);
@@ -111,20 +111,20 @@ TEST(BatchFit, CentresAndMasksAreCheckedAndJpegIsRead) {
   for (const char* bad : {"", "12", "12,", "a,b", "1,2,3", "nan,4"})
     EXPECT_THROW(ParseCentre(bad, "--centre1"), Failure) << bad;
   std::string error;
-  const RgbPicture some{2, 2, {0, 0xFFFFFF, 0, 0}}, none{2, 2, {0, 0, 0, 0}}, all{2, 2, {1, 1, 1, 1}};
+  const RgbImage some{2, 2, {0, 0xFFFFFF, 0, 0}}, none{2, 2, {0, 0, 0, 0}}, all{2, 2, {1, 1, 1, 1}};
   EXPECT_EQ(*MaskPixels(some, 2, 2, error), (std::vector<uint8_t>{0, 1, 0, 0}));
-  for (const RgbPicture* mask : {&none, &all}) EXPECT_FALSE(MaskPixels(*mask, 2, 2, error));
+  for (const RgbImage* mask : {&none, &all}) EXPECT_FALSE(MaskPixels(*mask, 2, 2, error));
   EXPECT_FALSE(MaskPixels(some, 3, 2, error));
 
   batch_test::Folder folder;
-  const RgbPicture grey{64, 48, std::vector<uint32_t>(64 * 48, 0x808080)};
+  const RgbImage grey{64, 48, std::vector<uint32_t>(64 * 48, 0x808080)};
   WriteRgbPng(folder.Path("grey.png"), grey.Pixels.data(), 64, 48);
   ASSERT_EQ(batch_test::RunShell("ffmpeg -loglevel error -i grey.png grey.jpg", folder.Dir()).Status, 0);
   const std::string jpeg = folder.Read("grey.jpg");
   const auto picture = DecodeTargetPicture(std::span(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size()), error);
   ASSERT_TRUE(picture) << error;
-  EXPECT_EQ(picture->Width, 64);
-  EXPECT_EQ(picture->Height, 48);
+  EXPECT_EQ(picture->Width_px, 64);
+  EXPECT_EQ(picture->Height_px, 48);
   EXPECT_NEAR(static_cast<int>(picture->Pixels[100] & 255), 128, 4);
   const std::string notJpeg = "\xFF\xD8\xFF garbage";
   EXPECT_FALSE(DecodeTargetPicture(std::span(reinterpret_cast<const uint8_t*>(notJpeg.data()), notJpeg.size()), error));

@@ -24,7 +24,7 @@ struct SyntheticPair {
 std::vector<SyntheticPair> SyntheticPairs();
 
 struct SyntheticPicture {
-  kd::batch::RgbPicture Picture;
+  kd::RgbImage Picture;
   double Scale_kpcPerPx = 0;
   double Velocity_kms = 0;  // core 2 relative to core 1, away from the observer
 };

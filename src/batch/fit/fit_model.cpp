@@ -85,7 +85,7 @@ void SpinsToSky(EncounterGuess& g, const SkyView& v) {
 std::optional<ModelPlan> PlanModel(const EncounterGuess& g, const ModelSettings& s, std::string& error) {
   ModelPlan plan{DefaultParameters(), 0};
   SimulationParameters& set = plan.Parameters;
-  set.Distribution = Random;
+  set.Distribution = DistributionKind::Random;
   GalaxyParameters& a = set.Galaxy[1];
   GalaxyParameters& b = set.Galaxy[2];
   a.Mass = static_cast<float>(s.TotalMass / (1 + g.MassRatio));

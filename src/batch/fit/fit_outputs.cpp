@@ -65,13 +65,13 @@ uint32_t Brightest(uint32_t rgb) { return std::max({rgb >> 16 & 255, rgb >> 8 & 
 
 // Target | model | overlay (target red, model cyan: white where both agree),
 // then the lines of text in the run screen's font.
-RgbPicture Sheet(const FitTarget& target, const RgbImage& model, const std::vector<std::string>& lines) {
-  const int w = target.Picture.Width, h = target.Picture.Height, gap = 8;
+RgbImage Sheet(const FitTarget& target, const RgbImage& model, const std::vector<std::string>& lines) {
+  const int w = target.Picture.Width_px, h = target.Picture.Height_px, gap = 8;
   const int textHeight = 12 * static_cast<int>(lines.size()) + 8;
   int textWidth = 0;
   for (const std::string& line : lines) textWidth = std::max(textWidth, raster::BitmapTextWidth(line, 1) + 16);
   const int width = std::max(3 * w + 2 * gap, textWidth), height = h + textHeight;
-  RgbPicture sheet{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, 0)};
+  RgbImage sheet{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, 0)};
   const auto put = [&](int panel, int x, int y, uint32_t rgb) {
     sheet.Pixels[static_cast<size_t>(y) * width + panel * (w + gap) + x] = rgb;
   };
@@ -96,19 +96,19 @@ RgbPicture Sheet(const FitTarget& target, const RgbImage& model, const std::vect
 void WriteFilm(const std::string& path, const FitContext& c, const FittedEncounter& fit) {
   // Even sides for the H.264 and VP9 encoders: the picture padded by a pixel.
   const int width = c.Width_px + c.Width_px % 2, height = c.Height_px + c.Height_px % 2;
-  Movie film(path, width, height, 25);
+  const std::unique_ptr<Movie> film = OpenMovie(path, width, height, 25);
   const int steps = fit.Plan.Parameters.NumberOfSteps, every = std::max(1, steps / FilmFrames);
   RunToMoment(c, fit.Plan, [&](const Simulation& sim) {
     if (sim.Run.StepCounter % every != 0 && sim.Run.StepCounter != steps) return;
     // Seen as at the fitted moment, cores free to move: the picture's frame stays fixed.
     const RgbImage frame = ModelImage(c, sim, fit.View);
-    RgbPicture padded{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, 0)};
+    RgbImage padded{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, 0)};
     for (int y = 0; y < c.Height_px; ++y)
       std::copy_n(frame.Pixels.begin() + static_cast<std::ptrdiff_t>(y) * c.Width_px, c.Width_px,
                   padded.Pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
-    film.Add(padded);
+    film->Add(padded);
   });
-  film.Finish();
+  film->Finish();
 }
 
 const char* const ColumnNames =
@@ -162,8 +162,8 @@ SimulationParameters MenusParameters(const FitContext& c, const FittedEncounter&
     const double turned[3] = {Dot(spin, v.Right), Dot(spin, v.Up), Dot(spin, v.Toward)};
     SpinDiscAbout(turned, galaxy);
   }
-  set.ShownPlane = XY;
-  set.DistanceOfObserver = Great;
+  set.ShownPlane = Plane::XY;
+  set.DistanceOfObserver = ObserverDistance::Great;
   // The menus' screen shows 6 pixels a kpc at zoom 1 on 640x480.
   const double fieldWidth_kpc = c.Width_px / v.PixelsPerKpc, fieldHeight_kpc = c.Height_px / v.PixelsPerKpc;
   zoom = static_cast<float>(std::clamp(std::min(640 / (6 * fieldWidth_kpc), 456 / (6 * fieldHeight_kpc)), 0.01, 100.0));
@@ -252,8 +252,8 @@ void WriteFitResults(const std::string& folder, const FitContext& c, const FitTa
   const ParameterFileRecord record = EncodeParameterFile(menus, zoom);
   if (!ReplaceFileContents(in("BEST.SIM"), record)) Fail("cannot write " + in("BEST.SIM") + " (disk full?)");
 
-  const RgbPicture sheet = Sheet(target, ModelImage(c, *fit->Final, fit->View), Describe(fit->Best));
-  WriteRgbPng(in("best.png"), sheet.Pixels.data(), sheet.Width, sheet.Height);
+  const RgbImage sheet = Sheet(target, ModelImage(c, *fit->Final, fit->View), Describe(fit->Best));
+  WriteRgbPng(in("best.png"), sheet.Pixels.data(), sheet.Width_px, sheet.Height_px);
 
   std::string csv;
   for (const std::string& line : CandidateLines(result.Best)) csv += line + "\n";

@@ -12,7 +12,7 @@ namespace kd::batch {
 FitContext MakeFitContext(const FitTarget& target, const FitSettings& settings) {
   FitContext c;
   c.Settings = settings;
-  c.Width_px = target.Picture.Width, c.Height_px = target.Picture.Height;
+  c.Width_px = target.Picture.Width_px, c.Height_px = target.Picture.Height_px;
   c.Centre1 = target.Centre1, c.Centre2 = target.Centre2;
   c.Factor = ReductionFactor(c.Width_px, c.Height_px, settings.GridSide);
   c.Target = ReduceByBlocks(target.Light.data(), c.Width_px, c.Height_px, c.Factor);

@@ -72,11 +72,11 @@ bool DecodeJpegInto(std::span<const uint8_t> bytes, int largestSide, std::vector
   return true;
 }
 
-std::optional<RgbPicture> DecodeJpeg(std::span<const uint8_t> bytes, std::string& error, int largestSide) {
+std::optional<RgbImage> DecodeJpeg(std::span<const uint8_t> bytes, std::string& error, int largestSide) {
   std::vector<uint8_t> rgb;
   int width = 0, height = 0;
   if (!DecodeJpegInto(bytes, largestSide, rgb, width, height, error)) return std::nullopt;
-  RgbPicture picture{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height)};
+  RgbImage picture{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height)};
   for (size_t i = 0; i < picture.Pixels.size(); ++i)
     picture.Pixels[i] = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
   return picture;
@@ -86,23 +86,23 @@ float Luminance(uint32_t rgb) {
   return static_cast<float>((0.2126 * (rgb >> 16 & 255) + 0.7152 * (rgb >> 8 & 255) + 0.0722 * (rgb & 255)) / 255);
 }
 
-RgbPicture ReadPicture(const std::string& path, const std::string& what) {
+RgbImage ReadPicture(const std::string& path, const std::string& what) {
   constexpr size_t LargestBytes = size_t{LargestTargetSide} * LargestTargetSide * 3 + (size_t{1} << 20);
   std::vector<uint8_t> bytes;
   if (!ReadInputFile(path, LargestBytes, bytes)) Fail("cannot read " + what + " " + path);
   if (bytes.size() > LargestBytes) Fail("cannot read " + what + " " + path + ": too large");
   std::string error;
-  std::optional<RgbPicture> picture = DecodeTargetPicture(bytes, error);
+  std::optional<RgbImage> picture = DecodeTargetPicture(bytes, error);
   if (!picture) Fail("cannot read " + what + " " + path + ": " + error);
   return std::move(*picture);
 }
 
 }  // namespace
 
-std::optional<RgbPicture> DecodeTargetPicture(std::span<const uint8_t> bytes, std::string& error, int largestSide) {
+std::optional<RgbImage> DecodeTargetPicture(std::span<const uint8_t> bytes, std::string& error, int largestSide) {
   static constexpr uint8_t JpegStart[3] = {0xFF, 0xD8, 0xFF};
   if (bytes.size() >= 3 && std::memcmp(bytes.data(), JpegStart, 3) == 0) return DecodeJpeg(bytes, error, largestSide);
-  std::optional<RgbPicture> png = DecodePng(bytes, error, largestSide);
+  std::optional<RgbImage> png = DecodePng(bytes, error, largestSide);
   if (!png && error == "not a PNG") error = "neither a PNG nor a JPEG";
   return png;
 }
@@ -117,10 +117,10 @@ Pixel ParseCentre(std::string_view text, std::string_view option) {
   return {x, y};
 }
 
-std::optional<std::vector<uint8_t>> MaskPixels(const RgbPicture& mask, int width_px, int height_px,
+std::optional<std::vector<uint8_t>> MaskPixels(const RgbImage& mask, int width_px, int height_px,
                                                std::string& error) {
-  if (mask.Width != width_px || mask.Height != height_px) {
-    error = "is " + std::to_string(mask.Width) + "x" + std::to_string(mask.Height) + ", the picture " +
+  if (mask.Width_px != width_px || mask.Height_px != height_px) {
+    error = "is " + std::to_string(mask.Width_px) + "x" + std::to_string(mask.Height_px) + ", the picture " +
             std::to_string(width_px) + "x" + std::to_string(height_px);
     return std::nullopt;
   }
@@ -134,7 +134,7 @@ std::optional<std::vector<uint8_t>> MaskPixels(const RgbPicture& mask, int width
 }
 
 void CheckCentres(const FitTarget& t) {
-  const int w = t.Picture.Width, h = t.Picture.Height;
+  const int w = t.Picture.Width_px, h = t.Picture.Height_px;
   const Pixel centres[2] = {t.Centre1, t.Centre2};
   for (int i = 0; i < 2; ++i)
     if (!(centres[i].Column >= 0 && centres[i].Column < w && centres[i].Row >= 0 && centres[i].Row < h))
@@ -157,7 +157,7 @@ FitTarget LoadFitTarget(const std::string& path, Pixel centre1, Pixel centre2, c
   if (!maskPath.empty()) {
     std::string error;
     std::optional<std::vector<uint8_t>> ignored =
-        MaskPixels(ReadPicture(maskPath, "the mask"), target.Picture.Width, target.Picture.Height, error);
+        MaskPixels(ReadPicture(maskPath, "the mask"), target.Picture.Width_px, target.Picture.Height_px, error);
     if (!ignored) UsageFail("the mask " + maskPath + " " + error);
     target.Ignored = std::move(*ignored);
   }

@@ -20,7 +20,7 @@ constexpr int LargestTargetSide = 8192;
 constexpr double NearestCentres_px = 4;
 
 struct FitTarget {
-  RgbPicture Picture;
+  RgbImage Picture;
   std::vector<float> Light;      // luminance 0..1 per pixel
   std::vector<uint8_t> Ignored;  // 1 per masked pixel; empty without a mask
   Pixel Centre1{}, Centre2{};
@@ -28,14 +28,14 @@ struct FitTarget {
 
 // PNG or JPEG bytes (told apart by their signature) as RGB, each side at
 // most `largestSide`; none, with a reason, for anything else.
-std::optional<RgbPicture> DecodeTargetPicture(std::span<const uint8_t> bytes, std::string& error,
+std::optional<RgbImage> DecodeTargetPicture(std::span<const uint8_t> bytes, std::string& error,
                                               int largestSide = LargestTargetSide);
 // "X,Y" in pixels (fractions allowed); a usage Failure otherwise.
 Pixel ParseCentre(std::string_view text, std::string_view option);
 // The mask's ignored pixels: any pixel that is not black. A reason, and
 // none, when its size differs from the target's or it ignores nothing or
 // everything.
-std::optional<std::vector<uint8_t>> MaskPixels(const RgbPicture& mask, int width_px, int height_px,
+std::optional<std::vector<uint8_t>> MaskPixels(const RgbImage& mask, int width_px, int height_px,
                                                std::string& error);
 // The checks that need the picture: each centre inside it, the centres at
 // least NearestCentres_px apart; a usage Failure otherwise.
