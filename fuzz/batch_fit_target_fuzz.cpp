@@ -8,17 +8,12 @@
 #include <string>
 
 #include "batch/fit/fit_target.h"
+#include "decoded_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   const auto picture = kd::batch::DecodeTargetPicture(std::span<const uint8_t>(data, size), error, 1024);
-  if (!picture) {
-    if (error.empty()) std::abort();
-    return 0;
-  }
-  if (picture->Width_px < 1 || picture->Height_px < 1 || picture->Width_px > 1024 || picture->Height_px > 1024 ||
-      picture->Pixels.size() != static_cast<size_t>(picture->Width_px) * picture->Height_px)
-    std::abort();
+  if (!DecodedOrReasoned(picture, error, 1024)) return 0;
   std::string maskError;
   const auto mask = kd::batch::MaskPixels(*picture, picture->Width_px, picture->Height_px, maskError);
   if (!mask && maskError.empty()) std::abort();
