@@ -67,7 +67,7 @@ int RunCommandLine(int argc, const char* const* argv) {
       ->type_name("FILE.mp4|.webm|.gif");
   renderCommand->add_option("--fps", render.FramesPerSecond, "frames per second of the film (default 25)")
       ->type_name("N")->check(CLI::Range(1, 120));
-  renderCommand->add_option("--snapshots", render.SnapshotsEvery, "CSV of every particle at steps K, 2K, ... and the last")
+  renderCommand->add_option("--snapshots", render.SnapshotsEvery, "CSV of every particle at steps 0, K, 2K, ... and the last")
       ->type_name("K")->check(CLI::PositiveNumber);
   AddRunOptions(*renderCommand, renderOptions);
   renderCommand->get_option("--every")->excludes(renderCommand->get_option("--pictures"));

@@ -53,6 +53,8 @@ void Render(const RenderRequest& request, const std::string& stem) {
   if (movie) film = std::make_unique<Movie>(request.MoviePath, request.Run.Size.Width, request.Run.Size.Height,
                                             request.FramesPerSecond);
   const bool blackWhite = request.Run.Parameters.BlackWhitePictures;
+  // Step 0 too: the state the run starts from, for an independent code.
+  if (request.SnapshotsEvery > 0) WriteSnapshot(StepFileName(request.OutDir, stem, 0, ".csv"), run.Sim());
   Progress progress("step", lastStep);
   while (!run.Done()) {
     run.Step();

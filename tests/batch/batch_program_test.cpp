@@ -57,7 +57,7 @@ TEST(BatchProgram, FramesAtTheChosenStepsUnderTheirNames) {
       {{"--every", "12"}, {"PROGRADE-000012.png", "PROGRADE-000024.png", "PROGRADE-000030.png"}},
       {{"--pictures", "3"}, {"PROGRADE-000001.png", "PROGRADE-000015.png", "PROGRADE-000030.png"}},
       {{"--every", "10", "--format", "pcx"}, {"PROGRADE-000010.pcx", "PROGRADE-000020.pcx", "PROGRADE-000030.pcx"}},
-      {{"--snapshots", "20"}, {"PROGRADE-000020.csv", "PROGRADE-000030.csv", "PROGRADE-000030.png"}},
+      {{"--snapshots", "20"}, {"PROGRADE-000000.csv", "PROGRADE-000020.csv", "PROGRADE-000030.csv", "PROGRADE-000030.png"}},
   };
   int n = 0;
   for (const Case& c : cases) {
