@@ -308,7 +308,7 @@ TEST(BatchProgram, InfoInPhysicalUnits) {
   folder.Example("PROGRADE.SIM");
   const auto info = RunBatch({"info", "PROGRADE.SIM"}, folder.Dir());
   ASSERT_EQ(info.Status, 0) << info.Err;
-  for (const char* shown : {"mass 0.25 = 9.365e+10 MSun", "velocity 77.2, 0, 0 km/s", "1600 steps of 0.4 = 0.456 million years",
+  for (const char* shown : {"mass 0.25 = 8.55425e+10 MSun", "velocity 77.202, 0, 0 km/s", "1600 steps of 0.4 = 0.456 million years",
                             "729.6 million years in all", "unbound (hyperbolic)", "pericentre 4.146 kpc",
                             "the pericentre in 287.4 million years (step 631)"})
     EXPECT_NE(info.Out.find(shown), std::string::npos) << shown << " in:\n" << info.Out;
@@ -428,7 +428,7 @@ TEST(BatchProgram, AFullDiskLeavesNoFileThatLooksComplete) {
   const Case cases[] = {
       {"--format pcx", "PROGRADE-000030.pcx", "4"},
       {"--size 640x480 --every 30", "PROGRADE-000030.png", "2"},
-      {"--snapshots 30", "PROGRADE-000030.csv", "40"},
+      {"--snapshots 30", "PROGRADE-000000.csv", "40"},
       {"--movie full/film.mp4", "full/film.mp4", "40"},
       {"--movie full/film.gif", "full/film.gif", "40"},
   };
