@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -85,7 +86,7 @@ void BM_RenderFinalFrame(benchmark::State& state) {
   request.Run = DefaultRun(2000);
   request.Run.ParticlesPerGalaxy = MaxParticles;
   request.OutDir = scratch.Dir.string();
-  Time(state, "render", [&] { Render(request, "DEFAULT"); });
+  Time(state, "render", [&] { std::ostringstream diagnosis; Render(request, "DEFAULT", diagnosis); });
 }
 
 // mass2 against angle-x2 over the default encounter, 81 runs.
@@ -131,7 +132,7 @@ void BM_Mp4Of300Frames(benchmark::State& state) {
   request.Run = DefaultRun(300);
   request.OutDir = scratch.Dir.string();
   request.MoviePath = (scratch.Dir / "film.mp4").string();
-  Time(state, "film", [&] { Render(request, "DEFAULT"); });
+  Time(state, "film", [&] { std::ostringstream diagnosis; Render(request, "DEFAULT", diagnosis); });
 }
 
 BENCHMARK(BM_StepsAlone)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -69,6 +69,10 @@ int RunCommandLine(int argc, const char* const* argv) {
       ->type_name("N")->check(CLI::Range(1, 120));
   renderCommand->add_option("--snapshots", render.SnapshotsEvery, "CSV of every particle at steps 0, K, 2K, ... and the last")
       ->type_name("K")->check(CLI::PositiveNumber);
+  renderCommand->add_flag("--quiet", render.Quiet, "no diagnosis line on standard error at the end");
+  renderCommand->add_option("--diagnostics", render.DiagnosticsPath,
+                            "the run's diagnosis as CSV: conservation, pericentre, fates per galaxy")
+      ->type_name("FILE.csv");
   AddRunOptions(*renderCommand, renderOptions);
   renderCommand->get_option("--every")->excludes(renderCommand->get_option("--pictures"));
 
@@ -121,7 +125,7 @@ int RunCommandLine(int argc, const char* const* argv) {
       const SimFile file = ReadSimFile(render.SimPath);
       render.Run = MakeRunSettings(file, renderOptions);
       render.Format = ParseFormat(format);
-      Render(render, file.Stem);
+      Render(render, file.Stem, std::cerr);
     } else if (surveyCommand->parsed()) {
       if (!collectFolder.empty()) {
         if (!survey.SimPath.empty() || !survey.Varies.empty() || listJobs)

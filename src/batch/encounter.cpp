@@ -38,6 +38,7 @@ struct Encounter::State {
   std::unique_ptr<Simulation> Sim;
   std::unique_ptr<StepThreads> Threads;
   std::unique_ptr<RunPicture> Recorder;
+  std::unique_ptr<RunDiagnostics> Checks;
 };
 
 Encounter::Encounter(const RunSettings& settings, std::function<bool(int step)> wanted)
@@ -65,6 +66,7 @@ Encounter::Encounter(const RunSettings& settings, std::function<bool(int step)> 
   s.Recorder = std::make_unique<RunPicture>(sim, geometry, follow, std::move(wanted));
   sim.Run.StepCounter = 0;
   s.Threads = std::make_unique<StepThreads>(settings.Threads);
+  s.Checks = std::make_unique<RunDiagnostics>(sim);
 }
 
 Encounter::~Encounter() = default;
@@ -73,6 +75,7 @@ void Encounter::Step() {
   State& s = *state_;
   s.Threads->Step(*s.Sim, s.Settings.Method);
   s.Recorder->AfterStep(*s.Sim);
+  s.Checks->AfterStep(*s.Sim);
 }
 
 int Encounter::StepCounter() const { return state_->Sim->Run.StepCounter; }
@@ -95,5 +98,7 @@ double Encounter::CoreSeparation() const {
 }
 
 const Simulation& Encounter::Sim() const { return *state_->Sim; }
+
+RunDiagnosis Encounter::Diagnosis() const { return state_->Checks->Finish(*state_->Sim); }
 
 }  // namespace kd::batch

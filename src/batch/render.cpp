@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "batch/diagnostics.h"
 #include "batch/failure.h"
 #include "batch/movie.h"
 #include "batch/picture_files.h"
 #include "batch/progress.h"
 #include "batch/snapshots.h"
+#include "engine/orbit.h"
 #include "platform/replacing_file.h"
 
 namespace kd::batch {
@@ -29,7 +31,7 @@ void PrepareOutputFolder(const std::string& folder) {
     Fail("cannot write into the folder " + folder);
 }
 
-void Render(const RenderRequest& request, const std::string& stem) {
+void Render(const RenderRequest& request, const std::string& stem, std::ostream& diagnosis) {
   const bool pcx = request.Format == PictureFormat::Pcx;
   const bool vga640 = request.Run.Style == PictureStyle::Vga && request.Run.Size.Width == 640 &&
                       request.Run.Size.Height == 480;
@@ -81,6 +83,15 @@ void Render(const RenderRequest& request, const std::string& stem) {
     progress.Update(step);
   }
   if (film) film->Finish();
+  const double millionYearsPerStep = MillionYearsPerTimeUnit * double{request.Run.Parameters.Step};
+  const RunDiagnosis checks = run.Diagnosis();
+  if (!request.DiagnosticsPath.empty()) {
+    const std::string csv = DiagnosisCsv(checks, millionYearsPerStep);
+    if (!ReplaceFileContents(request.DiagnosticsPath,
+                             std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(csv.data()), csv.size())))
+      Fail("cannot write " + request.DiagnosticsPath + " (disk full?)");
+  }
+  if (!request.Quiet) diagnosis << stem << ": " << DiagnosisLine(checks, millionYearsPerStep) << '\n';
 }
 
 }  // namespace kd::batch

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "batch/diagnostics.h"
 #include "batch/failure.h"
 #include "batch/options.h"
 #include "engine/parameter_names.h"
@@ -116,12 +117,16 @@ std::string PieceName(const SurveyShape& shape, int run) {
 std::string SurveyCsv(const SurveyShape& shape, const std::vector<SurveyRow>& rows) {
   std::string csv = "frame";
   for (const std::string& name : shape.Names) csv += "," + name;
-  csv += ",pericentre_kpc,pericentre_myr,final_separation_kpc\n";
+  csv += ",pericentre_kpc,pericentre_myr,final_separation_kpc";
+  for (const std::string& name : CheckNames()) csv += "," + name;
+  csv += "\n";
   for (const SurveyRow& row : rows) {
     csv += CsvField(row.Frame);
     for (const std::string& value : row.Values) csv += "," + value;
     csv += "," + Fixed(row.PericentreKpc, 3) + "," + Fixed(row.PericentreMyr, 1) + "," +
-           Fixed(row.FinalSeparationKpc, 3) + "\n";
+           Fixed(row.FinalSeparationKpc, 3);
+    for (const std::string& check : row.Checks) csv += "," + check;
+    csv += "\n";
   }
   return csv;
 }
@@ -134,8 +139,9 @@ std::string PieceText(const SurveyShape& shape, const SurveyRow& row) {
   text += "\nrun " + std::to_string(row.Run) + "\nvalues";
   for (const std::string& value : row.Values) text += " " + value;
   text += "\npericentre_kpc " + Fixed(row.PericentreKpc, 3) + "\npericentre_myr " + Fixed(row.PericentreMyr, 1) +
-          "\nfinal_separation_kpc " + Fixed(row.FinalSeparationKpc, 3) + "\n";
-  return text;
+          "\nfinal_separation_kpc " + Fixed(row.FinalSeparationKpc, 3) + "\nchecks";
+  for (const std::string& check : row.Checks) text += " " + check;
+  return text + "\n";
 }
 
 std::optional<SurveyPiece> ParsePiece(std::string_view text, std::string& error) {
@@ -152,10 +158,11 @@ std::optional<SurveyPiece> ParsePiece(std::string_view text, std::string& error)
     at = end + 1;
   }
   constexpr const char* Keys[] = {"stem", "names", "counts", "run", "values",
-                                  "pericentre_kpc", "pericentre_myr", "final_separation_kpc"};
-  if (lines.size() != 9 || lines[0] != PieceMagic) return fail("not a survey piece");
-  std::string_view rest[8];
-  for (int i = 0; i < 8; ++i) {
+                                  "pericentre_kpc", "pericentre_myr", "final_separation_kpc", "checks"};
+  constexpr int KeyCount = sizeof Keys / sizeof Keys[0];
+  if (lines.size() != KeyCount + 1 || lines[0] != PieceMagic) return fail("not a survey piece");
+  std::string_view rest[KeyCount];
+  for (int i = 0; i < KeyCount; ++i) {
     const std::string_view line = lines[i + 1];
     const std::string key = std::string(Keys[i]) + " ";
     if (line.substr(0, key.size()) != key) return fail("line " + std::to_string(i + 2) + " is not '" + Keys[i] + " ...'");
@@ -192,6 +199,14 @@ std::optional<SurveyPiece> ParsePiece(std::string_view text, std::string& error)
   double* numbers[3] = {&piece.Row.PericentreKpc, &piece.Row.PericentreMyr, &piece.Row.FinalSeparationKpc};
   for (int i = 0; i < 3; ++i)
     if (!(i == 2 ? ParseSeparation : ParseNumber)(rest[5 + i], *numbers[i])) return fail(std::string(Keys[5 + i]) + " is not a number");
+  // The checks may be undefined for a run that blew up, as its separation.
+  for (std::string_view check : Words(rest[8])) {
+    double value;
+    if (!ParseSeparation(check, value)) return fail("a check that is not a number");
+    piece.Row.Checks.emplace_back(check);
+  }
+  if (piece.Row.Checks.size() != CheckNames().size())
+    return fail("checks: " + std::to_string(CheckNames().size()) + " numbers");
   return piece;
 }
 

@@ -64,7 +64,9 @@ TEST(BatchProgram, FramesAtTheChosenStepsUnderTheirNames) {
     const std::string out = "out" + std::to_string(n++);
     const auto result = RunBatch(With(With({"render", "PROGRADE.SIM", "--out", out}, Short), c.Args), folder.Dir());
     EXPECT_EQ(result.Status, 0) << result.Err;
-    EXPECT_EQ(result.Err, "") << "quiet when standard error is no terminal";
+    // No progress when standard error is no terminal: the diagnosis line alone.
+    EXPECT_TRUE(batch_test::IsOneLine(result.Err)) << result.Err;
+    EXPECT_EQ(result.Err.rfind("PROGRADE: orbit: energy change ", 0), 0u) << result.Err;
     EXPECT_EQ(folder.Files(out), c.Files);
   }
   // A snapshot: the header, then both cores and all their particles.
@@ -163,6 +165,35 @@ TEST(BatchProgram, TheSameBitsOnAnyNumberOfThreads) {
   }
 }
 
+// --quiet leaves standard error empty; --diagnostics writes the same figures
+// as CSV: the leapfrog keeps the orbit's energy, the fates add up to 100%.
+TEST(BatchProgram, DiagnosticsOfARun) {
+  Folder folder;
+  folder.Example("PROGRADE.SIM");
+  const auto quiet = RunBatch({"render", "PROGRADE.SIM", "--set", "steps=700", "--integrator", "leapfrog", "--quiet",
+                               "--diagnostics", "run.csv", "--out", "q"},
+                              folder.Dir());
+  ASSERT_EQ(quiet.Status, 0) << quiet.Err;
+  EXPECT_EQ(quiet.Err, "");
+  std::istringstream csv(folder.Read("run.csv"));
+  std::string header, row;
+  std::getline(csv, header);
+  std::getline(csv, row);
+  EXPECT_EQ(header, "pericentre_kpc,pericentre_myr,pericentre_step,final_separation_kpc,energy_change,"
+                    "angular_momentum_change,centre_drift_kpc,kept1_pct,captured1_pct,free1_pct,kept2_pct,"
+                    "captured2_pct,free2_pct");
+  std::vector<double> values;
+  std::istringstream fields(row);
+  for (std::string field; std::getline(fields, field, ',');) values.push_back(std::stod(field));
+  ASSERT_EQ(values.size(), 13u) << row;
+  EXPECT_NEAR(values[0], 4.148, 0.01);   // the orbit's pericentre, info's 4.146 kpc
+  EXPECT_EQ(values[2], 630);             // info's step 631: the pericentre falls between the steps
+  EXPECT_LT(values[5], 1e-5);            // angular momentum
+  EXPECT_LT(values[6], 1e-3);            // the centre of mass stays put
+  EXPECT_NEAR(values[7] + values[8] + values[9], 100, 0.02);
+  EXPECT_NEAR(values[10] + values[11] + values[12], 100, 0.02);
+}
+
 TEST(BatchProgram, ASurveyThroughGnuParallelIsTheBuiltInSurvey) {
   Folder folder;
   folder.Example("PROGRADE.SIM");
@@ -177,7 +208,9 @@ TEST(BatchProgram, ASurveyThroughGnuParallelIsTheBuiltInSurvey) {
   std::string header, first;
   std::getline(csv, header);
   std::getline(csv, first);
-  EXPECT_EQ(header, "frame,mass2,angle-x2,pericentre_kpc,pericentre_myr,final_separation_kpc");
+  EXPECT_EQ(header, "frame,mass2,angle-x2,pericentre_kpc,pericentre_myr,final_separation_kpc,energy_change,"
+                    "angular_momentum_change,centre_drift_kpc,kept1_pct,captured1_pct,free1_pct,kept2_pct,"
+                    "captured2_pct,free2_pct");
   EXPECT_EQ(first.substr(0, 23), "PROGRADE-001.png,0.5,0,");
 
   const auto jobs = RunBatch(With(survey, {"--out", "there", "--list-jobs"}), folder.Dir());
