@@ -68,6 +68,27 @@ double ClosestSquared(const StepConstants& c, double px, double py, double pz, d
   return dx * dx + dy * dy + dz * dz + c.Ep;
 }
 
+// The closest the particle may come to a core within the step: the straight
+// line's closest approach, or, for a particle falling in, the pericentre of
+// its two-body orbit about the (unsoftened) core when it can get there in
+// the step, else the distance left after moving at the pericentre's speed
+// for the whole step. The pull bends a path towards the core, so this errs
+// on the near side.
+double ApproachSquared(const StepConstants& c, double gm, double px, double py, double pz, double ux, double uy,
+                       double uz) {
+  const double straight = ClosestSquared(c, px, py, pz, ux, uy, uz);
+  const double pu = px * ux + py * uy + pz * uz;
+  if (pu >= 0 || gm <= 0) return straight;
+  const double pp = px * px + py * py + pz * pz, uu = ux * ux + uy * uy + uz * uz, r = std::sqrt(pp);
+  const double l2 = std::max(0.0, pp * uu - pu * pu), energy = uu / 2 - gm / r;
+  const double e = std::sqrt(std::max(0.0, 1 + 2 * energy * l2 / (gm * gm)));
+  const double pericentre = l2 / (gm * (1 + e));
+  if (pericentre < 1e-9) return std::min<double>(straight, c.Ep);
+  const double fastest = std::sqrt(std::max(uu, uu + 2 * gm / pericentre - 2 * gm / r));
+  const double nearest = std::max(r - fastest * c.H, pericentre);
+  return std::min(straight, nearest * nearest + c.Ep);
+}
+
 int LevelFor(double baseSquared, double closestSquared) {
   if (closestSquared >= baseSquared) return 0;
   // 4^(2k/3) >= baseSquared / closestSquared
@@ -77,8 +98,8 @@ int LevelFor(double baseSquared, double closestSquared) {
 
 int LevelOf(const StepConstants& c, const LevelRadii& radii, double x, double y, double z, double vx, double vy,
             double vz) {
-  const double d2 = ClosestSquared(c, x - c.C2x, y - c.C2y, z - c.C2z, vx - c.V2x, vy - c.V2y, vz - c.V2z);
-  const double d1 = ClosestSquared(c, x - c.C1x, y - c.C1y, z - c.C1z, vx - c.V1x, vy - c.V1y, vz - c.V1z);
+  const double d2 = ApproachSquared(c, c.GM2, x - c.C2x, y - c.C2y, z - c.C2z, vx - c.V2x, vy - c.V2y, vz - c.V2z);
+  const double d1 = ApproachSquared(c, c.GM1, x - c.C1x, y - c.C1y, z - c.C1z, vx - c.V1x, vy - c.V1y, vz - c.V1z);
   return std::max(LevelFor(radii.Core2, d2), LevelFor(radii.Core1, d1));
 }
 
@@ -108,8 +129,11 @@ ParticleValues StepFinely(const StepConstants& c, int level, const ParticleValue
 
 }  // namespace
 
-int StepLevel(const StepConstants& c, double x, double y, double z, double vx, double vy, double vz) {
-  return LevelOf(c, LevelRadiiOf(c), x, y, z, vx, vy, vz);
+int StepLevel(const StepConstants& c, float x, float y, float z, float vx, float vy, float vz) {
+  const LevelRadii radii = LevelRadiiOf(c);
+  int32_t near = 0;
+  MarkNear<0>(c, radii, &x, &y, &z, &vx, &vy, &vz, 1, &near);
+  return near ? LevelOf(c, radii, x, y, z, vx, vy, vz) : 0;
 }
 
 void StepAtLevel(const StepConstants& c, int level, float& x, float& y, float& z, float& vx, float& vy, float& vz) {
