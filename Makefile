@@ -107,6 +107,7 @@ test-fuzz:
 bench: build web test-web-deps
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b; done
 	KD_WEB=$(abspath $(BUILD))/web KD_DESKTOP=$(abspath $(BUILD))/run/kosmodyn node bench/web_bench.js
+	/usr/bin/python3 tools/physics_reference.py $(BUILD)/run/kosmodyn-batch --jobs $(JOBS)
 
 # Stops, deleting nothing, where a user's file in a build folder cannot be kept.
 clean:

@@ -30,7 +30,7 @@
 namespace kd {
 
 constexpr int MaxStepLevel = 8;
-constexpr double StepAccuracy = 0.22;
+constexpr double StepAccuracy = 0.25;
 
 // The level 0..MaxStepLevel of a particle with position p and stored
 // velocity v for a step with these constants (c's core velocities set).
