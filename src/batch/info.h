@@ -1,10 +1,12 @@
 // info: a parameter file's values in physical units and its two-body orbit.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "batch/sim_file.h"
 #include "engine/orbit.h"
+#include "engine/potential_step.h"
 
 namespace kd::batch {
 
@@ -21,7 +23,8 @@ constexpr double SunsPerMassUnit =
 constexpr double KilogramsPerSun = 1.98847e30;
 constexpr double JoulesPerEnergyUnit = SunsPerMassUnit * KilogramsPerSun * KmsPerVelocityUnit * KmsPerVelocityUnit * 1e6;
 
-std::string DescribeFile(const SimFile& file);
+// With potentials, each galaxy's profile as they give it; none: point masses.
+std::string DescribeFile(const SimFile& file, const std::optional<GalaxyPotentials>& potentials = std::nullopt);
 
 // Four significant digits, for values shown to a reader ("-0" shown as 0).
 std::string ShortNumber(double value);

@@ -30,7 +30,8 @@ std::string StepFileName(const std::string& folder, const std::string& stem, int
 // Makes the folder when it is missing and tests that a file can be saved there.
 void PrepareOutputFolder(const std::string& folder);
 
-// Runs it; the diagnosis line (unless Quiet) goes to `diagnosis`.
-void Render(const RenderRequest& request, const std::string& stem, std::ostream& diagnosis);
+// Runs it and returns a line that says what was written and where; the
+// diagnosis line (unless Quiet) goes to `diagnosis`.
+std::string Render(const RenderRequest& request, const std::string& stem, std::ostream& diagnosis);
 
 }  // namespace kd::batch
