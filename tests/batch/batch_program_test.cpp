@@ -167,6 +167,11 @@ TEST(BatchProgram, TheSameBitsOnAnyNumberOfThreads) {
 
 // --quiet leaves standard error empty; --diagnostics writes the same figures
 // as CSV: the leapfrog keeps the orbit's energy, the fates add up to 100%.
+// The diagnosis' checks, the last columns of --diagnostics and survey.csv.
+const std::string CheckColumns =
+    "energy_change,angular_momentum_change,centre_drift_kpc,kept1_pct,captured1_pct,free1_pct,kept2_pct,"
+    "captured2_pct,free2_pct";
+
 TEST(BatchProgram, DiagnosticsOfARun) {
   Folder folder;
   folder.Example("PROGRADE.SIM");
@@ -179,9 +184,7 @@ TEST(BatchProgram, DiagnosticsOfARun) {
   std::string header, row;
   std::getline(csv, header);
   std::getline(csv, row);
-  EXPECT_EQ(header, "pericentre_kpc,pericentre_myr,pericentre_step,final_separation_kpc,energy_change,"
-                    "angular_momentum_change,centre_drift_kpc,kept1_pct,captured1_pct,free1_pct,kept2_pct,"
-                    "captured2_pct,free2_pct");
+  EXPECT_EQ(header, "pericentre_kpc,pericentre_myr,pericentre_step,final_separation_kpc," + CheckColumns);
   std::vector<double> values;
   std::istringstream fields(row);
   for (std::string field; std::getline(fields, field, ',');) values.push_back(std::stod(field));
@@ -208,9 +211,7 @@ TEST(BatchProgram, ASurveyThroughGnuParallelIsTheBuiltInSurvey) {
   std::string header, first;
   std::getline(csv, header);
   std::getline(csv, first);
-  EXPECT_EQ(header, "frame,mass2,angle-x2,pericentre_kpc,pericentre_myr,final_separation_kpc,energy_change,"
-                    "angular_momentum_change,centre_drift_kpc,kept1_pct,captured1_pct,free1_pct,kept2_pct,"
-                    "captured2_pct,free2_pct");
+  EXPECT_EQ(header, "frame,mass2,angle-x2,pericentre_kpc,pericentre_myr,final_separation_kpc," + CheckColumns);
   EXPECT_EQ(first.substr(0, 23), "PROGRADE-001.png,0.5,0,");
 
   const auto jobs = RunBatch(With(survey, {"--out", "there", "--list-jobs"}), folder.Dir());
