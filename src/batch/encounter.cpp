@@ -69,6 +69,21 @@ void Encounter::Step() {
   s.Checks->AfterStep(*s.Sim);
 }
 
+void Encounter::StepTo(int step) {
+  State& s = *state_;
+  step = std::min(step, LastStep());
+  while (StepCounter() < step) {
+    int last = StepCounter() + 1;
+    while (last < step && !s.Recorder->NeedsParticlesAt(last)) ++last;
+    const int from = StepCounter(), count = last - from;
+    s.Threads->Steps(*s.Sim, count, s.Settings.Method);
+    // The diagnosis follows the cores through every step of the stretch.
+    for (int j = 1; j < count; ++j) s.Checks->AfterStep(s.Threads->PathStep(j), from + j);
+    s.Recorder->AfterStep(*s.Sim);
+    s.Checks->AfterStep(*s.Sim);
+  }
+}
+
 int Encounter::StepCounter() const { return state_->Sim->Run.StepCounter; }
 int Encounter::LastStep() const { return std::max<int>(1, state_->Sim->Run.NumberOfSteps); }
 const raster::IndexedFrame& Encounter::Screen() const { return state_->Recorder->Frame(); }

@@ -43,12 +43,20 @@ RunDiagnostics::RunDiagnostics(const Simulation& sim)
     : start_(OrbitOf(sim)), closest_(start_.Separation), closestStep_(sim.Run.StepCounter),
       firstStep_(sim.Run.StepCounter) {}
 
+void RunDiagnostics::Saw(double dx, double dy, double dz, int step) {
+  const double d[3] = {dx, dy, dz};
+  const double separation = Length(d);
+  if (separation < closest_) closest_ = separation, closestStep_ = step;
+}
+
 void RunDiagnostics::AfterStep(const Simulation& sim) {
   const GalaxyState &a = sim.Run.Galaxy[1], &b = sim.Run.Galaxy[2];
-  const double d[3] = {double{b.PositionX} - a.PositionX, double{b.PositionY} - a.PositionY,
-                       double{b.PositionZ} - a.PositionZ};
-  const double separation = Length(d);
-  if (separation < closest_) closest_ = separation, closestStep_ = sim.Run.StepCounter;
+  Saw(double{b.PositionX} - a.PositionX, double{b.PositionY} - a.PositionY, double{b.PositionZ} - a.PositionZ,
+      sim.Run.StepCounter);
+}
+
+void RunDiagnostics::AfterStep(const StepConstants& next, int step) {
+  Saw(double{next.C2x} - next.C1x, double{next.C2y} - next.C1y, double{next.C2z} - next.C1z, step);
 }
 
 RunDiagnosis RunDiagnostics::Finish(const Simulation& sim) const {

@@ -27,8 +27,10 @@ class RunDiagnostics {
  public:
   // At the start of the run.
   explicit RunDiagnostics(const Simulation& sim);
-  // After every step: the cores alone, no particle.
+  // After every step: the cores alone, no particle. Or, for a step inside a
+  // stretch of steps, from the constants of the step that follows it.
   void AfterStep(const Simulation& sim);
+  void AfterStep(const StepConstants& next, int step);
   RunDiagnosis Finish(const Simulation& sim) const;
 
  private:
@@ -36,6 +38,7 @@ class RunDiagnostics {
     double Energy, L[3], Centre[3], CentreVelocity[3], Separation;
   };
   static Orbit OrbitOf(const Simulation& sim);
+  void Saw(double dx, double dy, double dz, int step);
   Orbit start_;
   double closest_;
   int closestStep_, firstStep_;
