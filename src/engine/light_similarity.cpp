@@ -141,4 +141,14 @@ double LightSimilarity(const LightMap& a, const LightMap& b, const std::vector<u
   return cov / std::sqrt(va * vb);
 }
 
+double LightOverlap(const LightMap& a, const LightMap& b, const std::vector<uint8_t>& ignore) {
+  double common = 0, either = 0;
+  for (size_t i = 0; i < a.Value.size(); ++i) {
+    if (Ignored(ignore, i) || !(a.Value[i] > LitLevel || b.Value[i] > LitLevel)) continue;
+    common += std::min(a.Value[i], b.Value[i]);
+    either += std::max(a.Value[i], b.Value[i]);
+  }
+  return either > 0 ? common / either : 0;
+}
+
 }  // namespace kd

@@ -42,5 +42,11 @@ constexpr float LitLevel = 0.05f;
 // The correlation of two prepared maps of one size, 0 when fewer than 16
 // cells are lit or either map is flat there.
 double LightSimilarity(const LightMap& a, const LightMap& b, const std::vector<uint8_t>& ignore);
+// How much of two prepared maps' light lies on the other's: over the cells
+// where either is lit, ignored cells left out, the sum of the smaller value
+// over the sum of the larger (1 for the same light, 0 when none of it meets,
+// 0 when either map is dark there). Light in the wrong place costs no more
+// than no light, unlike in the correlation.
+double LightOverlap(const LightMap& a, const LightMap& b, const std::vector<uint8_t>& ignore);
 
 }  // namespace kd

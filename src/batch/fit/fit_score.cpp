@@ -18,6 +18,16 @@ FitContext MakeFitContext(const FitTarget& target, const FitSettings& settings) 
   c.Target = ReduceByBlocks(target.Light.data(), c.Width_px, c.Height_px, c.Factor);
   if (!target.Ignored.empty()) c.IgnoredCells = ReduceMask(target.Ignored, c.Width_px, c.Height_px, c.Factor);
   PrepareLight(c.Target, c.IgnoredCells);
+  const double reach = 0.5 * std::hypot(c.Centre2.Column - c.Centre1.Column, c.Centre2.Row - c.Centre1.Row) / c.Factor;
+  c.OutsideTails.assign(c.Target.Value.size(), 0);
+  for (int row = 0; row < c.Target.Height; ++row)
+    for (int column = 0; column < c.Target.Width; ++column) {
+      const size_t i = static_cast<size_t>(row) * c.Target.Width + column;
+      const auto near = [&](Pixel centre) {
+        return std::hypot(column + 0.5 - centre.Column / c.Factor, row + 0.5 - centre.Row / c.Factor) < reach;
+      };
+      c.OutsideTails[i] = (!c.IgnoredCells.empty() && c.IgnoredCells[i]) || near(c.Centre1) || near(c.Centre2);
+    }
   return c;
 }
 
@@ -70,9 +80,10 @@ Candidate EvaluateGuess(const FitContext& c, const EncounterGuess& asked, Descri
   CountOnCells(*sim, *view, c.Factor, model.Width, model.Height, model.Value);
   PrepareLight(model, c.IgnoredCells);
   result.Similarity = LightSimilarity(c.Target, model, c.IgnoredCells);
+  result.TailOverlap = LightOverlap(c.Target, model, c.OutsideTails);
   result.Scale_kpcPerPx = 1 / view->PixelsPerKpc;
   result.Velocity_kms = LineOfSightVelocity_kms(*sim, *view);
-  double value = result.Similarity;
+  double value = result.Similarity + TailWeight * result.TailOverlap;
   if (c.Settings.Scale_kpcPerPx) {
     const double miss = std::log(result.Scale_kpcPerPx / *c.Settings.Scale_kpcPerPx) / ScaleTolerance;
     value -= ScalePenalty * miss * miss;

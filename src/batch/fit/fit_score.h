@@ -28,6 +28,10 @@ struct FitSettings {
 constexpr double ScalePenalty = 0.05, ScaleTolerance = 0.1;
 constexpr double VelocityPenalty = 0.05, VelocityTolerance_kms = 30;
 constexpr double WorstValue = -10;
+// The weight of the tails' overlap (LightOverlap outside both discs) added to
+// the similarity: the correlation alone scores discs without tails above
+// tails in the wrong place, a plateau on which the search stays.
+constexpr double TailWeight = 0.5;
 // Asked now and then during a run: true ends the work early.
 using StopRequested = bool (*)();  // a candidate that cannot be set up or seen
 
@@ -39,6 +43,9 @@ struct FitContext {
   int Factor = 1;
   LightMap Target;
   std::vector<uint8_t> IgnoredCells;
+  // The ignored cells and those within half the centres' distance of either
+  // centre: what is left is the tails' and bridges' light.
+  std::vector<uint8_t> OutsideTails;
 };
 FitContext MakeFitContext(const FitTarget& target, const FitSettings& settings);
 
@@ -47,6 +54,7 @@ struct Candidate {
   double Unit[FitDimensions] = {};
   double Value = WorstValue;
   double Similarity = 0;
+  double TailOverlap = 0;
   double Scale_kpcPerPx = 0;
   double Velocity_kms = 0;  // line of sight, core 2 relative to core 1
   int Island = 0;
