@@ -31,7 +31,7 @@ constexpr double WorstValue = -10;
 // The weight of the tails' overlap (LightOverlap outside both discs) added to
 // the similarity: the correlation alone scores discs without tails above
 // tails in the wrong place, a plateau on which the search stays.
-constexpr double TailWeight = 0.5;
+constexpr double TailWeight = 1.0;
 // Asked now and then during a run: true ends the work early.
 using StopRequested = bool (*)();  // a candidate that cannot be set up or seen
 
