@@ -106,6 +106,29 @@ TEST(BatchFit, TheScoreRanksBetterMatchesHigher) {
   }
 }
 
+// The tails' overlap: full for the same light, partial for a part of it,
+// and nothing (not less) for light in the wrong place, where the
+// correlation falls below what a dark map scores.
+TEST(BatchFit, TheTailsOverlapCostsMisplacedLightNoMoreThanNone) {
+  const auto band = [](int from, int to) {
+    LightMap m{32, 8, std::vector<float>(32 * 8, 0.0f)};
+    for (int y = 0; y < 8; ++y)
+      for (int x = from; x < to; ++x) m.Value[static_cast<size_t>(y) * 32 + x] = 0.2f + 0.1f * static_cast<float>(x % 5);
+    return m;
+  };
+  const LightMap tail = band(0, 8), dark = band(0, 0), misplaced = band(16, 24), half = band(0, 4);
+  const std::vector<uint8_t> none;
+  EXPECT_DOUBLE_EQ(LightOverlap(tail, tail, none), 1);
+  EXPECT_NEAR(LightOverlap(tail, half, none), 0.5, 0.05);
+  EXPECT_EQ(LightOverlap(tail, dark, none), 0);
+  EXPECT_EQ(LightOverlap(tail, misplaced, none), 0);
+  EXPECT_LT(LightSimilarity(tail, misplaced, none), LightSimilarity(tail, dark, none));
+  std::vector<uint8_t> ignoreTail(32 * 8, 0);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) ignoreTail[static_cast<size_t>(y) * 32 + x] = 1;
+  EXPECT_EQ(LightOverlap(tail, tail, ignoreTail), 0);
+}
+
 TEST(BatchFit, CentresAndMasksAreCheckedAndJpegIsRead) {
   EXPECT_EQ(ParseCentre("12.5, 40", "--centre1").Column, 12.5);
   for (const char* bad : {"", "12", "12,", "a,b", "1,2,3", "nan,4"})
