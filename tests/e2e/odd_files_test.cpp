@@ -53,6 +53,30 @@ TEST(OddFiles, ListShowsOnlyFilesAndEachTwinOpensItsOwn) {
       << first << " / " << second;
 }
 
+// The command line opens the file by its own name: long, with blanks or
+// several dots; only the extension rule decides about ".SIM".
+TEST(OddFiles, CommandLineTakesAnyNameTheFolderHolds) {
+  const struct {
+    const char* parameter;
+    const char* file;
+  } cases[] = {
+      {"TEST.SI", "TEST.SI.SIM"},
+      {"longname_encounter", "longname_encounter.SIM"},
+      {"LONG_NAME.V2", "LONG_NAME.V2.SIM"},
+      {"MY FILE", "MY FILE.SIM"},
+      {"two.dots.sim", "two.dots.sim"},
+  };
+  for (const auto& c : cases) {
+    RunFolder folder;
+    folder.Write(c.file, Record(0.25f));
+    folder.StartIn(folder.Dir());
+    const auto result = folder.Run("wait 200\ndump-title title.txt\n", {c.parameter});
+    EXPECT_EQ(result.Stdout.find("Error"), std::string::npos) << c.parameter << ": " << result.Stdout;
+    EXPECT_EQ(folder.Read("title.txt").rfind(std::string("Kosmodyn - ") + c.file + " - step ", 0), 0u)
+        << c.parameter << ": " << folder.Read("title.txt");
+  }
+}
+
 TEST(OddFiles, FifoNamedOnTheCommandLineIsNotWaitedFor) {
   RunFolder folder;
   ASSERT_EQ(mkfifo(folder.Path("P.SIM").c_str(), 0644), 0);
