@@ -67,9 +67,11 @@ void ReleaseAllBlocks();
 
 // --- first printer -------------------------------------------------------------------
 constexpr uint8_t PrinterReady = 0x80;
-uint8_t PrinterStatus();        // bit 7 set = ready; not after a print-out that could not be written
+uint8_t PrinterStatus();        // bit 7 set = ready; 0 when the printer file cannot be opened
 void PrinterChar(uint8_t ch);   // the returned status is not examined
-void PrinterEndJob();           // hands what was printed to the spooler
+// Hands what was printed to the spooler. A print-out that was not written
+// whole is told in the title bar and on standard error; the next one tries again.
+void PrinterEndJob();
 
 // --- Ctrl+Break and Print Screen -------------------------------------------------------
 using HookHandler = void (*)();
