@@ -11,6 +11,7 @@
 #include "platform/render.h"
 #include "platform/scale.h"
 #include "platform/vga.h"
+#include "platform/sdl/x11_wait.h"
 
 namespace kd {
 
@@ -107,6 +108,7 @@ bool SdlBackend::OpenWindow(std::string& reason) {
     reason = SDL_GetError();
     return false;
   }
+  x11Connection_ = window::X11ConnectionOf(window_);
   pixels_ = std::make_unique<uint32_t[]>(PictureWidth * PictureHeight);
   // Without a renderer asked for, the picture goes straight into the
   // window's own surface (X11 shared memory): scaled there once, with no
@@ -159,6 +161,7 @@ void SdlBackend::Close() {
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
+  x11Connection_ = nullptr;
   pixels_.reset();
   if (SDL_WasInit(0) != 0) SDL_Quit();
 }
@@ -336,6 +339,10 @@ void SdlBackend::WaitForEvent(int64_t deadlineNs) {
   // at once: sleep.
   if (SDL_HasEvents(SDL_KEYDOWN, SDL_MOUSEMOTION - 1) || SDL_HasEvent(SDL_MOUSEWHEEL)) {
     SDL_Delay(static_cast<Uint32>(std::min(timeoutMs, 5)));
+  } else if (x11Connection_ != nullptr) {
+    // SDL's wait would send itself a wake-up that may outlive the window (see x11_wait.h).
+    SDL_PumpEvents();
+    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) window::WaitOnX11(x11Connection_, timeoutMs);
   } else {
     SDL_WaitEventTimeout(nullptr, timeoutMs);
   }

@@ -77,6 +77,7 @@ class SdlBackend final : public Backend {
   int64_t TitleDueNs() const;
 
   SDL_Window* window_ = nullptr;
+  void* x11Connection_ = nullptr;  // the window's X connection, waited on directly
   std::unique_ptr<uint32_t[]> pixels_;  // 640x480, what RenderDisplay draws
   SDL_Surface* picture_ = nullptr;      // pixels_ as a surface, for SDL's stretch
   // Only with a renderer that the user asked for (SDL_RENDER_DRIVER), or
