@@ -43,6 +43,9 @@ class Backend {
   virtual void BeginMachineWork() {}
   virtual void ChargeMachineTime(double /*seconds*/, bool /*paced*/) {}
   virtual void EndMachineWork(bool /*paced*/) {}
+  // A start-up that failed without a terminal to tell: the window backend
+  // shows the messages (UTF-8 lines) in a desktop message box.
+  virtual void ShowStartFailure(const std::string& /*messages*/) {}
   // The title bar's status and notice (see system.h).
   virtual void SetWindowStatus(std::string_view /*text*/) {}
   virtual void ShowWindowNotice(std::string_view /*text*/) {}

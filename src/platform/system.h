@@ -19,6 +19,14 @@ bool PlatformInit(int argc, char** argv);
 // written to the text console at the cursor and to standard output.
 void PlainWriteLine(std::string_view text);
 void PlainWrite(std::string_view text);  // the same without the line end
+// A message of start-up ("Error reading NAME", "Not enough memory!"): on the
+// text console (with or without the line end) and as a line of standard
+// error, where a shell or a launcher's log sees it apart from the output.
+void StartupMessage(std::string_view text, bool endLine = true);
+// Ends a start-up that failed. When the program was not started from a
+// terminal, the window shows the start-up messages in a desktop message
+// box first, so that a user who started it from an icon learns why.
+[[noreturn]] void EndFailedStart(int exitCode);
 
 // --- program parameters and directories ------------------------------------------
 int ParamCount();                // number of parameters after the program name

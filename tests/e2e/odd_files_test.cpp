@@ -89,7 +89,7 @@ TEST(OddFiles, CommandLineTakesAnyNameTheFolderHolds) {
     folder.Write(c.file, Record(0.25f));
     folder.StartIn(folder.Dir());
     const auto result = folder.Run("wait 200\ndump-title title.txt\n", {c.parameter});
-    EXPECT_EQ(result.Stdout.find("Error"), std::string::npos) << c.parameter << ": " << result.Stdout;
+    EXPECT_EQ(result.Stderr.find("Error"), std::string::npos) << c.parameter << ": " << result.Stderr;
     EXPECT_EQ(folder.Read("title.txt").rfind(std::string("Kosmodyn - ") + c.file + " - step ", 0), 0u)
         << c.parameter << ": " << folder.Read("title.txt");
   }
@@ -100,7 +100,7 @@ TEST(OddFiles, FifoNamedOnTheCommandLineIsNotWaitedFor) {
   ASSERT_EQ(mkfifo(folder.Path("P.SIM").c_str(), 0644), 0);
   const auto result = folder.Run("", {"P"}, {}, 30);
   EXPECT_NE(result.Stderr, "e2e: timed out\n");
-  EXPECT_NE(result.Stdout.find("Error reading P"), std::string::npos) << result.Stdout;
+  EXPECT_EQ(result.Stderr, "Error reading P\n");
 }
 
 TEST(OddFiles, HelpTextThatIsAFifoIsReportedMissing) {
@@ -109,7 +109,7 @@ TEST(OddFiles, HelpTextThatIsAFifoIsReportedMissing) {
   ASSERT_EQ(mkfifo(folder.Path("KOSMODYN.HEL").c_str(), 0644), 0);
   const auto result = folder.Run("", {}, {}, 30);
   EXPECT_NE(result.Stderr, "e2e: timed out\n");
-  EXPECT_NE(result.Stdout.find("KOSMODYN.HEL not found in current directory!"), std::string::npos) << result.Stdout;
+  EXPECT_EQ(result.Stderr, "KOSMODYN.HEL not found in current directory!\n");
 }
 
 }  // namespace

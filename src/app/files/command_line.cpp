@@ -21,9 +21,9 @@ std::string CommandLineFileName(const std::string& parameter) {
 namespace {
 
 [[noreturn]] void EndWith(const std::string& message) {
-  PlainWriteLine(message);
+  StartupMessage(message);
   RestoreHooks();
-  ExitProgram(FailedStartStatus);
+  EndFailedStart(FailedStartStatus);
 }
 
 }  // namespace
@@ -43,7 +43,9 @@ void LoadCommandLineParameters() {
   if (entry == NamedEntry::Inaccessible) EndWith("Error in accessing drive!");
 
   if (!ReadParameterFile(name)) {
-    PlainWrite("Error reading " + parameter);
+    // The text screen keeps the cursor after the message, as it always did.
+    StartupMessage("Error reading " + parameter, false);
+    ShowRejectedFile(name.substr(name.rfind('/') + 1));
     return;
   }
   session.AutoStart = true;

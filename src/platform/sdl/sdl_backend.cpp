@@ -166,6 +166,13 @@ void SdlBackend::Close() {
   if (SDL_WasInit(0) != 0) SDL_Quit();
 }
 
+void SdlBackend::ShowStartFailure(const std::string& messages) {
+  std::string text = messages;
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  // Without a display it fails at once; standard error has the text anyway.
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Kosmodyn", text.c_str(), window_);
+}
+
 // The frame comes first, so that a key typed while waiting for it reaches this
 // very poll. A mouse poll leaves the keys queued: in a run the keyboard is
 // flushed right after the mouse poll, and a key taken there would be lost,

@@ -34,6 +34,7 @@ class SdlBackend final : public Backend {
   int64_t NowMilliseconds() override;
   void Flush() override;
   void Close() override;
+  void ShowStartFailure(const std::string& messages) override;
   void BeginMachineWork() override;
   void ChargeMachineTime(double seconds, bool paced) override;
   void EndMachineWork(bool paced) override;
