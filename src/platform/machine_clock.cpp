@@ -26,6 +26,12 @@ void ChargeMachineTime(double seconds) {
   ServicePendingRequests();
 }
 
+void ChargeMachineTime(double seconds, int times) {
+  if (!active) return;
+  CurrentBackend().ChargeMachineTimes(seconds, paced, times);
+  ServicePendingRequests();
+}
+
 void EndMachineWork() {
   if (!active) return;
   active = false;
@@ -34,6 +40,8 @@ void EndMachineWork() {
 }
 
 bool MachineWorkActive() { return active; }
+
+bool MachineWorkShownAsItGoes() { return !CurrentBackend().IsHeadless(); }
 
 void SetMachinePaced(bool value) { paced = value; }
 

@@ -108,8 +108,15 @@ void InstallSpeedHook(SpeedHandler handler);  // nullptr: the keys do nothing
 // by the charged time and the run's mouse polls cost none. Unpaced (the
 // Ctrl+F10 setting) the window does not wait for the emulated clock; headless
 // time is charged alike. The program's own delays stay real delays.
+// Whether the screen shows the machine's work as it goes (the window, the
+// page): a run then charges and shows it in blocks of a frame's time.
+// Headless nothing is seen between polls.
+bool MachineWorkShownAsItGoes();
 void BeginMachineWork();
 void ChargeMachineTime(double seconds);
+// The same charge `times` times in a row: the clock adds each one as it
+// would add separate charges.
+void ChargeMachineTime(double seconds, int times);
 void EndMachineWork();
 bool MachineWorkActive();
 void SetMachinePaced(bool paced);
