@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "batch/options.h"
 #include "batch/picture_files.h"
@@ -18,13 +19,14 @@ namespace kd::batch {
 struct RunSettings {
   SimulationParameters Parameters = DefaultParameters();
   float Zoom = 1.0f;
-  Integrator Method = Integrator::Classic;
+  Integrator Method = DefaultIntegrator;
   int Threads = 1;
   int ParticlesPerGalaxy = 0;  // 0: as the file says
   uint64_t Seed = 1;           // random discs
-  Follow Following = Follow::Nothing;
+  FollowTarget Following = FollowTarget::None;
   PictureSize Size;
   PictureStyle Style = PictureStyle::Vga;
+  std::optional<GalaxyPotentials> Potentials;  // none: point masses
 };
 
 class Encounter {
@@ -47,7 +49,7 @@ class Encounter {
   // The same, for drawing on it between steps as the menus do.
   const raster::IndexedFrame& MutableScreen();
   // The picture of the settings' size and style now, in 32-bit colour.
-  RgbPicture Picture() const;
+  RgbImage Picture() const;
   bool IndexedPicture() const;  // the vga style: the picture is Screen()
 
   // Distance of the two cores now, kpc.

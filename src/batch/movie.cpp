@@ -14,7 +14,9 @@ extern "C" {
 #include <vector>
 
 #include "batch/failure.h"
-#include "platform/replacing_file.h"
+#include "batch/ffmpeg_messages.h"
+#include "batch/output_file.h"
+#include "raster/palette.h"
 
 namespace kd::batch {
 
@@ -27,14 +29,15 @@ MovieKind MovieKindOf(const std::string& path) {
   UsageFail("--movie: '" + path + "' must end in .mp4, .webm or .gif");
 }
 
-namespace {
-
 // The muxers seek back (MP4 writes its index at the end), so the film is
-// kept in memory until it is complete.
+// kept in memory until it is complete. Outside the anonymous namespace: the
+// film's state (Movie::State) holds one.
 struct MemoryOutput {
   std::vector<uint8_t> Bytes;
   size_t Position = 0;
 };
+
+namespace {
 
 int WriteBytes(void* opaque, uint8_t* buffer, int size) {
   auto* out = static_cast<MemoryOutput*>(opaque);
@@ -134,7 +137,9 @@ struct Movie::State {
   bool Finished = false;
 
   [[noreturn]] void FailWith(const std::string& what, int code) {
-    Fail("cannot make film " + Path + ": " + what + (code ? " (" + ErrorText(code) + ")" : ""));
+    const std::string said = LastFfmpegMessage();
+    Fail("cannot make film " + Path + ": " + what + (code ? " (" + ErrorText(code) + ")" : "") +
+         (said.empty() ? "" : ": " + said));
   }
 
   void Drain() {
@@ -161,7 +166,7 @@ struct Movie::State {
   uint8_t PaletteIndex(uint32_t rgb) {
     const auto found = Nearest.find(rgb);
     if (found != Nearest.end()) return found->second;
-    const uint32_t* palette = RunPalette();
+    const uint32_t* palette = raster::VgaPaletteRgb.data();
     int best = 0;
     long bestDistance = -1;
     for (int i = 0; i < 16; ++i) {
@@ -197,7 +202,7 @@ Movie::Movie(const std::string& path, int width, int height, int framesPerSecond
   s.Kind = MovieKindOf(path);
   s.Width = width;
   s.Height = height;
-  av_log_set_level(AV_LOG_ERROR);
+  KeepFfmpegMessages();
   if (s.Kind != MovieKind::Gif && (width % 2 || height % 2))
     UsageFail("--movie: " + path + " needs an even width and height, not " + std::to_string(width) + "x" +
               std::to_string(height));
@@ -282,9 +287,9 @@ void Movie::Add(const raster::IndexedFrame& frame) {
       for (int x = 0; x < s.Width; ++x)
         s.Frame->data[0][y * s.Frame->linesize[0] + x] = frame.Pixels[static_cast<size_t>(y) * s.Width + x] & 15;
     auto* palette = reinterpret_cast<uint32_t*>(s.Frame->data[1]);
-    for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | RunPalette()[i & 15];
+    for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | raster::VgaPaletteRgb[i & 15];
   } else {
-    const uint32_t* colours = RunPalette();
+    const uint32_t* colours = raster::VgaPaletteRgb.data();
     for (size_t i = 0; i < pixels; ++i) s.Rgb[i] = colours[frame.Pixels[i] & 15];
     const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(s.Rgb.data())};
     const int strides[1] = {s.Width * 4};
@@ -294,9 +299,9 @@ void Movie::Add(const raster::IndexedFrame& frame) {
   s.Send(s.Frame);
 }
 
-void Movie::Add(const RgbPicture& picture) {
+void Movie::Add(const RgbImage& picture) {
   State& s = *state_;
-  if (picture.Width != s.Width || picture.Height != s.Height) s.FailWith("frames of different sizes", 0);
+  if (picture.Width_px != s.Width || picture.Height_px != s.Height) s.FailWith("frames of different sizes", 0);
   if (s.Kind == MovieKind::Gif) {
     std::vector<uint8_t> indexed(picture.Pixels.size());
     for (size_t i = 0; i < indexed.size(); ++i) indexed[i] = s.PaletteIndex(picture.Pixels[i]);
@@ -320,7 +325,7 @@ void Movie::Finish() {
   const int code = av_write_trailer(s.Format);
   if (code < 0) s.FailWith("the end cannot be written", code);
   avio_flush(s.Format->pb);
-  if (!ReplaceFileContents(s.Path, s.Output.Bytes)) Fail("cannot write " + s.Path + " (disk full?)");
+  WriteOutputFile(s.Path, s.Output.Bytes);
 }
 
 }  // namespace kd::batch

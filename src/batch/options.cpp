@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "batch/failure.h"
+#include "batch/menus_limits.h"
 #include "engine/parameter_names.h"
 
 namespace kd::batch {
@@ -79,13 +80,17 @@ SurveyRange ParseSurveyRange(std::string_view text) {
   if (wide < 1 || wide > MaxSurveyCount)
     UsageFail("--vary: " + Quoted(text) + ": COUNT must be 1.." + std::to_string(MaxSurveyCount));
   range.Count = static_cast<int>(wide);
+  for (const float value : {range.From, range.To}) {
+    ParameterValue(scratch, range.Index) = value;
+    CheckMenusRange(scratch, zoom, range.Name, "--vary");
+  }
   return range;
 }
 
-Follow ParseFollow(std::string_view text) {
-  if (text == "1") return Follow::Galaxy1;
-  if (text == "2") return Follow::Galaxy2;
-  if (text == "centre" || text == "center") return Follow::Centre;
+FollowTarget ParseFollow(std::string_view text) {
+  if (text == "1") return FollowTarget::Galaxy1;
+  if (text == "2") return FollowTarget::Galaxy2;
+  if (text == "centre" || text == "center") return FollowTarget::Centre;
   UsageFail("--follow: " + Quoted(text) + " is not 1, 2 or centre");
 }
 
@@ -97,7 +102,17 @@ PictureStyle ParseStyle(std::string_view text) {
 
 Integrator ParseIntegrator(std::string_view text) {
   if (const auto integrator = IntegratorNamed(text)) return *integrator;
-  UsageFail("--integrator: " + Quoted(text) + " is not classic or leapfrog");
+  UsageFail("--integrator: " + Quoted(text) + " is not " + IntegratorChoices());
+}
+
+std::string IntegratorHelp() {
+  std::string help;
+  for (const IntegratorScheme& scheme : Integrators()) {
+    help += std::string(help.empty() ? "" : "; ") + std::string(scheme.Name) + " (order " +
+            std::to_string(scheme.Order) + (scheme.Id == DefaultIntegrator ? ", the default" : "") +
+            "): " + std::string(scheme.Keeps);
+  }
+  return help;
 }
 
 PictureFormat ParseFormat(std::string_view text) {

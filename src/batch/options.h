@@ -10,6 +10,7 @@
 
 #include "engine/integrator.h"
 #include "engine/parameters.h"
+#include "engine/picture_geometry.h"
 
 namespace kd::batch {
 
@@ -37,13 +38,17 @@ struct SurveyRange {
 constexpr int MaxSurveyCount = 1000;
 SurveyRange ParseSurveyRange(std::string_view text);
 
-enum class Follow { Nothing, Galaxy1, Galaxy2, Centre };
-Follow ParseFollow(std::string_view text);
+FollowTarget ParseFollow(std::string_view text);
 
 enum class PictureStyle { Vga, Density };
 PictureStyle ParseStyle(std::string_view text);
 
+// The companion's scheme unless --integrator names another: the menus' own
+// (classic) keeps their pictures, the adaptive one converges near the cores.
+constexpr Integrator DefaultIntegrator = Integrator::Adaptive;
 Integrator ParseIntegrator(std::string_view text);
+// --integrator's help: every scheme of the table with its order and what it keeps.
+std::string IntegratorHelp();
 
 enum class PictureFormat { Png, Pcx };
 PictureFormat ParseFormat(std::string_view text);

@@ -3,10 +3,13 @@
 // share nothing, so several can run at once, each on its own thread.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/parameters.h"
+#include "engine/potential_step.h"
 #include "engine/step_kernel.h"
 #include "engine/view.h"
 
@@ -45,10 +48,20 @@ struct Simulation {
   // cores are those of half a step before the positions (see stepping.h);
   // BuildGalaxies clears this.
   bool HalfStepVelocities = false;
+  // Mass profiles and friction (potential_step.h); none: the menus' point
+  // masses and their kernels.
+  std::optional<GalaxyPotentials> Potentials;
 
  private:
   std::vector<float> store_;
   std::vector<int16_t> places_;
 };
+
+// The particles of galaxy 1 or 2 that the steps and pictures take: its
+// count, cut to what the simulation holds (a count from a file may be
+// anything).
+inline int StoredParticleCount(const Simulation& sim, int galaxy) {
+  return std::clamp<int>(sim.Run.Galaxy[galaxy].ParticleCount, 0, sim.Capacity);
+}
 
 }  // namespace kd

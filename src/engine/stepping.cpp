@@ -12,22 +12,18 @@ namespace {
 // still in the cache when it is plotted, large enough for the kernel's blocks.
 constexpr int PlotBlock = 256;
 
-int CountOf(const Simulation& sim, int galaxy) {
-  return std::clamp<int>(sim.Run.Galaxy[galaxy].ParticleCount, 0, sim.Capacity);
-}
-
 // Steps the particles of one galaxy and, with a frame, plots each block
 // right after its update. Plotting in index order within the block keeps
 // each particle's erase, store and plot in the order of one-particle-at-a-time
 // plotting, so the picture after the step is the same.
 // Any block size gives the same bits: each particle's update depends on
 // nothing but itself and the step's constants.
-void StepGalaxy(Simulation& sim, int galaxy, const StepConstants& c, const raster::IndexedFrame* frame, int block,
+void StepGalaxy(Simulation& sim, Integrator integrator, int galaxy, const StepConstants& c, const raster::IndexedFrame* frame, int block,
                 BlockDone blockDone) {
-  const int count = CountOf(sim, galaxy);
+  const int count = StoredParticleCount(sim, galaxy);
   for (int first = 0; first < count; first += block) {
     const int n = std::min(block, count - first);
-    StepParticles(sim, c, galaxy, first, n);
+    StepParticles(sim, integrator, c, galaxy, first, n);
     if (frame) PlotParticles(sim, *frame, galaxy, first + 1, n);
     if (blockDone) blockDone(n);
   }
@@ -36,13 +32,32 @@ void StepGalaxy(Simulation& sim, int galaxy, const StepConstants& c, const raste
 void StepWith(Simulation& sim, Integrator integrator, const raster::IndexedFrame* frame, int block,
               BlockDone blockDone) {
   const StepConstants c = BeginStep(sim, integrator);
-  StepGalaxy(sim, 2, c, frame, block, blockDone);
-  StepGalaxy(sim, 1, c, frame, block, blockDone);
+  StepGalaxy(sim, integrator, 2, c, frame, block, blockDone);
+  StepGalaxy(sim, integrator, 1, c, frame, block, blockDone);
   FinishStep(sim, integrator);
 }
 
+// With the galaxies' mass profiles, if they have any.
 StepConstants ConstantsNow(const Simulation& sim) {
-  return MakeStepConstants(MakeRunConstants(sim.Run), sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
+  StepConstants c = MakeStepConstants(MakeRunConstants(sim.Run), sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
+  if (sim.Potentials) c.Potentials = &*sim.Potentials;
+  return c;
+}
+
+// How far the velocities lag the positions (for the drag of friction).
+double VelocityLag(const Simulation& sim) { return sim.HalfStepVelocities ? 0.5 * sim.Run.Step : 0.0; }
+
+void KickSomeParticles(const StepConstants& c, double kick, const float* x, const float* y, const float* z, float* vx,
+                       float* vy, float* vz, int count) {
+  if (c.Potentials) KickParticlesIn(c, kick, x, y, z, vx, vy, vz, count);
+  else KickParticles(c, kick, x, y, z, vx, vy, vz, count);
+}
+
+void KickBothCores(const Simulation& sim, double kick, GalaxyState& core2, GalaxyState& core1) {
+  if (sim.Potentials)
+    KickCoresIn(MakePotentialConstants(*sim.Potentials, sim.Run), VelocityLag(sim), kick, core2, core1);
+  else
+    KickCores(MakeRunConstants(sim.Run), kick, core2, core1);
 }
 
 // Every particle and both cores kicked by `kick` at the present positions.
@@ -50,32 +65,48 @@ void KickAll(Simulation& sim, double kick) {
   const StepConstants c = ConstantsNow(sim);
   for (int g : {2, 1}) {
     const ParticleSet& p = sim.Particles[g];
-    KickParticles(c, kick, p.X, p.Y, p.Z, p.VX, p.VY, p.VZ, CountOf(sim, g));
+    KickSomeParticles(c, kick, p.X, p.Y, p.Z, p.VX, p.VY, p.VZ, StoredParticleCount(sim, g));
   }
-  KickCores(MakeRunConstants(sim.Run), kick, sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
+  KickBothCores(sim, kick, sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
+}
+
+// The cores' velocities over the coming drift, into c (the leapfrog schemes).
+void SetDriftVelocities(const Simulation& sim, StepConstants& c) {
+  if (!sim.Potentials) {
+    SetCoreDriftVelocities(MakeRunConstants(sim.Run), sim.Run.Galaxy[2], sim.Run.Galaxy[1], c);
+    return;
+  }
+  GalaxyState core2 = sim.Run.Galaxy[2], core1 = sim.Run.Galaxy[1];
+  KickBothCores(sim, sim.Run.Step, core2, core1);
+  c.V2x = core2.VelocityX, c.V2y = core2.VelocityY, c.V2z = core2.VelocityZ;
+  c.V1x = core1.VelocityX, c.V1y = core1.VelocityY, c.V1z = core1.VelocityZ;
 }
 
 }  // namespace
 
 StepConstants BeginStep(Simulation& sim, Integrator integrator) {
-  const bool leapfrog = integrator == Integrator::Leapfrog;
-  if (leapfrog != sim.HalfStepVelocities) {
-    KickAll(sim, (leapfrog ? -0.5 : 0.5) * sim.Run.Step);
-    sim.HalfStepVelocities = leapfrog;
+  const bool halfStep = SchemeOf(integrator).HalfStepVelocities;
+  if (halfStep != sim.HalfStepVelocities) {
+    KickAll(sim, (halfStep ? -0.5 : 0.5) * sim.Run.Step);
+    sim.HalfStepVelocities = halfStep;
   }
-  // Both galaxies feel the cores where they stood at the start of the step.
-  return ConstantsNow(sim);
+  // Both galaxies feel the cores where they stood at the start of the step
+  // (and, for the schemes that look inside the step, on their way from there).
+  StepConstants c = ConstantsNow(sim);
+  if (halfStep) SetDriftVelocities(sim, c);
+  return c;
 }
 
-void StepParticles(const Simulation& sim, const StepConstants& c, int galaxy, int first, int count) {
-  const ParticleSet& p = sim.Particles[galaxy];
-  sim.Kernel(c, p.X + first, p.Y + first, p.Z + first, p.VX + first, p.VY + first, p.VZ + first, count);
+void StepParticles(const Simulation& sim, Integrator integrator, const StepConstants& c, int galaxy, int first,
+                   int count) {
+  SchemeOf(integrator).Particles(sim, c, galaxy, first, count);
 }
 
 void FinishStep(Simulation& sim, Integrator integrator) {
-  const RunConstants k = MakeRunConstants(sim.Run);
-  if (integrator == Integrator::Leapfrog) StepCoresLeapfrog(k, sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
-  else StepCores(k, sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
+  if (sim.Potentials)
+    StepCoresIn(MakePotentialConstants(*sim.Potentials, sim.Run), VelocityLag(sim), sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
+  else
+    SchemeOf(integrator).Cores(MakeRunConstants(sim.Run), sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
   ++sim.Run.StepCounter;
 }
 
@@ -95,8 +126,8 @@ Velocity ParticleVelocity(const Simulation& sim, int galaxy, int index) {
   const ParticleSet& p = sim.Particles[galaxy];
   Velocity v{p.VX[index], p.VY[index], p.VZ[index]};
   if (sim.HalfStepVelocities)
-    KickParticles(ConstantsNow(sim), 0.5 * sim.Run.Step, p.X + index, p.Y + index, p.Z + index, &v.X, &v.Y,
-                  &v.Z, 1);
+    KickSomeParticles(ConstantsNow(sim), 0.5 * sim.Run.Step, p.X + index, p.Y + index, p.Z + index, &v.X, &v.Y,
+                      &v.Z, 1);
   return v;
 }
 
@@ -106,7 +137,7 @@ Velocity CoreVelocity(const Simulation& sim, int galaxy) {
     return {g.VelocityX, g.VelocityY, g.VelocityZ};
   }
   GalaxyState cores[3] = {{}, sim.Run.Galaxy[1], sim.Run.Galaxy[2]};
-  KickCores(MakeRunConstants(sim.Run), 0.5 * sim.Run.Step, cores[2], cores[1]);
+  KickBothCores(sim, 0.5 * sim.Run.Step, cores[2], cores[1]);
   return {cores[galaxy].VelocityX, cores[galaxy].VelocityY, cores[galaxy].VelocityZ};
 }
 

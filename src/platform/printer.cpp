@@ -17,6 +17,7 @@
 
 #include "platform/backend.h"
 #include "platform/cp437.h"
+#include "platform/platform_state.h"
 #include "platform/system.h"
 
 extern char** environ;
@@ -25,10 +26,7 @@ namespace kd {
 
 namespace {
 
-std::string job;  // what the spooler gets at the end of the print-out
-// The cause of the first failed write of this print-out (0: none); the rest
-// of a print-out that failed is not written.
-int jobError = 0;
+PrinterState& printer = Platform.Printer;
 
 const char* PrinterFile() {
   const char* path = std::getenv("KOSMODYN_PRINTER");
@@ -157,7 +155,7 @@ uint8_t PrinterStatus() {
 
 void PrinterChar(uint8_t ch) {
   if (const char* path = PrinterFile()) {
-    if (jobError != 0) return;
+    if (printer.JobError != 0) return;
     const int fd = OpenPrinterFile(path);
     ssize_t written = -1;
     if (fd >= 0) {
@@ -165,19 +163,19 @@ void PrinterChar(uint8_t ch) {
       while (written < 0 && errno == EINTR);
       if (written == 0) errno = ENOSPC;
     }
-    if (written != 1) jobError = errno != 0 ? errno : EIO;
-    if (fd >= 0 && close(fd) != 0 && jobError == 0) jobError = errno;
+    if (written != 1) printer.JobError = errno != 0 ? errno : EIO;
+    if (fd >= 0 && close(fd) != 0 && printer.JobError == 0) printer.JobError = errno;
     return;
   }
-  if (UsesSpooler()) job.push_back(static_cast<char>(ch));
+  if (UsesSpooler()) printer.Job.push_back(static_cast<char>(ch));
 }
 
 void PrinterEndJob() {
-  if (jobError != 0) ReportFailedPrintOut(std::strerror(jobError));
-  jobError = 0;
-  if (job.empty()) return;
-  const std::string text = PrintOutToUtf8(job);
-  job.clear();
+  if (printer.JobError != 0) ReportFailedPrintOut(std::strerror(printer.JobError));
+  printer.JobError = 0;
+  if (printer.Job.empty()) return;
+  const std::string text = PrintOutToUtf8(printer.Job);
+  printer.Job.clear();
   SendToSpooler(text);
 }
 

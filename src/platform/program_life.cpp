@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/platform_state.h"
 #include "platform/program_arguments.h"
 #include "platform/system.h"
 
@@ -18,8 +19,7 @@ namespace kd {
 
 namespace {
 
-std::vector<std::string> arguments;
-std::string startupMessages;  // for the message box of a failed start
+std::vector<std::string>& arguments = Platform.Arguments;
 
 }  // namespace
 
@@ -55,7 +55,7 @@ void StartupMessage(std::string_view text, bool endLine) {
   const std::string utf8 = Cp437ToUtf8(text);
   std::fwrite(utf8.data(), 1, utf8.size(), stderr);
   std::fputc('\n', stderr);
-  startupMessages += utf8 + "\n";
+  Platform.StartupMessages += utf8 + "\n";
 }
 
 void EndFailedStart(int exitCode) {
@@ -63,7 +63,7 @@ void EndFailedStart(int exitCode) {
     // The box waits for its button; a break signal meanwhile ends the
     // program at once, as there is nothing left to end in order.
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, SIG_DFL);
-    CurrentBackend().ShowStartFailure(startupMessages);
+    CurrentBackend().ShowStartFailure(Platform.StartupMessages);
   }
   ExitProgram(exitCode);
 }

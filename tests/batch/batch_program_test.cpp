@@ -210,7 +210,7 @@ TEST(BatchProgram, APcxOfTheProgramBackToPng) {
   EXPECT_EQ(differing, 0u);
   // In the file's own palette: the default output name.
   ASSERT_EQ(RunBatch({"convert", "PROGRADE-000030.pcx"}, folder.Dir()).Status, 0);
-  EXPECT_EQ(kd::batch::ReadPng(folder.Path("PROGRADE-000030.png")).Width, 640);
+  EXPECT_EQ(kd::batch::ReadPng(folder.Path("PROGRADE-000030.png")).Width_px, 640);
 
   // A black-and-white PCX, as the menus save one when told to: two colours,
   // the drawn pixels apart from the rest.
@@ -329,8 +329,8 @@ TEST(BatchProgram, LargerPicturesAndDensityKeepTheView) {
     const auto result = RunBatch(With(With({"render", "PROGRADE.SIM", "--out", out}, Short), c.Args), folder.Dir());
     ASSERT_EQ(result.Status, 0) << result.Err;
     const auto png = kd::batch::ReadPng(folder.Path(out + "/PROGRADE-000030.png"));
-    EXPECT_EQ(png.Width, c.Width);
-    EXPECT_EQ(png.Height, c.Height);
+    EXPECT_EQ(png.Width_px, c.Width);
+    EXPECT_EQ(png.Height_px, c.Height);
   }
   // A density picture that follows galaxy 1 has its disc about the middle.
   const auto followed = kd::batch::ReadPng(folder.Path("size2/PROGRADE-000030.png"));
@@ -381,13 +381,13 @@ TEST(BatchProgram, BadInputEndsInOneLineAndAStatus) {
       {{"render", "PROGRADE.SIM", "--size", "0x480"}, 2, "each side must be 1..16384"},
       {{"render", "PROGRADE.SIM", "--size", "16385x480"}, 2, "each side must be 1..16384"},
       {{"render", "PROGRADE.SIM", "--size", "big"}, 2, "is not WIDTHxHEIGHT"},
-      {{"render", "PROGRADE.SIM", "--particles", "4000001"}, 2, "--particles: 4000001 is beyond 1..4000000"},
+      {{"render", "PROGRADE.SIM", "--particles", "4000001"}, 2, "--particles: '4000001' is not a whole number in 9..4000000"},
       {{"render", "PROGRADE.SIM", "--every", "0"}, 2, "--every"},
       {{"render", "PROGRADE.SIM", "--every", "2", "--pictures", "2"}, 2, "excludes"},
       {{"render", "PROGRADE.SIM", "--movie", "film.avi"}, 2, "must end in .mp4, .webm or .gif"},
       {{"render", "PROGRADE.SIM", "--format", "gif"}, 2, "png or pcx"},
       {{"render", "PROGRADE.SIM", "--follow", "3"}, 2, "is not 1, 2 or centre"},
-      {{"render", "PROGRADE.SIM", "--integrator", "rk4"}, 2, "classic or leapfrog"},
+      {{"render", "PROGRADE.SIM", "--integrator", "rk4"}, 2, "classic, leapfrog or adaptive"},
       {{"render", "PROGRADE.SIM", "--threads", "0"}, 2, "--threads"},
       {{"convert", "NOT.PCX"}, 1, "NOT.PCX: not a PCX picture"},
       {{"convert", "NOPE.PCX"}, 1, "cannot read NOPE.PCX"},
