@@ -102,6 +102,7 @@ void SendToSpooler(const std::string& text) {
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, fileno(errors), STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fileno(errors));
   char program[] = "lp";
   char* argv[] = {program, nullptr};
   pid_t child = 0;

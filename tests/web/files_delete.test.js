@@ -40,12 +40,7 @@ async function click(page, list, name, label) {
 
 async function drop(page, name, bytes) {
   await page.$eval('#files-message', (p) => { p.textContent = ''; });
-  await page.evaluate((fileName, base64) => {
-    const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    const transfer = new DataTransfer();
-    transfer.items.add(new File([data], fileName));
-    document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-  }, name, bytes.toString('base64'));
+  await lib.drop(page, name, bytes);
   await page.waitForFunction(() => document.getElementById('files-message').textContent !== '', { timeout: 5000 });
 }
 

@@ -30,7 +30,7 @@ constexpr int LargestBlock = 256;
 
 // The emulated machine's time for the particles of a block, at the speed in
 // force now: a speed key may change it in the middle of a step. A block of
-// the step kernel may hold several charged blocks (see StepInBlocks): each
+// the step kernel may hold several charged blocks (see StepInChargedBlocks): each
 // is charged on its own, so that the clock adds up exactly the same.
 void ChargeBlock(int particles) {
   Shown();

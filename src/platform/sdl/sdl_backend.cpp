@@ -381,8 +381,8 @@ bool SdlBackend::RedrawBorderStatus(int windowWidth, int windowHeight, const win
     shownBorder_ = {};
     return shown;
   }
-  shownBorder_ = DrawBorderStatus(title_.TextAt(MonotonicNs() / 1'000'000), windowWidth, windowHeight, place.X, place.Y, place.Height,
-                                  borderPixels_.get());
+  const std::string text = title_.TextAt(MonotonicNs() / 1'000'000);
+  shownBorder_ = DrawBorderStatus(text, windowWidth, windowHeight, place.X, place.Y, place.Height, borderPixels_.get());
   return true;
 }
 
@@ -538,6 +538,8 @@ void SdlBackend::PresentRendered(int lines) {
   // Nearest pixel: by whole multiples when sharp, the same pixels as ours.
   const SDL_Rect target{place.X, place.Y, place.Width, place.Height};
   SDL_RenderCopy(renderer_, texture_, &source, &target);
+  // The renderer clears the borders every frame; the status is drawn again
+  // into its texture only when it or the picture's place changed.
   if (RedrawBorderStatus(outputWidth, outputHeight, place, !(place == surfacePlace_)) && shownBorder_.Width > 0) {
     const SDL_Rect area{0, 0, shownBorder_.Width, shownBorder_.Height};
     SDL_UpdateTexture(borderTexture_, &area, borderPixels_.get(), BorderStatusPitch * static_cast<int>(sizeof(uint32_t)));
