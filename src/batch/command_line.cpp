@@ -88,10 +88,13 @@ int RunCommandLine(int argc, const char* const* argv) {
       ->type_name("FILE.mp4|.webm|.gif");
   renderCommand->add_option("--fps", render.FramesPerSecond, "frames per second of the film (default 25)")
       ->type_name("N")->check(WholeNumberCheck(1, 120));
-  renderCommand->add_option("--snapshots", render.SnapshotsEvery, "CSV of every particle at steps K, 2K, ... and the last")
+  renderCommand->add_option("--snapshots", render.SnapshotsEvery, "CSV of every particle at steps 0, K, 2K, ... and the last")
       ->type_name("K")->check(WholeNumberCheck(1));
+  renderCommand->add_option("--diagnostics", render.DiagnosticsPath,
+                            "the run's diagnosis as CSV: conservation, pericentre, fates per galaxy")
+      ->type_name("FILE.csv");
   AddRunOptions(*renderCommand, renderOptions);
-  renderCommand->add_flag("--quiet", quiet, "no line saying what was written");
+  renderCommand->add_flag("--quiet", quiet, "no line saying what was written, nor the run's diagnosis");
   renderCommand->get_option("--every")->excludes(renderCommand->get_option("--pictures"));
 
   SurveyRequest survey;
@@ -164,7 +167,8 @@ int RunCommandLine(int argc, const char* const* argv) {
       const SimFile file = ReadSimFile(render.SimPath);
       render.Run = MakeRunSettings(file, renderOptions);
       render.Format = ParseFormat(format);
-      Say(Render(render, file.Stem));
+      render.Quiet = quiet;
+      Say(Render(render, file.Stem, std::cerr));
     } else if (surveyCommand->parsed()) {
       if (!collectFolder.empty()) {
         if (!survey.SimPath.empty() || !survey.Varies.empty() || listJobs)
