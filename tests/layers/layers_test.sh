@@ -60,8 +60,14 @@ for other in ui app; do
 done
 probe batch "${sample[engine]}" || fail "batch cannot include ${sample[engine]}"
 batch_program=$build/run/kosmodyn-batch
-batch_link=$build/CMakeFiles/kosmodyn-batch.dir/link.txt
-if [ -f "$batch_program" ] && [ -f "$batch_link" ]; then
+# The link line, as either generator keeps it.
+batch_link=$build/layers/batch_link.txt
+if [ -f "$build/build.ninja" ]; then
+  ninja -C "$build" -t commands kosmodyn-batch 2>/dev/null | tail -n 1 >"$batch_link"
+else
+  cp "$build/CMakeFiles/kosmodyn-batch.dir/link.txt" "$batch_link" 2>/dev/null
+fi
+if [ -f "$batch_program" ] && [ -s "$batch_link" ]; then
   upper=$(grep -oE 'libkosmodyn_(ui|app|sdl)[^ ]*|[^ ]*SDL2[^ ]*' "$batch_link")
   [ -z "$upper" ] || fail "kosmodyn-batch links the kit, the menus or the window:"$'\n'"$upper"
   sdl=$( (nm -u "$batch_program"; ldd "$batch_program" 2>/dev/null) | grep -i 'sdl')
