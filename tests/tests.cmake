@@ -116,8 +116,8 @@ if(KD_WINDOW)
 
   # The real window, each test under an X server of its own, when the
   # machine has Xvfb; a screen large enough for a 1280x960 window, the
-  # picture scaled 2x. The pace test measures the wall clock, so it runs
-  # alone.
+  # picture scaled 2x. They run side by side with the rest: the pace test
+  # keeps to its 1% also beside two busy loops on its two cores.
   find_program(XVFB Xvfb)
   find_program(XDOTOOL xdotool)
   find_program(IMPORT import)
@@ -129,9 +129,6 @@ if(KD_WINDOW)
         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/own_display.sh 1600x1200x24
                 bash ${test_script} ${KD_RUN_DIR} ${CMAKE_BINARY_DIR})
       set_tests_properties(window.${test_name} PROPERTIES TIMEOUT 300 LABELS window)
-      if(test_name MATCHES "pace")
-        set_tests_properties(window.${test_name} PROPERTIES RUN_SERIAL TRUE)
-      endif()
     endforeach()
   endif()
 
