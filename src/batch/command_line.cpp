@@ -10,6 +10,7 @@
 #include "batch/failure.h"
 #include "batch/info.h"
 #include "batch/orbit.h"
+#include "batch/picture_formats.h"
 #include "batch/render.h"
 #include "batch/run_options.h"
 #include "batch/sim_file.h"
@@ -53,14 +54,14 @@ int RunCommandLine(int argc, const char* const* argv) {
 
   RenderRequest render;
   RunOptionTexts renderOptions;
-  std::string format = "png";
+  std::string format = DefaultPictureFormat().Name;
   CLI::App* renderCommand = app.add_subcommand("render", "run FILE.SIM unpaced and write its frames");
   renderCommand->add_option("file", render.SimPath, "the parameter file")->required()->type_name("FILE.SIM");
   renderCommand->add_option("--every", render.Frames.Every, "frames at steps K, 2K, ... and the last")
       ->type_name("K")->check(CLI::PositiveNumber);
   renderCommand->add_option("--pictures", render.Frames.Pictures, "N frames at the steps of the menus' sequence")
       ->type_name("N")->check(CLI::PositiveNumber);
-  renderCommand->add_option("--format", format, "png (default) or pcx, as the menus save it")->type_name("png|pcx");
+  renderCommand->add_option("--format", format, PictureFormatHelp())->type_name(PictureFormatNames("|", "|"));
   renderCommand->add_option("--out", render.OutDir, "folder of the frames (default: the current one)")->type_name("DIR");
   renderCommand->add_option("--movie", render.MoviePath, "a film of the frames (every step when none are chosen)")
       ->type_name("FILE.mp4|.webm|.gif");
@@ -119,7 +120,7 @@ int RunCommandLine(int argc, const char* const* argv) {
     if (renderCommand->parsed()) {
       const SimFile file = ReadSimFile(render.SimPath);
       render.Run = MakeRunSettings(file, renderOptions);
-      render.Format = ParseFormat(format);
+      render.Format = &ParseFormat(format);
       Render(render, file.Stem);
     } else if (surveyCommand->parsed()) {
       if (!collectFolder.empty()) {

@@ -18,16 +18,45 @@ extern "C" {
 
 namespace kd::batch {
 
-MovieKind MovieKindOf(const std::string& path) {
-  std::string extension = path.substr(std::min(path.size(), path.rfind('.') == std::string::npos ? path.size() : path.rfind('.')));
-  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (extension == ".mp4") return MovieKind::Mp4;
-  if (extension == ".webm") return MovieKind::WebM;
-  if (extension == ".gif") return MovieKind::Gif;
-  UsageFail("--movie: '" + path + "' must end in .mp4, .webm or .gif");
-}
-
 namespace {
+
+// The films, one row each: the extension that chooses it, FFmpeg's muxer
+// and encoder, and the encoder's settings. A new film format is a new row.
+struct FilmFormat {
+  const char* Extension;   // of the film's file, in any case
+  const char* Muxer;
+  const char* Encoder;     // by name; null: FFmpeg's GIF encoder
+  // The run screen's 16 colours as a palette, any size; otherwise YUV 4:2:0
+  // in BT.601, which needs an even width and height.
+  bool Paletted;
+  bool ConstantQuality;    // no bit rate: the quality of "crf" alone
+  struct Setting {
+    const char* Name;
+    const char* Value;
+  };
+  Setting EncoderSettings[4];  // unused ones have no name
+  const char* MuxerFlags;      // "movflags", or null
+};
+
+constexpr FilmFormat FilmFormats[] = {
+    {".mp4", "mp4", "libx264", false, false, {{"preset", "fast"}, {"crf", "20"}}, "+faststart"},
+    {".webm", "webm", "libvpx-vp9", false, true,
+     {{"crf", "32"}, {"deadline", "good"}, {"cpu-used", "5"}, {"row-mt", "1"}}, nullptr},
+    {".gif", "gif", nullptr, true, false, {}, nullptr},
+};
+
+// By the file's extension; a usage Failure naming the extensions otherwise.
+const FilmFormat& FilmFormatOf(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  std::string extension = dot == std::string::npos ? std::string() : path.substr(dot);
+  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::string listed;
+  for (size_t i = 0; i < std::size(FilmFormats); ++i) {
+    if (extension == FilmFormats[i].Extension) return FilmFormats[i];
+    listed += (i == 0 ? "" : i + 1 == std::size(FilmFormats) ? " or " : ", ") + std::string(FilmFormats[i].Extension);
+  }
+  UsageFail("--movie: '" + path + "' must end in " + listed);
+}
 
 // The muxers seek back (MP4 writes its index at the end), so the film is
 // kept in memory until it is complete.
@@ -119,7 +148,7 @@ std::string ErrorText(int code) {
 
 struct Movie::State {
   std::string Path;
-  MovieKind Kind{};
+  const FilmFormat* Film = nullptr;
   int Width = 0, Height = 0;
   MemoryOutput Output;
   AVFormatContext* Format = nullptr;
@@ -194,15 +223,14 @@ Movie::Movie(const std::string& path, int width, int height, int framesPerSecond
     : state_(std::make_unique<State>()) {
   State& s = *state_;
   s.Path = path;
-  s.Kind = MovieKindOf(path);
+  s.Film = &FilmFormatOf(path);
   s.Width = width;
   s.Height = height;
   av_log_set_level(AV_LOG_ERROR);
-  if (s.Kind != MovieKind::Gif && (width % 2 || height % 2))
+  if (!s.Film->Paletted && (width % 2 || height % 2))
     UsageFail("--movie: " + path + " needs an even width and height, not " + std::to_string(width) + "x" +
               std::to_string(height));
-  const char* muxer = s.Kind == MovieKind::Mp4 ? "mp4" : s.Kind == MovieKind::WebM ? "webm" : "gif";
-  int code = avformat_alloc_output_context2(&s.Format, nullptr, muxer, nullptr);
+  int code = avformat_alloc_output_context2(&s.Format, nullptr, s.Film->Muxer, nullptr);
   if (code < 0 || !s.Format) s.FailWith("no muxer", code);
   auto* buffer = static_cast<uint8_t*>(av_malloc(BufferBytes));
   s.Format->pb = avio_alloc_context(buffer, BufferBytes, 1, &s.Output, nullptr, WriteBytes, SeekBytes);
@@ -212,33 +240,25 @@ Movie::Movie(const std::string& path, int width, int height, int framesPerSecond
   s.Format->io_open = OpenForReadingBack;
   s.Format->io_close2 = CloseReadingBack;
 
-  const AVCodec* codec = s.Kind == MovieKind::Mp4    ? avcodec_find_encoder_by_name("libx264")
-                         : s.Kind == MovieKind::WebM ? avcodec_find_encoder_by_name("libvpx-vp9")
-                                                     : avcodec_find_encoder(AV_CODEC_ID_GIF);
+  const AVCodec* codec = s.Film->Encoder ? avcodec_find_encoder_by_name(s.Film->Encoder)
+                                         : avcodec_find_encoder(AV_CODEC_ID_GIF);
   if (!codec) s.FailWith("this FFmpeg has no encoder for it", 0);
   s.Codec = avcodec_alloc_context3(codec);
   s.Codec->width = width;
   s.Codec->height = height;
   s.Codec->time_base = AVRational{1, framesPerSecond};
   s.Codec->framerate = AVRational{framesPerSecond, 1};
-  s.Codec->pix_fmt = s.Kind == MovieKind::Gif ? AV_PIX_FMT_PAL8 : AV_PIX_FMT_YUV420P;
+  s.Codec->pix_fmt = s.Film->Paletted ? AV_PIX_FMT_PAL8 : AV_PIX_FMT_YUV420P;
   s.Codec->gop_size = framesPerSecond * 2;
   // Browsers expect BT.601 for these sizes; say so rather than leave it unknown.
-  if (s.Kind != MovieKind::Gif) {
+  if (!s.Film->Paletted) {
     s.Codec->colorspace = AVCOL_SPC_BT470BG;
     s.Codec->color_range = AVCOL_RANGE_MPEG;
   }
   if (s.Format->oformat->flags & AVFMT_GLOBALHEADER) s.Codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if (s.Kind == MovieKind::Mp4) {
-    av_opt_set(s.Codec->priv_data, "preset", "fast", 0);
-    av_opt_set(s.Codec->priv_data, "crf", "20", 0);
-  } else if (s.Kind == MovieKind::WebM) {
-    s.Codec->bit_rate = 0;
-    av_opt_set(s.Codec->priv_data, "crf", "32", 0);
-    av_opt_set(s.Codec->priv_data, "deadline", "good", 0);
-    av_opt_set(s.Codec->priv_data, "cpu-used", "5", 0);
-    av_opt_set(s.Codec->priv_data, "row-mt", "1", 0);
-  }
+  if (s.Film->ConstantQuality) s.Codec->bit_rate = 0;
+  for (const FilmFormat::Setting& setting : s.Film->EncoderSettings)
+    if (setting.Name) av_opt_set(s.Codec->priv_data, setting.Name, setting.Value, 0);
   code = avcodec_open2(s.Codec, codec, nullptr);
   if (code < 0) s.FailWith("the encoder refuses the settings", code);
   s.Stream = avformat_new_stream(s.Format, nullptr);
@@ -246,7 +266,7 @@ Movie::Movie(const std::string& path, int width, int height, int framesPerSecond
   s.Stream->time_base = s.Codec->time_base;
   avcodec_parameters_from_context(s.Stream->codecpar, s.Codec);
   AVDictionary* muxing = nullptr;
-  if (s.Kind == MovieKind::Mp4) av_dict_set(&muxing, "movflags", "+faststart", 0);
+  if (s.Film->MuxerFlags) av_dict_set(&muxing, "movflags", s.Film->MuxerFlags, 0);
   code = avformat_write_header(s.Format, &muxing);
   av_dict_free(&muxing);
   if (code < 0) s.FailWith("the header cannot be written", code);
@@ -259,7 +279,7 @@ Movie::Movie(const std::string& path, int width, int height, int framesPerSecond
   s.Frame->height = height;
   code = av_frame_get_buffer(s.Frame, 0);
   if (code < 0) s.FailWith("out of memory", code);
-  if (s.Kind != MovieKind::Gif) {
+  if (!s.Film->Paletted) {
     s.Scaler = sws_getContext(width, height, AV_PIX_FMT_BGR0, width, height, AV_PIX_FMT_YUV420P,
                               SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
     if (!s.Scaler) s.FailWith("no colour conversion", 0);
@@ -277,7 +297,7 @@ void Movie::Add(const raster::IndexedFrame& frame) {
   const int code = av_frame_make_writable(s.Frame);
   if (code < 0) s.FailWith("out of memory", code);
   const size_t pixels = static_cast<size_t>(s.Width) * s.Height;
-  if (s.Kind == MovieKind::Gif) {
+  if (s.Film->Paletted) {
     for (int y = 0; y < s.Height; ++y)
       for (int x = 0; x < s.Width; ++x)
         s.Frame->data[0][y * s.Frame->linesize[0] + x] = frame.Pixels[static_cast<size_t>(y) * s.Width + x] & 15;
@@ -297,7 +317,7 @@ void Movie::Add(const raster::IndexedFrame& frame) {
 void Movie::Add(const RgbPicture& picture) {
   State& s = *state_;
   if (picture.Width != s.Width || picture.Height != s.Height) s.FailWith("frames of different sizes", 0);
-  if (s.Kind == MovieKind::Gif) {
+  if (s.Film->Paletted) {
     std::vector<uint8_t> indexed(picture.Pixels.size());
     for (size_t i = 0; i < indexed.size(); ++i) indexed[i] = s.PaletteIndex(picture.Pixels[i]);
     Add(raster::IndexedFrame{indexed.data(), s.Width, s.Height});

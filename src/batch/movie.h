@@ -12,14 +12,12 @@
 
 namespace kd::batch {
 
-enum class MovieKind { Mp4, WebM, Gif };
-// By the file's extension (.mp4, .webm, .gif, any case); a usage Failure otherwise.
-MovieKind MovieKindOf(const std::string& path);
-
 class Movie {
  public:
-  // Throws a Failure when the encoder cannot be opened (MP4 and WebM need
-  // an even width and height).
+  // The film's format by the file's extension (.mp4, .webm, .gif, any case;
+  // a usage Failure otherwise), from the table in movie.cpp. Throws a
+  // Failure when the encoder cannot be opened (MP4 and WebM need an even
+  // width and height).
   Movie(const std::string& path, int width, int height, int framesPerSecond);
   ~Movie();
   Movie(const Movie&) = delete;

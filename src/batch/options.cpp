@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "batch/failure.h"
+#include "batch/picture_formats.h"
 #include "engine/parameter_names.h"
 
 namespace kd::batch {
@@ -100,10 +101,10 @@ Integrator ParseIntegrator(std::string_view text) {
   UsageFail("--integrator: " + Quoted(text) + " is not classic or leapfrog");
 }
 
-PictureFormat ParseFormat(std::string_view text) {
-  if (text == "png") return PictureFormat::Png;
-  if (text == "pcx") return PictureFormat::Pcx;
-  UsageFail("--format: " + Quoted(text) + " is not png or pcx");
+const PictureFormat& ParseFormat(std::string_view text) {
+  for (const PictureFormat& format : PictureFormats())
+    if (text == format.Name) return format;
+  UsageFail("--format: " + Quoted(text) + " is not " + PictureFormatNames(", ", " or "));
 }
 
 }  // namespace kd::batch

@@ -45,7 +45,7 @@ PictureStyle ParseStyle(std::string_view text);
 
 Integrator ParseIntegrator(std::string_view text);
 
-enum class PictureFormat { Png, Pcx };
-PictureFormat ParseFormat(std::string_view text);
+struct PictureFormat;  // picture_formats.h
+const PictureFormat& ParseFormat(std::string_view text);
 
 }  // namespace kd::batch

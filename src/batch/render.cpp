@@ -1,5 +1,6 @@
 #include "batch/render.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -30,10 +31,14 @@ void PrepareOutputFolder(const std::string& folder) {
 }
 
 void Render(const RenderRequest& request, const std::string& stem) {
-  const bool pcx = request.Format == PictureFormat::Pcx;
+  const PictureFormat& format = *request.Format;
   const bool vga640 = request.Run.Style == PictureStyle::Vga && request.Run.Size.Width == 640 &&
                       request.Run.Size.Height == 480;
-  if (pcx && !vga640) UsageFail("--format pcx: a PCX holds the 640x480 vga picture only");
+  if (format.MenusScreenOnly && !vga640) {
+    std::string upper = format.Name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    UsageFail(std::string("--format ") + format.Name + ": a " + upper + " holds the 640x480 vga picture only");
+  }
   const bool movie = !request.MoviePath.empty();
   // A film alone takes every step unless frames are chosen; with frame
   // options the same frames go to the pictures and the film.
@@ -60,18 +65,13 @@ void Render(const RenderRequest& request, const std::string& stem) {
     if (wanted[step]) {
       if (run.IndexedPicture()) {
         const raster::IndexedFrame& screen = run.Screen();
-        if (pictures) {
-          if (pcx) WriteMenuPcx(StepFileName(request.OutDir, stem, step, ".pcx"), screen, blackWhite);
-          else WriteIndexedPng(StepFileName(request.OutDir, stem, step, ".png"), screen);
-        }
+        if (pictures) format.WriteScreen(StepFileName(request.OutDir, stem, step, format.Extension), screen, blackWhite);
         if (film) film->Add(screen);
         // The menus' sequence blanks the stamp's corner after each picture.
-        if (pictures && request.Frames.Pictures > 0 && pcx) BlankNoticeArea(run.MutableScreen());
+        if (pictures && request.Frames.Pictures > 0 && format.MenusScreenOnly) BlankNoticeArea(run.MutableScreen());
       } else {
         const RgbPicture picture = run.Picture();
-        if (pictures)
-          WriteRgbPng(StepFileName(request.OutDir, stem, step, ".png"), picture.Pixels.data(), picture.Width,
-                      picture.Height);
+        if (pictures) format.WritePicture(StepFileName(request.OutDir, stem, step, format.Extension), picture);
         if (film) film->Add(picture);
       }
     }
