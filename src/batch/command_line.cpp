@@ -27,8 +27,9 @@ void AddRunOptions(CLI::App& command, RunOptionTexts& texts) {
       ->type_name("NAME=VALUE");
   command.add_option("--follow", texts.Follow, "keep galaxy 1, galaxy 2 or the pair's centre in the middle")
       ->type_name("1|2|centre");
-  command.add_option("--integrator", texts.Integrator, "classic (the menus' scheme, default) or leapfrog")
-      ->type_name("classic|leapfrog");
+  std::string names;
+  for (const IntegratorScheme& scheme : Integrators()) names += (names.empty() ? "" : "|") + std::string(scheme.Name);
+  command.add_option("--integrator", texts.Integrator, IntegratorHelp())->type_name(names);
   command.add_option("--particles", texts.Particles, "particles per galaxy instead of the file's")->type_name("N");
   command.add_option("--seed", texts.Seed, "seed of the random discs (default 1)")->type_name("S");
   command.add_option("--threads", texts.Threads, "threads of one run's step (same bits for any count)")

@@ -18,7 +18,7 @@ namespace kd::batch {
 struct RunSettings {
   SimulationParameters Parameters = DefaultParameters();
   float Zoom = 1.0f;
-  Integrator Method = Integrator::Classic;
+  Integrator Method = DefaultIntegrator;
   int Threads = 1;
   int ParticlesPerGalaxy = 0;  // 0: as the file says
   uint64_t Seed = 1;           // random discs

@@ -98,7 +98,17 @@ PictureStyle ParseStyle(std::string_view text) {
 
 Integrator ParseIntegrator(std::string_view text) {
   if (const auto integrator = IntegratorNamed(text)) return *integrator;
-  UsageFail("--integrator: " + Quoted(text) + " is not classic or leapfrog");
+  UsageFail("--integrator: " + Quoted(text) + " is not " + IntegratorChoices());
+}
+
+std::string IntegratorHelp() {
+  std::string help;
+  for (const IntegratorScheme& scheme : Integrators()) {
+    help += std::string(help.empty() ? "" : "; ") + std::string(scheme.Name) + " (order " +
+            std::to_string(scheme.Order) + (scheme.Id == DefaultIntegrator ? ", the default" : "") +
+            "): " + std::string(scheme.Keeps);
+  }
+  return help;
 }
 
 const PictureFormat& ParseFormat(std::string_view text) {

@@ -43,7 +43,12 @@ Follow ParseFollow(std::string_view text);
 enum class PictureStyle { Vga, Density };
 PictureStyle ParseStyle(std::string_view text);
 
+// The companion's scheme unless --integrator names another: the menus' own
+// (classic) keeps their pictures, the adaptive one converges near the cores.
+constexpr Integrator DefaultIntegrator = Integrator::Adaptive;
 Integrator ParseIntegrator(std::string_view text);
+// --integrator's help: every scheme of the table with its order and what it keeps.
+std::string IntegratorHelp();
 
 struct PictureFormat;  // picture_formats.h
 const PictureFormat& ParseFormat(std::string_view text);

@@ -13,7 +13,7 @@ namespace kd::batch {
 
 struct RunOptionTexts {
   std::vector<std::string> Sets;  // NAME=VALUE
-  std::string Follow, Integrator = "classic", Size = "640x480", Style = "vga";
+  std::string Follow, Integrator = std::string(IntegratorName(DefaultIntegrator)), Size = "640x480", Style = "vga";
   int Particles = 0;
   long long Seed = 1;
   int Threads = 1;

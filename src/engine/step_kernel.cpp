@@ -43,9 +43,11 @@ RunConstants MakeRunConstants(const RunState& run) {
 }
 
 StepConstants MakeStepConstants(const RunConstants& k, const GalaxyState& core2, const GalaxyState& core1) {
-  return {k.GM2, k.GM1, k.Ep, k.H,
-          core2.PositionX, core2.PositionY, core2.PositionZ,
-          core1.PositionX, core1.PositionY, core1.PositionZ};
+  StepConstants c;
+  c.GM2 = k.GM2, c.GM1 = k.GM1, c.Ep = k.Ep, c.H = k.H;
+  c.C2x = core2.PositionX, c.C2y = core2.PositionY, c.C2z = core2.PositionZ;
+  c.C1x = core1.PositionX, c.C1y = core1.PositionY, c.C1z = core1.PositionZ;
+  return c;
 }
 
 namespace {
@@ -186,6 +188,19 @@ void StepCoresLeapfrog(const RunConstants& k, GalaxyState& core2, GalaxyState& c
   CoreAccelerations(k, core2, core1);
   KickAndDrift(core2, k.H);
   KickAndDrift(core1, k.H);
+}
+
+void SetCoreDriftVelocities(const RunConstants& k, const GalaxyState& core2, const GalaxyState& core1,
+                            StepConstants& c) {
+  GalaxyState a = core2, b = core1;
+  CoreAccelerations(k, a, b);
+  for (GalaxyState* g : {&a, &b}) {
+    Kick(g->VelocityX, g->AccelerationX, k.H);
+    Kick(g->VelocityY, g->AccelerationY, k.H);
+    Kick(g->VelocityZ, g->AccelerationZ, k.H);
+  }
+  c.V2x = a.VelocityX, c.V2y = a.VelocityY, c.V2z = a.VelocityZ;
+  c.V1x = b.VelocityX, c.V1y = b.VelocityY, c.V1z = b.VelocityZ;
 }
 
 void KickCores(const RunConstants& k, double kick, GalaxyState& core2, GalaxyState& core1) {

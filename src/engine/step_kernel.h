@@ -17,6 +17,10 @@ struct StepConstants {
   float H;         // the time step
   float C2x, C2y, C2z;  // core positions at the start of the step
   float C1x, C1y, C1z;
+  // The cores' velocities over the step's drift (the leapfrog schemes; 0 for
+  // the classic one): where a core stands within the step.
+  float V2x = 0, V2y = 0, V2z = 0;
+  float V1x = 0, V1y = 0, V1z = 0;
 };
 
 // The constants of a whole run, computed once when the step loop starts.
@@ -59,6 +63,10 @@ void StepCores(const RunConstants& k, GalaxyState& core2, GalaxyState& core1);
 // (the same distance, equal and opposite forces), kicked by a whole step and
 // drifted. Stores each core's acceleration.
 void StepCoresLeapfrog(const RunConstants& k, GalaxyState& core2, GalaxyState& core1);
+// The cores' velocities over the drift that StepCoresLeapfrog is about to
+// make, into c's V fields: the same bits as the velocities it stores.
+void SetCoreDriftVelocities(const RunConstants& k, const GalaxyState& core2, const GalaxyState& core1,
+                            StepConstants& c);
 // Changes both cores' velocities by their accelerations at the present
 // positions times `kick` (the leapfrog's half steps), positions unchanged.
 void KickCores(const RunConstants& k, double kick, GalaxyState& core2, GalaxyState& core1);

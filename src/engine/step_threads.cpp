@@ -86,7 +86,7 @@ void StepThreads::Step(Simulation& sim, Integrator integrator) {
   RunParts(parts, [&](int part, int n) {
     for (int g : {2, 1}) {
       const PartRange r = PartOf(counts[g], part, n);
-      if (r.Count > 0) StepParticles(sim, c, g, r.First, r.Count);
+      if (r.Count > 0) StepParticles(sim, integrator, c, g, r.First, r.Count);
     }
   });
   FinishStep(sim, integrator);

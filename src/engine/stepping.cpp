@@ -22,12 +22,12 @@ int CountOf(const Simulation& sim, int galaxy) {
 // plotting, so the picture after the step is the same.
 // Any block size gives the same bits: each particle's update depends on
 // nothing but itself and the step's constants.
-void StepGalaxy(Simulation& sim, int galaxy, const StepConstants& c, const raster::IndexedFrame* frame, int block,
+void StepGalaxy(Simulation& sim, Integrator integrator, int galaxy, const StepConstants& c, const raster::IndexedFrame* frame, int block,
                 BlockDone blockDone) {
   const int count = CountOf(sim, galaxy);
   for (int first = 0; first < count; first += block) {
     const int n = std::min(block, count - first);
-    StepParticles(sim, c, galaxy, first, n);
+    StepParticles(sim, integrator, c, galaxy, first, n);
     if (frame) PlotParticles(sim, *frame, galaxy, first + 1, n);
     if (blockDone) blockDone(n);
   }
@@ -36,8 +36,8 @@ void StepGalaxy(Simulation& sim, int galaxy, const StepConstants& c, const raste
 void StepWith(Simulation& sim, Integrator integrator, const raster::IndexedFrame* frame, int block,
               BlockDone blockDone) {
   const StepConstants c = BeginStep(sim, integrator);
-  StepGalaxy(sim, 2, c, frame, block, blockDone);
-  StepGalaxy(sim, 1, c, frame, block, blockDone);
+  StepGalaxy(sim, integrator, 2, c, frame, block, blockDone);
+  StepGalaxy(sim, integrator, 1, c, frame, block, blockDone);
   FinishStep(sim, integrator);
 }
 
@@ -58,24 +58,25 @@ void KickAll(Simulation& sim, double kick) {
 }  // namespace
 
 StepConstants BeginStep(Simulation& sim, Integrator integrator) {
-  const bool leapfrog = integrator == Integrator::Leapfrog;
-  if (leapfrog != sim.HalfStepVelocities) {
-    KickAll(sim, (leapfrog ? -0.5 : 0.5) * sim.Run.Step);
-    sim.HalfStepVelocities = leapfrog;
+  const bool halfStep = SchemeOf(integrator).HalfStepVelocities;
+  if (halfStep != sim.HalfStepVelocities) {
+    KickAll(sim, (halfStep ? -0.5 : 0.5) * sim.Run.Step);
+    sim.HalfStepVelocities = halfStep;
   }
-  // Both galaxies feel the cores where they stood at the start of the step.
-  return ConstantsNow(sim);
+  // Both galaxies feel the cores where they stood at the start of the step
+  // (and, for the schemes that look inside the step, on their way from there).
+  StepConstants c = ConstantsNow(sim);
+  if (halfStep) SetCoreDriftVelocities(MakeRunConstants(sim.Run), sim.Run.Galaxy[2], sim.Run.Galaxy[1], c);
+  return c;
 }
 
-void StepParticles(const Simulation& sim, const StepConstants& c, int galaxy, int first, int count) {
-  const ParticleSet& p = sim.Particles[galaxy];
-  sim.Kernel(c, p.X + first, p.Y + first, p.Z + first, p.VX + first, p.VY + first, p.VZ + first, count);
+void StepParticles(const Simulation& sim, Integrator integrator, const StepConstants& c, int galaxy, int first,
+                   int count) {
+  SchemeOf(integrator).Particles(sim, c, galaxy, first, count);
 }
 
 void FinishStep(Simulation& sim, Integrator integrator) {
-  const RunConstants k = MakeRunConstants(sim.Run);
-  if (integrator == Integrator::Leapfrog) StepCoresLeapfrog(k, sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
-  else StepCores(k, sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
+  SchemeOf(integrator).Cores(MakeRunConstants(sim.Run), sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
   ++sim.Run.StepCounter;
 }
 

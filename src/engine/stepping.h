@@ -26,14 +26,16 @@ void StepAndPlot(Simulation& sim, const raster::IndexedFrame& frame, int maxBloc
 // StepParticles (any split, any order: each particle's step depends on its
 // own values and the constants alone), then FinishStep.
 //
-// The leapfrog keeps each velocity half a step behind its position between
+// The leapfrog schemes keep each velocity half a step behind its position between
 // steps (v at n - 1/2): one kick of a whole step at the start positions and a
 // drift is then the closing half kick of one kick-drift-kick step merged with
 // the opening half kick of the next. BeginStep of a leapfrog run's first step
 // sets the velocities half a step back; a classic step after leapfrog steps
-// first brings them to the step.
+// first brings them to the step. (The integrators' table says which scheme
+// keeps them so.)
 StepConstants BeginStep(Simulation& sim, Integrator integrator);
-void StepParticles(const Simulation& sim, const StepConstants& c, int galaxy, int first, int count);
+void StepParticles(const Simulation& sim, Integrator integrator, const StepConstants& c, int galaxy, int first,
+                   int count);
 void FinishStep(Simulation& sim, Integrator integrator);
 
 // Velocities at the positions' time: what is stored after classic steps, the

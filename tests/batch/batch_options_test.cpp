@@ -97,7 +97,7 @@ TEST(BatchOptions, WordChoicesAndTheirMessages) {
   EXPECT_EQ(kd::batch::ParseStyle("density"), kd::batch::PictureStyle::Density);
   EXPECT_STREQ(kd::batch::ParseFormat("pcx").Extension, ".pcx");
   EXPECT_NE(UsageMessage([] { kd::batch::ParseFollow("3"); }).find("is not 1, 2 or centre"), std::string::npos);
-  EXPECT_NE(UsageMessage([] { kd::batch::ParseIntegrator("euler"); }).find("classic or leapfrog"), std::string::npos);
+  EXPECT_NE(UsageMessage([] { kd::batch::ParseIntegrator("euler"); }).find("classic, leapfrog or adaptive"), std::string::npos);
   EXPECT_NE(UsageMessage([] { kd::batch::ParseStyle("VGA"); }).find("vga or density"), std::string::npos);
   EXPECT_NE(UsageMessage([] { kd::batch::ParseFormat("jpg"); }).find("png or pcx"), std::string::npos);
 }

@@ -387,7 +387,7 @@ TEST(BatchProgram, BadInputEndsInOneLineAndAStatus) {
       {{"render", "PROGRADE.SIM", "--movie", "film.avi"}, 2, "must end in .mp4, .webm or .gif"},
       {{"render", "PROGRADE.SIM", "--format", "gif"}, 2, "png or pcx"},
       {{"render", "PROGRADE.SIM", "--follow", "3"}, 2, "is not 1, 2 or centre"},
-      {{"render", "PROGRADE.SIM", "--integrator", "rk4"}, 2, "classic or leapfrog"},
+      {{"render", "PROGRADE.SIM", "--integrator", "rk4"}, 2, "classic, leapfrog or adaptive"},
       {{"render", "PROGRADE.SIM", "--threads", "0"}, 2, "--threads"},
       {{"convert", "NOT.PCX"}, 1, "NOT.PCX: not a PCX picture"},
       {{"convert", "NOPE.PCX"}, 1, "cannot read NOPE.PCX"},

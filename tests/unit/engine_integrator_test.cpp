@@ -3,6 +3,8 @@
 // scheme converges at first order, the leapfrog at second; the leapfrog
 // keeps the pair's centre of mass where it is, the classic scheme does not;
 // on the default encounter the leapfrog's picture is close to a converged one.
+// The adaptive scheme's fine steps are second order and symmetric in time,
+// and follow a particle close to a core where the leapfrog loses it.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/block_steps.h"
 #include "engine/construction.h"
 #include "engine/integrator.h"
 #include "engine/parameters.h"
@@ -284,7 +287,170 @@ TEST(Integrators, VelocitiesComeBackToTheStepAfterALeapfrogRun) {
   EXPECT_EQ(sim.Run.Galaxy[2].VelocityY, core.Y);
   EXPECT_EQ(IntegratorNamed("leapfrog"), Integrator::Leapfrog);
   EXPECT_EQ(IntegratorNamed("classic"), Integrator::Classic);
+  EXPECT_EQ(IntegratorNamed("adaptive"), Integrator::Adaptive);
   EXPECT_FALSE(IntegratorNamed("Leapfrog").has_value());
+  for (const IntegratorScheme& scheme : Integrators()) EXPECT_EQ(&SchemeOf(scheme.Id), &scheme) << scheme.Name;
+}
+
+// A particle on a circle of 0.4 kpc around core 1 (the second particle of
+// the scene), which the adaptive scheme steps at level 3 or finer at Step 0.4.
+Scene WithTightOrbit() {
+  Scene s = EccentricPair(1);
+  const double r = 0.4, v = std::sqrt(s.G * s.Mass[0] * r * r / std::pow(r * r + s.EpsParticle * s.EpsParticle, 1.5));
+  s.Particles.push_back({{s.Core[0].X[0] + r, s.Core[0].X[1], 0}, {s.Core[0].V[0], s.Core[0].V[1] + v, 0}});
+  return s;
+}
+
+// Fine steps of a fixed level in the field of cores that move uniformly
+// (then the scheme's cores are exact): halving Step at the same level
+// quarters the error against a converged fourth-order Runge-Kutta run of the
+// same field.
+TEST(AdaptiveIntegrator, AFixedLevelIsSecondOrder) {
+  const double gm1 = 1.0, gm2 = 0.5, ep = 0.01, time = 4.8, r = 0.5;
+  const double core1V[3] = {0.05, 0.02, 0}, core2X[3] = {20, 5, 0}, core2V[3] = {-0.05, 0, 0};
+  const auto field = [&](double t, const Vec& x) {
+    const Vec c1 = {core1V[0] * t, core1V[1] * t, 0}, c2 = {core2X[0] + core2V[0] * t, core2X[1], 0};
+    const Vec a1 = Pull(x, c1, gm1, std::sqrt(ep)), a2 = Pull(x, c2, gm2, std::sqrt(ep));
+    return Vec{a1[0] + a2[0], a1[1] + a2[1], a1[2] + a2[2]};
+  };
+  const double v = std::sqrt(gm1 * r * r / std::pow(r * r + ep, 1.5));
+  const Body start = {{r, 0, 0}, {core1V[0], core1V[1] + v, 0.01}};
+  // The reference: RK4 of the particle alone at a tiny step.
+  Body ref = start;
+  const int refSteps = 200000;
+  const double dt = time / refSteps;
+  for (int n = 0; n < refSteps; ++n) {
+    const double t = n * dt;
+    const Body b0 = ref;
+    Vec k1x = b0.V, k1v = field(t, b0.X), k2x, k2v, k3x, k3v, k4x, k4v;
+    Body b;
+    for (int j = 0; j < 3; ++j) b.X[j] = b0.X[j] + dt / 2 * k1x[j], b.V[j] = b0.V[j] + dt / 2 * k1v[j];
+    k2x = b.V, k2v = field(t + dt / 2, b.X);
+    for (int j = 0; j < 3; ++j) b.X[j] = b0.X[j] + dt / 2 * k2x[j], b.V[j] = b0.V[j] + dt / 2 * k2v[j];
+    k3x = b.V, k3v = field(t + dt / 2, b.X);
+    for (int j = 0; j < 3; ++j) b.X[j] = b0.X[j] + dt * k3x[j], b.V[j] = b0.V[j] + dt * k3v[j];
+    k4x = b.V, k4v = field(t + dt, b.X);
+    for (int j = 0; j < 3; ++j) {
+      ref.X[j] += dt / 6 * (k1x[j] + 2 * k2x[j] + 2 * k3x[j] + k4x[j]);
+      ref.V[j] += dt / 6 * (k1v[j] + 2 * k2v[j] + 2 * k3v[j] + k4v[j]);
+    }
+  }
+  const auto errorAt = [&](double step) {
+    StepConstants c{};
+    c.GM1 = static_cast<float>(gm1), c.GM2 = static_cast<float>(gm2), c.Ep = static_cast<float>(ep);
+    c.H = static_cast<float>(step);
+    c.V1x = static_cast<float>(core1V[0]), c.V1y = static_cast<float>(core1V[1]);
+    c.V2x = static_cast<float>(core2V[0]);
+    // The stored velocity is half a kick behind the one at the start.
+    const Vec a0 = field(0, start.X);
+    float x = static_cast<float>(start.X[0]), y = 0, z = 0;
+    float vx = static_cast<float>(start.V[0] - step / 2 * a0[0]), vy = static_cast<float>(start.V[1] - step / 2 * a0[1]),
+          vz = static_cast<float>(start.V[2] - step / 2 * a0[2]);
+    const int steps = static_cast<int>(std::lround(time / step));
+    for (int n = 0; n < steps; ++n) {
+      const double t = n * step;
+      c.C1x = static_cast<float>(core1V[0] * t), c.C1y = static_cast<float>(core1V[1] * t);
+      c.C2x = static_cast<float>(core2X[0] + core2V[0] * t), c.C2y = static_cast<float>(core2X[1]);
+      StepAtLevel(c, 3, x, y, z, vx, vy, vz);
+    }
+    return std::hypot(x - ref.X[0], y - ref.X[1], z - ref.X[2]);
+  };
+  const double e[] = {errorAt(0.8), errorAt(0.4), errorAt(0.2)};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_GT(e[i] / e[i + 1], 3.3) << "halving " << i + 1 << ": " << e[i] << " / " << e[i + 1];
+    EXPECT_LT(e[i] / e[i + 1], 4.7) << "halving " << i + 1 << ": " << e[i] << " / " << e[i + 1];
+  }
+}
+
+// Forward, every velocity turned round, as far again: back at the start to
+// the floats' rounding, the tightly bound particle included.
+TEST(AdaptiveIntegrator, ForwardThenBackwardReturnsToTheStart) {
+  Scene s = WithTightOrbit();
+  Simulation sim(64);
+  Load(sim, s, 0.4);
+  StepConstants c = MakeStepConstants(MakeRunConstants(sim.Run), sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
+  const ParticleSet& p = sim.Particles[1];
+  ASSERT_GE(StepLevel(c, p.X[1], p.Y[1], p.Z[1], p.VX[1], p.VY[1], p.VZ[1]), 3);
+  const std::vector<float> start = {p.X[0], p.Y[0], p.X[1], p.Y[1], sim.Run.Galaxy[1].PositionX,
+                                    sim.Run.Galaxy[2].PositionX};
+  const auto turn = [&sim, &p] {
+    SynchroniseVelocities(sim);
+    for (int i = 0; i < 2; ++i) p.VX[i] = -p.VX[i], p.VY[i] = -p.VY[i], p.VZ[i] = -p.VZ[i];
+    for (int g = 1; g <= 2; ++g) {
+      GalaxyState& core = sim.Run.Galaxy[g];
+      core.VelocityX = -core.VelocityX, core.VelocityY = -core.VelocityY, core.VelocityZ = -core.VelocityZ;
+    }
+  };
+  const int steps = 100;
+  for (int n = 0; n < steps; ++n) Step(sim, Integrator::Adaptive);
+  const double moved = std::hypot(p.X[1] - start[2], p.Y[1] - start[3]);
+  turn();
+  for (int n = 0; n < steps; ++n) Step(sim, Integrator::Adaptive);
+  SynchroniseVelocities(sim);
+  const std::vector<float> end = {p.X[0], p.Y[0], p.X[1], p.Y[1], sim.Run.Galaxy[1].PositionX,
+                                  sim.Run.Galaxy[2].PositionX};
+  EXPECT_GT(moved, 0.3);
+  for (size_t i = 0; i < start.size(); ++i) EXPECT_NEAR(end[i], start[i], 2e-4) << i;
+}
+
+// The tight orbit over 20 time units (some 8 revolutions) at Step 0.4: the
+// leapfrog's one step is about the orbit's dynamical time and it loses the
+// particle; the adaptive scheme keeps it near the converged run.
+TEST(AdaptiveIntegrator, FollowsAParticleCloseToACore) {
+  Scene s = WithTightOrbit();
+  {
+    Simulation rounding(64);
+    Load(rounding, s, 0.4);
+  }
+  const double time = 20;
+  const std::vector<Body> ref = ReferenceAfter(s, time, 20000);
+  const auto errorOf = [&](Integrator integrator, size_t particle) {
+    Simulation sim(64);
+    Load(sim, s, 0.4);
+    for (int n = 0; n < 50; ++n) Step(sim, integrator);
+    const ParticleSet& p = sim.Particles[1];
+    const Body& r = ref[2 + particle];
+    return std::hypot(p.X[particle] - r.X[0], p.Y[particle] - r.X[1], p.Z[particle] - r.X[2]);
+  };
+  EXPECT_LT(errorOf(Integrator::Adaptive, 1), 0.15);  // about 0.09
+  EXPECT_GT(errorOf(Integrator::Leapfrog, 1), 0.3);
+}
+
+// One step of the default encounter from the same state: every particle of
+// level 0 gets the leapfrog's bits, and that is nearly every particle.
+TEST(AdaptiveIntegrator, MostParticlesTakeTheLeapfrogsStep) {
+  const auto start = [](Simulation& sim) {
+    PrepareRunState(sim.Run, DefaultParameters(), 1000);
+    RandomStream stream(7);
+    BuildGalaxies(sim, std::ref(stream), 5000);
+    for (int n = 0; n < 900; ++n) Step(sim, Integrator::Leapfrog);  // after the pericentre
+  };
+  auto adaptive = std::make_unique<Simulation>(5000), leapfrog = std::make_unique<Simulation>(5000);
+  start(*adaptive), start(*leapfrog);
+  const StepConstants c = BeginStep(*adaptive, Integrator::Adaptive);
+  std::vector<int> levels;
+  for (int g = 1; g <= 2; ++g) {
+    const ParticleSet& p = adaptive->Particles[g];
+    for (int i = 0; i < 5000; ++i) levels.push_back(StepLevel(c, p.X[i], p.Y[i], p.Z[i], p.VX[i], p.VY[i], p.VZ[i]));
+  }
+  Step(*adaptive, Integrator::Adaptive);
+  Step(*leapfrog, Integrator::Leapfrog);
+  int fine = 0, same = 0;
+  for (int g = 1; g <= 2; ++g)
+    for (int i = 0; i < 5000; ++i) {
+      const ParticleSet &a = adaptive->Particles[g], &b = leapfrog->Particles[g];
+      const bool equal = a.X[i] == b.X[i] && a.Y[i] == b.Y[i] && a.Z[i] == b.Z[i] && a.VX[i] == b.VX[i] &&
+                         a.VY[i] == b.VY[i] && a.VZ[i] == b.VZ[i];
+      const int level = levels[(g - 1) * 5000 + i];
+      fine += level > 0;
+      same += equal;
+      if (level == 0) {
+        EXPECT_TRUE(equal) << "galaxy " << g << " particle " << i;
+      }
+    }
+  EXPECT_GT(fine, 0);
+  EXPECT_LT(fine, 100);  // under 1% (4)
+  EXPECT_EQ(same, 10000 - fine);
 }
 
 }  // namespace

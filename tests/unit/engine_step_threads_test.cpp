@@ -1,5 +1,5 @@
 // The step shared among threads gives the bits of the step on one thread,
-// for any thread count, with either integrator.
+// for any thread count, with every integrator.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -51,7 +51,8 @@ std::vector<unsigned char> StateBytes(const Simulation& sim) {
 }
 
 TEST(StepThreads, EveryThreadCountGivesTheBitsOfOneThread) {
-  for (Integrator integrator : {Integrator::Classic, Integrator::Leapfrog}) {
+  for (const IntegratorScheme& scheme : Integrators()) {
+    const Integrator integrator = scheme.Id;
     auto alone = DefaultEncounter();
     for (int n = 0; n < Steps; ++n) Step(*alone, integrator);
     const std::vector<unsigned char> expected = StateBytes(*alone);

@@ -1,0 +1,164 @@
+#include "engine/block_steps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/core_forces.h"
+
+namespace kd {
+
+namespace {
+
+// Particles looked at before the kernel steps them: the fine ones among
+// them are kept aside meanwhile.
+constexpr int Chunk = 256;
+
+// The squared radius within which a core asks for level 1 or finer:
+// (H^2 G M / StepAccuracy^2)^(2/3). Each finer level divides it by 4^(2/3).
+// Near2 and Near1 (R0 with a margin for the floats' rounding) let a cheap
+// test pass over most particles: one whose closest approach comes within R0
+// starts within R0 + |u| H.
+struct LevelRadii {
+  double Core2, Core1;
+  float Near2, Near1;
+};
+
+LevelRadii LevelRadiiOf(const StepConstants& c) {
+  const auto radius = [&](double gm) {
+    const double h = c.H;
+    return gm > 0 ? std::cbrt(h * h * gm / (StepAccuracy * StepAccuracy)) : 0.0;
+  };
+  const double r2 = radius(c.GM2), r1 = radius(c.GM1);
+  const double margin = 1.001;
+  return {r2 * r2, r1 * r1, static_cast<float>(margin * r2), static_cast<float>(margin * r1)};
+}
+
+// Whether each particle of the chunk may need a level above 0: a loop
+// without branches, of a fixed trip count for a whole chunk, that the
+// compiler vectorises at any level that vectorises at all, in AVX2 where
+// the processor has it (the same IEEE operations: the same answer).
+template <int Fixed>
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void MarkNear(const StepConstants& c, const LevelRadii& radii, const float* __restrict x,
+              const float* __restrict y, const float* __restrict z, const float* __restrict vx,
+              const float* __restrict vy, const float* __restrict vz, int count, int32_t* __restrict near) {
+  const int n = Fixed > 0 ? Fixed : count;
+  const float h = c.H * 1.001f;
+  for (int i = 0; i < n; ++i) {
+    const float px2 = x[i] - c.C2x, py2 = y[i] - c.C2y, pz2 = z[i] - c.C2z;
+    const float ux2 = vx[i] - c.V2x, uy2 = vy[i] - c.V2y, uz2 = vz[i] - c.V2z;
+    const float px1 = x[i] - c.C1x, py1 = y[i] - c.C1y, pz1 = z[i] - c.C1z;
+    const float ux1 = vx[i] - c.V1x, uy1 = vy[i] - c.V1y, uz1 = vz[i] - c.V1z;
+    const float d2 = px2 * px2 + py2 * py2 + pz2 * pz2, u2 = ux2 * ux2 + uy2 * uy2 + uz2 * uz2;
+    const float d1 = px1 * px1 + py1 * py1 + pz1 * pz1, u1 = ux1 * ux1 + uy1 * uy1 + uz1 * uz1;
+    const float reach2 = radii.Near2 + std::sqrt(u2) * h, reach1 = radii.Near1 + std::sqrt(u1) * h;
+    near[i] = (d2 < reach2 * reach2) | (d1 < reach1 * reach1);
+  }
+}
+
+// The squared softened distance of closest approach to a core over the step,
+// particle and core each on a straight line.
+double ClosestSquared(const StepConstants& c, double px, double py, double pz, double ux, double uy, double uz) {
+  const double uu = ux * ux + uy * uy + uz * uz;
+  const double t = uu > 0 ? std::clamp(-(px * ux + py * uy + pz * uz) / uu, 0.0, double{c.H}) : 0.0;
+  const double dx = px + ux * t, dy = py + uy * t, dz = pz + uz * t;
+  return dx * dx + dy * dy + dz * dz + c.Ep;
+}
+
+int LevelFor(double baseSquared, double closestSquared) {
+  if (closestSquared >= baseSquared) return 0;
+  // 4^(2k/3) >= baseSquared / closestSquared
+  const double k = std::ceil(0.75 * std::log2(baseSquared / closestSquared));
+  return static_cast<int>(std::min<double>(k, MaxStepLevel));
+}
+
+int LevelOf(const StepConstants& c, const LevelRadii& radii, double x, double y, double z, double vx, double vy,
+            double vz) {
+  const double d2 = ClosestSquared(c, x - c.C2x, y - c.C2y, z - c.C2z, vx - c.V2x, vy - c.V2y, vz - c.V2z);
+  const double d1 = ClosestSquared(c, x - c.C1x, y - c.C1y, z - c.C1z, vx - c.V1x, vy - c.V1y, vz - c.V1z);
+  return std::max(LevelFor(radii.Core2, d2), LevelFor(radii.Core1, d1));
+}
+
+struct ParticleValues {
+  float X, Y, Z, VX, VY, VZ;
+};
+
+// 2^level kick-drift-kick steps of H / 2^level in double. The stored
+// velocity w is half a kick behind: v = w + H/2 a at the start, and the
+// stored one at the end is v - H/2 a there.
+ParticleValues StepFinely(const StepConstants& c, int level, const ParticleValues& p) {
+  const int steps = 1 << level;
+  const double big = c.H, small = big / steps;
+  double x = p.X, y = p.Y, z = p.Z;
+  Pull a = CoreForces(c, CoresAt(c, 0.0), x, y, z);
+  double vx = p.VX + 0.5 * big * a.X, vy = p.VY + 0.5 * big * a.Y, vz = p.VZ + 0.5 * big * a.Z;
+  for (int j = 1; j <= steps; ++j) {
+    vx += 0.5 * small * a.X, vy += 0.5 * small * a.Y, vz += 0.5 * small * a.Z;
+    x += small * vx, y += small * vy, z += small * vz;
+    a = CoreForces(c, CoresAt(c, j * small), x, y, z);
+    vx += 0.5 * small * a.X, vy += 0.5 * small * a.Y, vz += 0.5 * small * a.Z;
+  }
+  return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z),
+          static_cast<float>(vx - 0.5 * big * a.X), static_cast<float>(vy - 0.5 * big * a.Y),
+          static_cast<float>(vz - 0.5 * big * a.Z)};
+}
+
+}  // namespace
+
+int StepLevel(const StepConstants& c, double x, double y, double z, double vx, double vy, double vz) {
+  return LevelOf(c, LevelRadiiOf(c), x, y, z, vx, vy, vz);
+}
+
+void StepAtLevel(const StepConstants& c, int level, float& x, float& y, float& z, float& vx, float& vy, float& vz) {
+  const ParticleValues next = StepFinely(c, std::clamp(level, 0, MaxStepLevel), {x, y, z, vx, vy, vz});
+  x = next.X, y = next.Y, z = next.Z, vx = next.VX, vy = next.VY, vz = next.VZ;
+}
+
+void WholeStepParticles(const Simulation& sim, const StepConstants& c, int galaxy, int first, int count) {
+  const ParticleSet& p = sim.Particles[galaxy];
+  if constexpr (KernelsGiveCoreForces) {
+    sim.Kernel(c, p.X + first, p.Y + first, p.Z + first, p.VX + first, p.VY + first, p.VZ + first, count);
+  } else {
+    for (int i = first; i < first + count; ++i) {
+      const ParticleValues next = StepFinely(c, 0, {p.X[i], p.Y[i], p.Z[i], p.VX[i], p.VY[i], p.VZ[i]});
+      p.X[i] = next.X, p.Y[i] = next.Y, p.Z[i] = next.Z, p.VX[i] = next.VX, p.VY[i] = next.VY, p.VZ[i] = next.VZ;
+    }
+  }
+}
+
+void BlockStepParticles(const Simulation& sim, const StepConstants& c, int galaxy, int first, int count) {
+  const ParticleSet& p = sim.Particles[galaxy];
+  const LevelRadii radii = LevelRadiiOf(c);
+  for (int start = first; start < first + count; start += Chunk) {
+    const int n = std::min(Chunk, first + count - start);
+    // The fine particles' start values, kept while the kernel steps them all.
+    int16_t fine[Chunk];
+    uint8_t levels[Chunk];
+    ParticleValues kept[Chunk];
+    int32_t near[Chunk];
+    if (n == Chunk)
+      MarkNear<Chunk>(c, radii, p.X + start, p.Y + start, p.Z + start, p.VX + start, p.VY + start, p.VZ + start, n, near);
+    else
+      MarkNear<0>(c, radii, p.X + start, p.Y + start, p.Z + start, p.VX + start, p.VY + start, p.VZ + start, n, near);
+    int fineCount = 0;
+    for (int i = start; i < start + n; ++i) {
+      if (!near[i - start]) continue;
+      const int level = LevelOf(c, radii, p.X[i], p.Y[i], p.Z[i], p.VX[i], p.VY[i], p.VZ[i]);
+      if (level == 0) continue;
+      fine[fineCount] = static_cast<int16_t>(i - start);
+      levels[fineCount] = static_cast<uint8_t>(level);
+      kept[fineCount++] = {p.X[i], p.Y[i], p.Z[i], p.VX[i], p.VY[i], p.VZ[i]};
+    }
+    WholeStepParticles(sim, c, galaxy, start, n);
+    for (int f = 0; f < fineCount; ++f) {
+      const int i = start + fine[f];
+      const ParticleValues next = StepFinely(c, levels[f], kept[f]);
+      p.X[i] = next.X, p.Y[i] = next.Y, p.Z[i] = next.Z, p.VX[i] = next.VX, p.VY[i] = next.VY, p.VZ[i] = next.VZ;
+    }
+  }
+}
+
+}  // namespace kd

@@ -1,0 +1,40 @@
+// The particles' part of a step for the integrators of the table.
+//
+// Individual time steps (the adaptive scheme): each particle takes the step
+// H / 2^k of its level k = 0..MaxStepLevel for the whole of a step H, the
+// level chosen at the start of the step from its closest approach to each
+// core along a straight line over the step: the smallest k with
+//   (H / 2^k)^2 G M / (d^2 + eps^2)^(3/2) <= StepAccuracy^2,
+// that is, a step of at most StepAccuracy times the core's dynamical time
+// at that distance. A particle of level 0 takes exactly the leapfrog's step.
+// A finer particle makes 2^k kick-drift-kick steps, its velocity brought to
+// the step's start and back to the half-step bookkeeping of stepping.h, in
+// the field of the cores drifting on the leapfrog's straight lines; the
+// cores themselves take the base step. For a particle that keeps its level
+// the step is second order and symmetric in time; each particle's step
+// depends on its own values and the step's constants alone, so any split
+// among threads gives the same bits.
+#pragma once
+
+#include "engine/simulation.h"
+
+namespace kd {
+
+constexpr int MaxStepLevel = 8;
+constexpr double StepAccuracy = 0.25;
+
+// The level 0..MaxStepLevel of a particle with position p and stored
+// velocity v for a step with these constants (c's core velocities set).
+int StepLevel(const StepConstants& c, double x, double y, double z, double vx, double vy, double vz);
+
+// One step H of one particle at a given level (its values as stored, the
+// velocity half a step behind), whatever level StepLevel would give it.
+void StepAtLevel(const StepConstants& c, int level, float& x, float& y, float& z, float& vx, float& vy, float& vz);
+
+// One whole step of the kernel for every particle (the classic scheme and
+// the leapfrog).
+void WholeStepParticles(const Simulation& sim, const StepConstants& c, int galaxy, int first, int count);
+// The adaptive scheme's step of the particles.
+void BlockStepParticles(const Simulation& sim, const StepConstants& c, int galaxy, int first, int count);
+
+}  // namespace kd

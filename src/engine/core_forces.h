@@ -1,0 +1,48 @@
+// The pull of the two cores on a particle, for the schemes other than the
+// classic one: the one place that says what mass profile a galaxy has.
+// Today both are softened point masses, the same forces as the particle
+// kernels compute in float; while that holds (KernelsGiveCoreForces), a
+// particle that takes the base step goes through the fast kernel.
+#pragma once
+
+#include <cmath>
+
+#include "engine/step_kernel.h"
+
+namespace kd {
+
+// Where the two cores stand at one moment of a step.
+struct CorePlaces {
+  double X2, Y2, Z2;
+  double X1, Y1, Z1;
+};
+
+struct Pull {
+  double X, Y, Z;
+};
+
+// The cores at `elapsed` time units into the step: the start positions
+// drifted with the step's core velocities (a leapfrog step moves them on
+// straight lines).
+inline CorePlaces CoresAt(const StepConstants& c, double elapsed) {
+  return {c.C2x + c.V2x * elapsed, c.C2y + c.V2y * elapsed, c.C2z + c.V2z * elapsed,
+          c.C1x + c.V1x * elapsed, c.C1y + c.V1y * elapsed, c.C1z + c.V1z * elapsed};
+}
+
+// Each core a point mass softened by EpsilonParticle:
+// a = -G M (p - C) / (|p - C|^2 + eps^2)^(3/2), summed over both cores.
+inline Pull CoreForces(const StepConstants& c, const CorePlaces& at, double x, double y, double z) {
+  const double dx2 = x - at.X2, dy2 = y - at.Y2, dz2 = z - at.Z2;
+  const double dx1 = x - at.X1, dy1 = y - at.Y1, dz1 = z - at.Z1;
+  const double r2 = std::sqrt(dx2 * dx2 + dy2 * dy2 + dz2 * dz2 + c.Ep);
+  const double r1 = std::sqrt(dx1 * dx1 + dy1 * dy1 + dz1 * dz1 + c.Ep);
+  const double k2 = c.GM2 / (r2 * r2 * r2), k1 = c.GM1 / (r1 * r1 * r1);
+  return {-k2 * dx2 - k1 * dx1, -k2 * dy2 - k1 * dy1, -k2 * dz2 - k1 * dz1};
+}
+
+// Whether the particle kernels (step_kernel.h) and KickParticles compute
+// CoreForces. A profile other than the point mass sets this false, and the
+// base step then goes through CoreForces as well.
+constexpr bool KernelsGiveCoreForces = true;
+
+}  // namespace kd
