@@ -14,6 +14,7 @@ extern "C" {
 #include <vector>
 
 #include "batch/failure.h"
+#include "batch/listing.h"
 #include "platform/replacing_file.h"
 
 namespace kd::batch {
@@ -50,12 +51,10 @@ const FilmFormat& FilmFormatOf(const std::string& path) {
   const size_t dot = path.rfind('.');
   std::string extension = dot == std::string::npos ? std::string() : path.substr(dot);
   std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
-  std::string listed;
-  for (size_t i = 0; i < std::size(FilmFormats); ++i) {
-    if (extension == FilmFormats[i].Extension) return FilmFormats[i];
-    listed += (i == 0 ? "" : i + 1 == std::size(FilmFormats) ? " or " : ", ") + std::string(FilmFormats[i].Extension);
-  }
-  UsageFail("--movie: '" + path + "' must end in " + listed);
+  for (const FilmFormat& film : FilmFormats)
+    if (extension == film.Extension) return film;
+  UsageFail("--movie: '" + path + "' must end in " +
+            Listed(std::span<const FilmFormat>(FilmFormats), [](const FilmFormat& f) { return f.Extension; }));
 }
 
 // The muxers seek back (MP4 writes its index at the end), so the film is

@@ -1,6 +1,6 @@
 #include "batch/picture_formats.h"
 
-#include <iterator>
+#include "batch/listing.h"
 
 namespace kd::batch {
 
@@ -16,15 +16,6 @@ constexpr PictureFormat Formats[] = {
     {"pcx", "pcx, as the menus save it", ".pcx", true, WriteMenuPcx, nullptr},
 };
 
-std::string Listed(const char* PictureFormat::*text, const char* between, const char* beforeLast) {
-  std::string listed;
-  for (size_t i = 0; i < std::size(Formats); ++i) {
-    if (i > 0) listed += i + 1 == std::size(Formats) ? beforeLast : between;
-    listed += Formats[i].*text;
-  }
-  return listed;
-}
-
 }  // namespace
 
 std::span<const PictureFormat> PictureFormats() { return Formats; }
@@ -32,9 +23,11 @@ std::span<const PictureFormat> PictureFormats() { return Formats; }
 const PictureFormat& DefaultPictureFormat() { return Formats[0]; }
 
 std::string PictureFormatNames(const char* between, const char* beforeLast) {
-  return Listed(&PictureFormat::Name, between, beforeLast);
+  return Listed(PictureFormats(), [](const PictureFormat& f) { return f.Name; }, between, beforeLast);
 }
 
-std::string PictureFormatHelp() { return Listed(&PictureFormat::Help, "; ", " or "); }
+std::string PictureFormatHelp() {
+  return Listed(PictureFormats(), [](const PictureFormat& f) { return f.Help; }, "; ");
+}
 
 }  // namespace kd::batch
