@@ -9,6 +9,7 @@
 #include "batch/convert.h"
 #include "batch/failure.h"
 #include "batch/info.h"
+#include "batch/listing.h"
 #include "batch/orbit.h"
 #include "batch/picture_formats.h"
 #include "batch/render.h"
@@ -27,8 +28,7 @@ void AddRunOptions(CLI::App& command, RunOptionTexts& texts) {
       ->type_name("NAME=VALUE");
   command.add_option("--follow", texts.Follow, "keep galaxy 1, galaxy 2 or the pair's centre in the middle")
       ->type_name("1|2|centre");
-  std::string names;
-  for (const IntegratorScheme& scheme : Integrators()) names += (names.empty() ? "" : "|") + std::string(scheme.Name);
+  const std::string names = Listed(Integrators(), [](const IntegratorScheme& scheme) { return scheme.Name; }, "|", "|");
   command.add_option("--integrator", texts.Integrator, IntegratorHelp())->type_name(names);
   command.add_option("--particles", texts.Particles, "particles per galaxy instead of the file's")->type_name("N");
   command.add_option("--seed", texts.Seed, "seed of the random discs (default 1)")->type_name("S");
