@@ -59,13 +59,17 @@ deps-test: deps
 deps-web:
 	$(call install_missing,$(WEB_PACKAGES))
 
+CONFIGURE = cmake -S . -B $(BUILD) $(call GENERATOR,$(BUILD)) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release >/dev/null
 build: deps
-	cmake -S . -B $(BUILD) $(call GENERATOR,$(BUILD)) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The unit and end-to-end tests of the normal build, by their ctest labels
-# (the others: web, window, install, layers, fuzz).
-check: build
+# (the others: web, window, install, layers, fuzz), and only what they need
+# built.
+check: deps
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target kd_check_programs
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L '^(unit|e2e)$$'
 
 # The build's own run folder ($(BUILD)/run) is the tests' and goes with the

@@ -44,10 +44,15 @@ function(kd_test_layer source out)
   set(${out} app PARENT_SCOPE)
 endfunction()
 
+# What `make check` builds: the test programs and what they run, without
+# the fuzz targets and benchmarks.
+add_custom_target(kd_check_programs)
+
 # A test program of many files; each of its tests is a ctest of its own,
 # named PREFIX.Suite.Test, so that they run side by side and alone.
 function(kd_test_program name prefix label)
   add_executable(${name} ${ARGN})
+  add_dependencies(kd_check_programs ${name})
   target_link_libraries(${name} PRIVATE kd_test_settings)
   target_precompile_headers(${name} REUSE_FROM kd_batch_harness)
   add_dependencies(${name} kosmodyn-batch sim-record kosmodyn_run_data)
