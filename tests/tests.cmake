@@ -49,14 +49,16 @@ endfunction()
 add_custom_target(kd_check_programs)
 
 # A test program of many files; each of its tests is a ctest of its own,
-# named PREFIX.Suite.Test, so that they run side by side and alone.
+# named PREFIX.Suite.Test, so that they run side by side and alone. The
+# tests are listed when ctest runs, so that a second listing (the web
+# builds' mirror) needs no new link.
 function(kd_test_program name prefix label)
   add_executable(${name} ${ARGN})
   add_dependencies(kd_check_programs ${name})
   target_link_libraries(${name} PRIVATE kd_test_settings)
   target_precompile_headers(${name} REUSE_FROM kd_batch_harness)
   add_dependencies(${name} kosmodyn-batch sim-record kosmodyn_run_data)
-  gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${label} ENVIRONMENT "KOSMODYN_PLATFORM=headless")
 endfunction()
 
@@ -105,7 +107,7 @@ if(KD_WINDOW)
   option(KD_WEB_TESTS "Test the builds of make web" OFF)
   if(KD_WEB_TESTS AND NOT KD_SANITIZE)
     find_program(NODE node REQUIRED)
-    gtest_discover_tests(e2e_menus TEST_PREFIX "web.node." DISCOVERY_TIMEOUT 60
+    gtest_discover_tests(e2e_menus TEST_PREFIX "web.node." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS web TIMEOUT 600
       ENVIRONMENT "KOSMODYN_PLATFORM=headless;KD_E2E_MIRROR=${CMAKE_BINARY_DIR}/web-node/kosmodyn.js")
     set(KD_WEB_TEST_ENV "KD_WEB=${CMAKE_BINARY_DIR}/web" "KD_WEB_NODE=${CMAKE_BINARY_DIR}/web-node/kosmodyn.js"
@@ -115,7 +117,7 @@ if(KD_WINDOW)
       get_filename_component(web_test ${web_script} NAME)
       string(REGEX REPLACE "[.]test[.]js$" "" web_test ${web_test})
       add_test(NAME web.${web_test} COMMAND ${NODE} --test ${web_script})
-      set_tests_properties(web.${web_test} PROPERTIES ENVIRONMENT "${KD_WEB_TEST_ENV}" TIMEOUT 600 LABELS web)
+      set_tests_properties(web.${web_test} PROPERTIES ENVIRONMENT "${KD_WEB_TEST_ENV}" TIMEOUT 600 LABELS web COST 50)
     endforeach()
   endif()
 
@@ -133,7 +135,8 @@ if(KD_WINDOW)
       add_test(NAME window.${test_name}
         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/own_display.sh 1600x1200x24
                 bash ${test_script} ${KD_RUN_DIR} ${CMAKE_BINARY_DIR})
-      set_tests_properties(window.${test_name} PROPERTIES TIMEOUT 300 LABELS window)
+      # The longest tests: ctest starts them first.
+      set_tests_properties(window.${test_name} PROPERTIES TIMEOUT 300 LABELS window COST 100)
     endforeach()
   endif()
 
