@@ -8,6 +8,7 @@
 
 #include "batch/failure.h"
 #include "batch/options.h"
+#include "batch/potential_options.h"
 
 namespace {
 
@@ -44,5 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Try([&] { kd::batch::ParseStyle(text); });
   Try([&] { kd::batch::ParseIntegrator(text); });
   Try([&] { kd::batch::ParseFormat(text); });
+  Try([&] {
+    const kd::Profile p = kd::batch::ParseProfile("--potential", text).Shape;
+    if (p.Kind != kd::ProfileKind::Point && !(p.Scale_kpc > 0)) std::abort();
+    if (p.Kind == kd::ProfileKind::Logarithmic && !(p.Truncation_kpc > p.Scale_kpc)) std::abort();
+  });
   return 0;
 }

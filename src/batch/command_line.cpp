@@ -5,23 +5,39 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "batch/convert.h"
 #include "batch/failure.h"
 #include "batch/info.h"
 #include "batch/listing.h"
+#include "batch/number_checks.h"
 #include "batch/orbit.h"
 #include "batch/picture_formats.h"
 #include "batch/render.h"
 #include "batch/run_options.h"
 #include "batch/sim_file.h"
 #include "batch/survey.h"
+#include "batch/temporaries.h"
+#include "engine/parameter_names.h"
 
 namespace kd::batch {
 
 namespace {
 
 constexpr const char* Program = "kosmodyn-batch";
+
+void AddPotentialOptions(CLI::App& command, PotentialTexts& texts) {
+  command.add_option("--potential", texts.Both, "both galaxies' mass profile (default point, the menus' masses)")
+      ->type_name("PROFILE");
+  command.add_option("--potential1", texts.Galaxy1, "galaxy 1's profile: point, plummer:a=KPC, hernquist:a=KPC, "
+                                                     "logarithmic:core=KPC,cut=KPC[,v=KM/S]")
+      ->type_name("PROFILE");
+  command.add_option("--potential2", texts.Galaxy2, "galaxy 2's profile, as --potential1")->type_name("PROFILE");
+  command.add_flag("--friction", texts.Friction, "dynamical friction on each core in the other's halo");
+  command.add_option("--coulomb-log", texts.CoulombLogarithm, "ln(Lambda) of the friction (default 3)")
+      ->type_name("L");
+}
 
 void AddRunOptions(CLI::App& command, RunOptionTexts& texts) {
   command.add_option("--set", texts.Sets, "NAME=VALUE: a parameter of the file changed for this run (repeatable)")
@@ -30,12 +46,15 @@ void AddRunOptions(CLI::App& command, RunOptionTexts& texts) {
       ->type_name("1|2|centre");
   const std::string names = Listed(Integrators(), [](const IntegratorScheme& scheme) { return scheme.Name; }, "|", "|");
   command.add_option("--integrator", texts.Integrator, IntegratorHelp())->type_name(names);
-  command.add_option("--particles", texts.Particles, "particles per galaxy instead of the file's")->type_name("N");
-  command.add_option("--seed", texts.Seed, "seed of the random discs (default 1)")->type_name("S");
-  command.add_option("--threads", texts.Threads, "threads of one run's step (same bits for any count)")
-      ->type_name("T");
+  command.add_option("--particles", texts.Particles, "particles per galaxy instead of the file's (9..4000000)")
+      ->type_name("N")->check(WholeNumberCheck(9, LargestParticleCount));
+  command.add_option("--seed", texts.Seed, "seed of the random discs (default 1)")
+      ->type_name("S")->check(WholeNumberCheck(0, UINT64_MAX));
+  command.add_option("--threads", texts.Threads, "threads of one run's step, 1..256 (same bits for any count)")
+      ->type_name("T")->check(WholeNumberCheck(1, 256));
   command.add_option("--size", texts.Size, "picture size, the view scaled (default 640x480)")->type_name("WxH");
   command.add_option("--style", texts.Style, "vga (the run screen, default) or density")->type_name("vga|density");
+  AddPotentialOptions(command, texts.Potentials);
 }
 
 // The program's own path, for job lines that run on other machines.
@@ -53,24 +72,26 @@ int RunCommandLine(int argc, const char* const* argv) {
                Program};
   app.require_subcommand(1);
 
+  bool quiet = false;
   RenderRequest render;
   RunOptionTexts renderOptions;
   std::string format = DefaultPictureFormat().Name;
   CLI::App* renderCommand = app.add_subcommand("render", "run FILE.SIM unpaced and write its frames");
   renderCommand->add_option("file", render.SimPath, "the parameter file")->required()->type_name("FILE.SIM");
   renderCommand->add_option("--every", render.Frames.Every, "frames at steps K, 2K, ... and the last")
-      ->type_name("K")->check(CLI::PositiveNumber);
+      ->type_name("K")->check(WholeNumberCheck(1));
   renderCommand->add_option("--pictures", render.Frames.Pictures, "N frames at the steps of the menus' sequence")
-      ->type_name("N")->check(CLI::PositiveNumber);
+      ->type_name("N")->check(WholeNumberCheck(1));
   renderCommand->add_option("--format", format, PictureFormatHelp())->type_name(PictureFormatNames("|", "|"));
   renderCommand->add_option("--out", render.OutDir, "folder of the frames (default: the current one)")->type_name("DIR");
   renderCommand->add_option("--movie", render.MoviePath, "a film of the frames (every step when none are chosen)")
       ->type_name("FILE.mp4|.webm|.gif");
   renderCommand->add_option("--fps", render.FramesPerSecond, "frames per second of the film (default 25)")
-      ->type_name("N")->check(CLI::Range(1, 120));
+      ->type_name("N")->check(WholeNumberCheck(1, 120));
   renderCommand->add_option("--snapshots", render.SnapshotsEvery, "CSV of every particle at steps K, 2K, ... and the last")
-      ->type_name("K")->check(CLI::PositiveNumber);
+      ->type_name("K")->check(WholeNumberCheck(1));
   AddRunOptions(*renderCommand, renderOptions);
+  renderCommand->add_flag("--quiet", quiet, "no line saying what was written");
   renderCommand->get_option("--every")->excludes(renderCommand->get_option("--pictures"));
 
   SurveyRequest survey;
@@ -82,13 +103,14 @@ int RunCommandLine(int argc, const char* const* argv) {
       ->type_name("NAME=FROM:TO:COUNT");
   surveyCommand->add_option("--out", survey.OutDir, "folder of the results (default: the current one)")->type_name("DIR");
   surveyCommand->add_option("--jobs", survey.Jobs, "runs at once (default: every core)")
-      ->type_name("J")->check(CLI::PositiveNumber);
+      ->type_name("J")->check(WholeNumberCheck(1));
   surveyCommand->add_flag("--list-jobs", listJobs, "print one self-contained command per run instead of running");
   surveyCommand->add_option("--run", survey.OnlyRun, "only run N, leaving its frame and index piece in --out")
-      ->type_name("N")->check(CLI::PositiveNumber);
+      ->type_name("N")->check(WholeNumberCheck(1));
   surveyCommand->add_option("--collect", collectFolder, "build survey.csv and sheet.png from the pieces in DIR")
       ->type_name("DIR");
   AddRunOptions(*surveyCommand, survey.Options);
+  surveyCommand->add_flag("--quiet", quiet, "no line saying what was written");
 
   OrbitOptions orbit;
   CLI::App* orbitCommand = app.add_subcommand("orbit", "write a .SIM from an encounter's orbit");
@@ -97,6 +119,8 @@ int RunCommandLine(int argc, const char* const* argv) {
   std::string infoPath;
   CLI::App* infoCommand = app.add_subcommand("info", "a parameter file's values in physical units and its orbit");
   infoCommand->add_option("file", infoPath, "the parameter file")->required()->type_name("FILE.SIM");
+  PotentialTexts infoPotentials;
+  AddPotentialOptions(*infoCommand, infoPotentials);
 
   std::string pcxPath, pngPath;
   bool screenColours = false;
@@ -113,30 +137,50 @@ int RunCommandLine(int argc, const char* const* argv) {
   } catch (const CLI::CallForAllHelp& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << Program << ": " << e.what() << " (see --help)\n";
+    // A mistyped subcommand would otherwise read "A subcommand is required".
+    if (app.get_subcommands().empty() && argc > 1 && argv[1][0] != '-') {
+      std::string names;
+      for (const CLI::App* command : app.get_subcommands({})) names += (names.empty() ? "" : ", ") + command->get_name();
+      std::cerr << Program << ": unknown subcommand " << QuotedText(argv[1], '\'') << " (one of " << names << ")\n";
+    } else {
+      std::cerr << Program << ": " << e.what() << " (see --help)\n";
+    }
     return ExitUsage;
   }
 
+  // What a run wrote; a signal during its last writes still ends it as
+  // interrupted: the caller asked to stop.
+  const auto Say = [&](const std::string& line) {
+    ThrowIfInterrupted();
+    if (!quiet) std::cout << line << '\n';
+  };
+  std::optional<InterruptHandling> interrupts;
+  if (renderCommand->parsed() || surveyCommand->parsed()) interrupts.emplace();
   try {
     if (renderCommand->parsed()) {
       const SimFile file = ReadSimFile(render.SimPath);
       render.Run = MakeRunSettings(file, renderOptions);
       render.Format = &ParseFormat(format);
-      Render(render, file.Stem);
+      Say(Render(render, file.Stem));
     } else if (surveyCommand->parsed()) {
       if (!collectFolder.empty()) {
         if (!survey.SimPath.empty() || !survey.Varies.empty() || listJobs)
           UsageFail("survey --collect DIR takes nothing else");
-        CollectSurvey(collectFolder);
+        Say(CollectSurvey(collectFolder));
       } else {
         if (survey.SimPath.empty()) UsageFail("survey: FILE.SIM is required");
         if (listJobs) ListSurveyJobs(survey, ProgramPath(argv[0]), std::cout);
-        else Survey(survey);
+        else Say(Survey(survey));
       }
     } else if (orbitCommand->parsed()) {
       std::cout << WriteOrbitFile(orbit);
+      if (!ShownInOpenList(orbit.OutPath))
+        std::cerr << Program << ": warning: the menus' Open list will not show " << orbit.OutPath
+                  << " (it lists 8.3 names, such as PARABOL.SIM)\n";
     } else if (infoCommand->parsed()) {
-      std::cout << DescribeFile(ReadSimFile(infoPath));
+      SimFile file = ReadSimFile(infoPath);
+      const auto potentials = MakePotentials(infoPotentials, file.Parameters);
+      std::cout << DescribeFile(file, potentials);
     } else if (convertCommand->parsed()) {
       if (pngPath.empty()) pngPath = std::filesystem::path(pcxPath).replace_extension(".png").string();
       ConvertPcx(pcxPath, pngPath, screenColours);

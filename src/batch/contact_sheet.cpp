@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "batch/failure.h"
-#include "platform/replacing_file.h"
+#include "batch/output_file.h"
 #include "raster/draw.h"
 
 namespace kd::batch {
@@ -113,9 +113,8 @@ void WriteSurveyResults(const std::string& folder, const SurveyShape& shape, con
   const RgbPicture sheet = ContactSheet(folder, shape, rows);
   const std::string csv = SurveyCsv(shape, rows);
   const std::string csvPath = (std::filesystem::path(folder) / "survey.csv").string();
-  if (!ReplaceFileContents(csvPath, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(csv.data()), csv.size())))
-    Fail("cannot write " + csvPath + " (disk full?)");
   WriteRgbPng((std::filesystem::path(folder) / "sheet.png").string(), sheet.Pixels.data(), sheet.Width, sheet.Height);
+  WriteOutputFile(csvPath, csv);
 }
 
 }  // namespace kd::batch

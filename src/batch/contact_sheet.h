@@ -14,7 +14,8 @@ namespace kd::batch {
 // and one collected from pieces give the same bytes.
 RgbPicture ContactSheet(const std::string& folder, const SurveyShape& shape, const std::vector<SurveyRow>& rows);
 
-// survey.csv and sheet.png in the folder.
+// sheet.png, then survey.csv in the folder: a folder with a survey.csv
+// holds a finished survey.
 void WriteSurveyResults(const std::string& folder, const SurveyShape& shape, const std::vector<SurveyRow>& rows);
 
 }  // namespace kd::batch

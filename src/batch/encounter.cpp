@@ -55,6 +55,7 @@ Encounter::Encounter(const RunSettings& settings, std::function<bool(int step)> 
   Simulation& sim = *s.Sim;
   sim.Run = run;
   PrepareRunView(sim, settings.Zoom);
+  sim.Potentials = settings.Potentials;
   RandomStream random(settings.Seed, RunTimeLibrarySequence);
   BuildGalaxies(sim, std::ref(random), settings.ParticlesPerGalaxy);
   const FollowTarget follow = TargetOf(settings.Following);

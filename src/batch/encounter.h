@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "batch/options.h"
 #include "batch/picture_files.h"
@@ -25,6 +26,7 @@ struct RunSettings {
   Follow Following = Follow::Nothing;
   PictureSize Size;
   PictureStyle Style = PictureStyle::Vga;
+  std::optional<GalaxyPotentials> Potentials;  // none: point masses
 };
 
 class Encounter {

@@ -31,6 +31,33 @@ std::string DescribeGalaxy(const SimulationParameters& set, int g) {
          ", colour " + std::to_string(galaxy.Color) + "\n";
 }
 
+// The profile, the disc's rotation speed at its edge (as the disc is built:
+// the galaxy's own mass) and an extended galaxy's mass within the disc.
+std::string DescribeProfile(const SimulationParameters& set, int g, const Profile& profile) {
+  const GalaxyParameters& galaxy = set.Galaxy[g];
+  const double gm = OrbitGravity * galaxy.Mass, edge = galaxy.OuterRadius;
+  std::string line = "galaxy " + std::to_string(g) + " profile: ";
+  switch (profile.Kind) {
+    case ProfileKind::Point: line += "point mass"; break;
+    case ProfileKind::Plummer:
+    case ProfileKind::Hernquist:
+      line += std::string(ProfileName(profile.Kind)) + " a=" + ShortNumber(profile.Scale_kpc) + " kpc";
+      break;
+    case ProfileKind::Logarithmic:
+      line += "logarithmic core=" + ShortNumber(profile.Scale_kpc) + " cut=" + ShortNumber(profile.Truncation_kpc) +
+              " kpc v=" + ShortNumber(LogarithmicSpeed(profile, std::fmax(gm, 0.0)) * KmsPerVelocityUnit) + " km/s";
+      break;
+  }
+  if (!(gm > 0) || !(edge > 0)) return line + "\n";
+  const double speed = profile.Kind == ProfileKind::Point ? std::sqrt(gm / edge) : CircularSpeed(profile, gm, edge, 0);
+  line += "; rotation at the disc's edge (" + ShortNumber(edge) + " kpc) " + ShortNumber(speed * KmsPerVelocityUnit) + " km/s";
+  if (profile.Kind != ProfileKind::Point) {
+    const double within = EnclosedGM(profile, gm, edge, 0) / OrbitGravity;
+    line += "; mass within the disc " + ShortNumber(within) + " = " + ShortNumber(within * SunsPerMassUnit) + " MSun";
+  }
+  return line + "\n";
+}
+
 std::string DescribeOrbitLine(const SimulationParameters& set) {
   const OrbitInfo orbit = DescribeOrbit(set);
   if (std::isnan(orbit.Energy)) return "orbit: none (a galaxy without mass, or both cores in one place)\n";
@@ -64,11 +91,14 @@ std::string ShortNumber(double value) {
   return text;
 }
 
-std::string DescribeFile(const SimFile& file) {
+std::string DescribeFile(const SimFile& file, const std::optional<GalaxyPotentials>& potentials) {
   const SimulationParameters& set = file.Parameters;
   const GalaxyParameters &a = set.Galaxy[1], &b = set.Galaxy[2];
   const double total = double{a.Mass} + b.Mass;
   std::string text = file.Stem + "\n" + DescribeGalaxy(set, 1) + DescribeGalaxy(set, 2);
+  for (int g = 1; g <= 2; ++g) text += DescribeProfile(set, g, potentials ? potentials->Galaxy[g] : Profile{});
+  if (potentials && potentials->Friction)
+    text += "friction: each core in the other's halo, ln(Lambda) " + ShortNumber(potentials->CoulombLogarithm) + "\n";
   if (total > 0) {
     const auto centre = [&](float GalaxyParameters::*field) {
       return (double{a.*field} * a.Mass + double{b.*field} * b.Mass) / total;
@@ -86,7 +116,9 @@ std::string DescribeFile(const SimFile& file) {
           ShortNumber(set.Step * MillionYearsPerTimeUnit) + " million years, " + ShortNumber(runTime * MillionYearsPerTimeUnit) +
           " million years in all; softening " + ShortNumber(set.EpsilonParticle) + " kpc (particles), " +
           ShortNumber(set.EpsilonGalaxy) + " kpc (cores)\n";
-  return text + DescribeOrbitLine(set);
+  text += DescribeOrbitLine(set);
+  if (potentials) text += "(the orbit is that of two point masses of the galaxies' whole masses)\n";
+  return text;
 }
 
 }  // namespace kd::batch

@@ -14,8 +14,9 @@ extern "C" {
 #include <vector>
 
 #include "batch/failure.h"
+#include "batch/ffmpeg_messages.h"
 #include "batch/listing.h"
-#include "platform/replacing_file.h"
+#include "batch/output_file.h"
 
 namespace kd::batch {
 
@@ -145,6 +146,8 @@ std::string ErrorText(int code) {
 
 }  // namespace
 
+void CheckFilmName(const std::string& path) { FilmFormatOf(path); }
+
 struct Movie::State {
   std::string Path;
   const FilmFormat* Film = nullptr;
@@ -162,7 +165,9 @@ struct Movie::State {
   bool Finished = false;
 
   [[noreturn]] void FailWith(const std::string& what, int code) {
-    Fail("cannot make film " + Path + ": " + what + (code ? " (" + ErrorText(code) + ")" : ""));
+    const std::string said = LastFfmpegMessage();
+    Fail("cannot make film " + Path + ": " + what + (code ? " (" + ErrorText(code) + ")" : "") +
+         (said.empty() ? "" : ": " + said));
   }
 
   void Drain() {
@@ -225,7 +230,7 @@ Movie::Movie(const std::string& path, int width, int height, int framesPerSecond
   s.Film = &FilmFormatOf(path);
   s.Width = width;
   s.Height = height;
-  av_log_set_level(AV_LOG_ERROR);
+  KeepFfmpegMessages();
   if (!s.Film->Paletted && (width % 2 || height % 2))
     UsageFail("--movie: " + path + " needs an even width and height, not " + std::to_string(width) + "x" +
               std::to_string(height));
@@ -339,7 +344,7 @@ void Movie::Finish() {
   const int code = av_write_trailer(s.Format);
   if (code < 0) s.FailWith("the end cannot be written", code);
   avio_flush(s.Format->pb);
-  if (!ReplaceFileContents(s.Path, s.Output.Bytes)) Fail("cannot write " + s.Path + " (disk full?)");
+  WriteOutputFile(s.Path, s.Output.Bytes);
 }
 
 }  // namespace kd::batch

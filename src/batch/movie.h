@@ -12,10 +12,13 @@
 
 namespace kd::batch {
 
+// A usage Failure unless a film format of movie.cpp's table has the file's
+// extension (.mp4, .webm, .gif, any case).
+void CheckFilmName(const std::string& path);
+
 class Movie {
  public:
-  // The film's format by the file's extension (.mp4, .webm, .gif, any case;
-  // a usage Failure otherwise), from the table in movie.cpp. Throws a
+  // The film's format by the file's extension (see CheckFilmName). Throws a
   // Failure when the encoder cannot be opened (MP4 and WebM need an even
   // width and height).
   Movie(const std::string& path, int width, int height, int framesPerSecond);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "batch/failure.h"
+#include "batch/menus_limits.h"
 #include "batch/picture_formats.h"
 #include "engine/parameter_names.h"
 
@@ -80,6 +81,10 @@ SurveyRange ParseSurveyRange(std::string_view text) {
   if (wide < 1 || wide > MaxSurveyCount)
     UsageFail("--vary: " + Quoted(text) + ": COUNT must be 1.." + std::to_string(MaxSurveyCount));
   range.Count = static_cast<int>(wide);
+  for (const float value : {range.From, range.To}) {
+    ParameterValue(scratch, range.Index) = value;
+    CheckMenusRange(scratch, zoom, range.Name, "--vary");
+  }
   return range;
 }
 

@@ -2,15 +2,19 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 
 #include "batch/failure.h"
 #include "batch/info.h"
+#include "batch/menus_limits.h"
+#include "batch/number_checks.h"
 #include "batch/options.h"
+#include "batch/output_file.h"
 #include "engine/formats/parameter_record.h"
 #include "engine/orbit.h"
 #include "engine/parameter_names.h"
-#include "platform/replacing_file.h"
 
 namespace kd::batch {
 
@@ -42,11 +46,11 @@ int IndexOf(int galaxy, int field) { return (galaxy == 2 ? 1 : 12) + field; }
 void AddOrbitOptions(CLI::App& command, OrbitOptions& o) {
   command.add_option("-o,--output", o.OutPath, "the parameter file to write")->required()->type_name("FILE.SIM");
   command.add_option("--mass1", o.Mass1, "mass of galaxy 1 in mass units (default: the built-in 0.25)")
-      ->type_name("M")->check(CLI::PositiveNumber);
+      ->type_name("M")->check(PositiveRealCheck());
   auto* mass2 = command.add_option("--mass2", o.Mass2, "mass of galaxy 2 (default: the built-in 0.35)")
-                    ->type_name("M")->check(CLI::PositiveNumber);
+                    ->type_name("M")->check(PositiveRealCheck());
   command.add_option("--ratio", o.Ratio, "mass2 / mass1 instead of --mass2")
-      ->type_name("Q")->check(CLI::PositiveNumber)->excludes(mass2);
+      ->type_name("Q")->check(PositiveRealCheck())->excludes(mass2);
   command.add_option("--pericentre", o.Pericentre_kpc, "closest approach of the cores, kpc (default 10)")
       ->type_name("KPC");
   command.add_option("--eccentricity", o.Eccentricity, "1 parabolic (default), below 1 bound, above 1 hyperbolic")
@@ -62,10 +66,10 @@ void AddOrbitOptions(CLI::App& command, OrbitOptions& o) {
   command.add_flag("--retrograde2", o.Retrograde2, "disc 2 turns against the orbit");
   command.add_option("--radius1", o.Radius1_kpc, "outer radius of disc 1, kpc (4..15)")->type_name("KPC");
   command.add_option("--radius2", o.Radius2_kpc, "outer radius of disc 2, kpc (4..15)")->type_name("KPC");
-  command.add_option("--particles1", o.Particles1, "particles of the random disc 1 (1..5460)")
-      ->type_name("N")->check(CLI::Range(1, MaxParticles));
-  command.add_option("--particles2", o.Particles2, "particles of the random disc 2 (1..5460)")
-      ->type_name("N")->check(CLI::Range(1, MaxParticles));
+  command.add_option("--particles1", o.Particles1, "particles of the random disc 1 (9..5460)")
+      ->type_name("N")->check(WholeNumberCheck(9, MaxParticles));
+  command.add_option("--particles2", o.Particles2, "particles of the random disc 2 (9..5460)")
+      ->type_name("N")->check(WholeNumberCheck(9, MaxParticles));
   command.add_option("--set", o.Sets, "NAME=VALUE: any other value of the file, such as steps=3000 (repeatable)")
       ->type_name("NAME=VALUE");
 }
@@ -103,14 +107,29 @@ SimulationParameters OrbitParameters(const OrbitOptions& o, float& zoom) {
   }
   // Whatever --set gave the rest.
   for (int index = 1; index <= ParameterCount; ++index) WithinMenusLimits(ParameterValue(set, index), index);
+  for (const std::string& assignment : o.Sets)
+    CheckMenusRange(set, zoom, assignment.substr(0, assignment.find('=')), "--set");
   return set;
+}
+
+bool ShownInOpenList(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  const size_t dot = name.find('.');
+  if (dot == 0 || dot > 8 || name.size() != dot + 4) return false;
+  std::string extension = name.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (extension != "SIM") return false;
+  for (const unsigned char c : name.substr(0, dot))
+    if (c <= ' ' || c >= 0x7F || std::string_view("\"*+,/:;<=>?[\\]|").find(static_cast<char>(c)) != std::string_view::npos)
+      return false;
+  return true;
 }
 
 std::string WriteOrbitFile(const OrbitOptions& o) {
   float zoom = 1.0f;
   const SimulationParameters set = OrbitParameters(o, zoom);
   const ParameterFileRecord record = EncodeParameterFile(set, zoom);
-  if (!ReplaceFileContents(o.OutPath, record)) Fail("cannot write " + o.OutPath);
+  WriteOutputFile(o.OutPath, record);
   const OrbitInfo orbit = DescribeOrbit(set);
   const double runTime = double{set.Step} * set.NumberOfSteps;
   std::string line = "wrote " + o.OutPath + ": pericentre " + ShortNumber(orbit.Pericentre_kpc) + " kpc, eccentricity " +

@@ -35,5 +35,8 @@ void AddOrbitOptions(CLI::App& command, OrbitOptions& options);
 SimulationParameters OrbitParameters(const OrbitOptions& options, float& zoom);
 // Writes the file and returns a line that says what it holds.
 std::string WriteOrbitFile(const OrbitOptions& options);
+// Whether the menus' Open list shows the file: a name of 1..8 characters
+// before ".SIM", as the PC's 8.3 names are.
+bool ShownInOpenList(const std::string& path);
 
 }  // namespace kd::batch

@@ -9,6 +9,7 @@
 #include "batch/failure.h"
 #include "batch/input_file.h"
 #include "batch/options.h"
+#include "batch/output_file.h"
 #include "engine/formats/pcx.h"
 #include "platform/replacing_file.h"
 #include "raster/draw.h"
@@ -69,10 +70,10 @@ bool EncodePng(ReplacingFile& file, int width, int height, bool indexed, png_byt
 template <typename RowAt>
 void WritePng(const std::string& path, int width, int height, bool indexed, RowAt rowAt) {
   ReplacingFile file;
-  if (!file.Open(path)) Fail("cannot create " + path);
+  if (!file.Open(path)) FailWriting(path);
   std::vector<png_byte> row(static_cast<size_t>(width) * 3 + 1);
   if (!EncodePng(file, width, height, indexed, row.data(), rowAt) || !file.Commit())
-    Fail("cannot write " + path + " (disk full?)");
+    FailWriting(path);
 }
 
 }  // namespace
@@ -119,7 +120,7 @@ void WriteMenuPcx(const std::string& path, const raster::IndexedFrame& screen, b
       raster::DrawBitmapText(work, 500, 1, "Please wait...", Yellow, 1);
     }
   }
-  if (!ReplaceFileContents(path, bytes)) Fail("cannot write " + path + " (disk full?)");
+  WriteOutputFile(path, bytes);
 }
 
 std::optional<RgbPicture> DecodePng(std::span<const uint8_t> bytes, std::string& error, int largestSide) {

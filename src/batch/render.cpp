@@ -1,15 +1,19 @@
 #include "batch/render.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "batch/failure.h"
 #include "batch/movie.h"
+#include "batch/output_file.h"
 #include "batch/picture_files.h"
 #include "batch/progress.h"
 #include "batch/snapshots.h"
+#include "batch/temporaries.h"
 #include "platform/replacing_file.h"
 
 namespace kd::batch {
@@ -27,10 +31,28 @@ void PrepareOutputFolder(const std::string& folder) {
     if (error) Fail("cannot make the folder " + folder + ": " + error.message());
   }
   if (!CanReplaceFile((std::filesystem::path(folder) / "kosmodyn-batch.test").string()))
-    Fail("cannot write into the folder " + folder);
+    Fail("cannot write into the folder " + folder + ": " + SystemCause(errno));
 }
 
-void Render(const RenderRequest& request, const std::string& stem) {
+namespace {
+
+// "3 pictures A..B" for the files written; empty for none.
+struct WrittenFiles {
+  explicit WrittenFiles(std::string what) : What(std::move(what)) {}
+  std::string What, First, Last;
+  int Count = 0;
+  void Add(const std::string& path) {
+    (Count++ == 0 ? First : Last) = std::filesystem::path(path).filename().string();
+  }
+  std::string Line() const {
+    if (Count == 0) return "";
+    return std::to_string(Count) + " " + What + (Count == 1 ? " " + First : "s " + First + ".." + Last);
+  }
+};
+
+}  // namespace
+
+std::string Render(const RenderRequest& request, const std::string& stem) {
   const PictureFormat& format = *request.Format;
   const bool vga640 = request.Run.Style == PictureStyle::Vga && request.Run.Size.Width == 640 &&
                       request.Run.Size.Height == 480;
@@ -47,6 +69,13 @@ void Render(const RenderRequest& request, const std::string& stem) {
   if (movie && choice.Every == 0 && choice.Pictures == 0) choice.EveryStep = true;
 
   PrepareOutputFolder(request.OutDir);
+  RemoveStaleTemporaries(request.OutDir);
+  // The film's place is tried before the run too, not only once it is made.
+  if (movie) {
+    CheckFilmName(request.MoviePath);  // a wrong extension first: it is the command line's fault
+    if (!CanReplaceFile(request.MoviePath)) FailWriting(request.MoviePath);
+    RemoveStaleTemporaries(std::filesystem::path(request.MoviePath).parent_path().string());
+  }
   const int fileSteps = request.Run.Parameters.NumberOfSteps;
   const int lastStep = std::max(1, fileSteps);
   const std::vector<bool> wanted = WantedSteps(choice, lastStep, fileSteps);
@@ -58,27 +87,50 @@ void Render(const RenderRequest& request, const std::string& stem) {
   if (movie) film = std::make_unique<Movie>(request.MoviePath, request.Run.Size.Width, request.Run.Size.Height,
                                             request.FramesPerSecond);
   const bool blackWhite = request.Run.Parameters.BlackWhitePictures;
+  WrittenFiles pictureFiles("picture"), snapshotFiles("snapshot");
   Progress progress("step", lastStep);
   while (!run.Done()) {
+    ThrowIfInterrupted();
     run.Step();
     const int step = run.StepCounter();
     if (wanted[step]) {
       if (run.IndexedPicture()) {
         const raster::IndexedFrame& screen = run.Screen();
-        if (pictures) format.WriteScreen(StepFileName(request.OutDir, stem, step, format.Extension), screen, blackWhite);
+        if (pictures) {
+          const std::string path = StepFileName(request.OutDir, stem, step, format.Extension);
+          format.WriteScreen(path, screen, blackWhite);
+          pictureFiles.Add(path);
+        }
         if (film) film->Add(screen);
         // The menus' sequence blanks the stamp's corner after each picture.
         if (pictures && request.Frames.Pictures > 0 && format.MenusScreenOnly) BlankNoticeArea(run.MutableScreen());
       } else {
         const RgbPicture picture = run.Picture();
-        if (pictures) format.WritePicture(StepFileName(request.OutDir, stem, step, format.Extension), picture);
+        if (pictures) {
+          const std::string path = StepFileName(request.OutDir, stem, step, format.Extension);
+          format.WritePicture(path, picture);
+          pictureFiles.Add(path);
+        }
         if (film) film->Add(picture);
       }
     }
-    if (snapshots[step]) WriteSnapshot(StepFileName(request.OutDir, stem, step, ".csv"), run.Sim());
+    if (snapshots[step]) {
+      const std::string path = StepFileName(request.OutDir, stem, step, ".csv");
+      WriteSnapshot(path, run.Sim());
+      snapshotFiles.Add(path);
+    }
     progress.Update(step);
   }
-  if (film) film->Finish();
+  std::string line;
+  for (const std::string& part : {pictureFiles.Line(), snapshotFiles.Line()})
+    if (!part.empty()) line += (line.empty() ? "" : " and ") + part;
+  if (!line.empty()) line += " in " + request.OutDir;
+  if (film) {
+    film->Finish();
+    line += (line.empty() ? "" : "; ") + std::string("the film ") + request.MoviePath + " (" +
+            std::to_string(film->Frames()) + " frames)";
+  }
+  return "wrote " + line;
 }
 
 }  // namespace kd::batch

@@ -28,6 +28,7 @@ std::string StepFileName(const std::string& folder, const std::string& stem, int
 // Makes the folder when it is missing and tests that a file can be saved there.
 void PrepareOutputFolder(const std::string& folder);
 
-void Render(const RenderRequest& request, const std::string& stem);
+// Returns a line that says what was written and where.
+std::string Render(const RenderRequest& request, const std::string& stem);
 
 }  // namespace kd::batch

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch/encounter.h"
+#include "batch/potential_options.h"
 #include "batch/sim_file.h"
 
 namespace kd::batch {
@@ -14,9 +15,10 @@ namespace kd::batch {
 struct RunOptionTexts {
   std::vector<std::string> Sets;  // NAME=VALUE
   std::string Follow, Integrator = std::string(IntegratorName(DefaultIntegrator)), Size = "640x480", Style = "vga";
-  int Particles = 0;
-  long long Seed = 1;
-  int Threads = 1;
+  int Particles = 0;       // 0: the file's
+  std::string Seed = "1";  // 0..2^64-1
+  int Threads = 0;         // 0: every core
+  PotentialTexts Potentials;
 };
 
 // The settings of a run of this file with these options; throws Failure.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <mutex>
@@ -10,14 +11,16 @@
 #include "batch/contact_sheet.h"
 #include "batch/encounter.h"
 #include "batch/failure.h"
+#include "batch/menus_limits.h"
+#include "batch/output_file.h"
 #include "batch/picture_files.h"
 #include "batch/progress.h"
 #include "batch/render.h"
 #include "batch/sim_file.h"
 #include "batch/survey_index.h"
+#include "batch/temporaries.h"
 #include "engine/orbit.h"
 #include "engine/parameter_names.h"
-#include "platform/replacing_file.h"
 
 namespace kd::batch {
 
@@ -30,10 +33,39 @@ struct Plan {
   SurveyShape Shape;
 };
 
+// FNV-1a, 64 bits: enough to tell one survey's pieces from another's.
+std::string IdentityOf(const std::string& text) {
+  uint64_t hash = 14695981039346656037ULL;
+  for (const unsigned char c : text) hash = (hash ^ c) * 1099511628211ULL;
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+  return digits;
+}
+
+// Everything that makes the runs what they are: the file's bytes, the
+// ranges as read and every run option but the thread count (the same bits
+// for any).
+std::string SurveyIdentity(const Plan& plan, const RunOptionTexts& options) {
+  std::string text(plan.File.Record.begin(), plan.File.Record.end());
+  for (const SurveyRange& range : plan.Ranges)
+    text += "\n--vary " + range.Name + " " + RangeNumber(range.From) + " " + RangeNumber(range.To) + " " +
+            std::to_string(range.Count);
+  // The integrator by name even where it is the default: builds may differ in it.
+  text += "\n--integrator " + options.Integrator;
+  const std::vector<std::string> args = RunOptionArguments(options);
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--threads") ++i;
+    else text += "\n" + args[i];
+  }
+  return IdentityOf(text);
+}
+
 Plan MakePlan(const SurveyRequest& request) {
   if (request.Varies.empty() || request.Varies.size() > 2) UsageFail("survey: give --vary once or twice");
   Plan plan{ReadSimFile(request.SimPath), {}, {}, {}};
   plan.Base = MakeRunSettings(plan.File, request.Options);
+  // The runs fill every core already: one thread each unless asked.
+  if (request.Options.Threads == 0) plan.Base.Threads = 1;
   for (const std::string& vary : request.Varies) plan.Ranges.push_back(ParseSurveyRange(vary));
   if (plan.Ranges.size() == 2 && plan.Ranges[0].Index == plan.Ranges[1].Index)
     UsageFail("survey: --vary " + plan.Ranges[0].Name + " twice");
@@ -43,6 +75,7 @@ Plan MakePlan(const SurveyRequest& request) {
     plan.Shape.Counts.push_back(range.Count);
   }
   if (plan.Shape.Runs() > 1000000) UsageFail("survey: more than 1,000,000 runs");
+  plan.Shape.Identity = SurveyIdentity(plan, request.Options);
   return plan;
 }
 
@@ -67,6 +100,7 @@ SurveyRow RunOne(const Plan& plan, int run, const std::string& folder) {
   double closest = encounter.CoreSeparation();
   int closestStep = 0;
   while (!encounter.Done()) {
+    ThrowIfInterrupted();
     encounter.Step();
     const double separation = encounter.CoreSeparation();
     if (separation < closest) closest = separation, closestStep = encounter.StepCounter();
@@ -95,7 +129,7 @@ std::string ShellQuoted(const std::string& text) {
   return quoted + "'";
 }
 
-void Survey(const SurveyRequest& request) {
+std::string Survey(const SurveyRequest& request) {
   const Plan plan = MakePlan(request);
   PrepareOutputFolder(request.OutDir);
   if (request.OnlyRun > 0) {
@@ -105,10 +139,12 @@ void Survey(const SurveyRequest& request) {
     const SurveyRow row = RunOne(plan, request.OnlyRun, request.OutDir);
     const std::string piece = PieceText(plan.Shape, row);
     const std::string path = (std::filesystem::path(request.OutDir) / PieceName(plan.Shape, row.Run)).string();
-    if (!ReplaceFileContents(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(piece.data()), piece.size())))
-      Fail("cannot write " + path + " (disk full?)");
-    return;
+    WriteOutputFile(path, piece);
+    return "wrote " + row.Frame + " and " + PieceName(plan.Shape, row.Run) + " in " + request.OutDir;
   }
+  // The runs of a job list may share the folder with other machines: only
+  // the built-in survey and the collection clear it of what dead runs left.
+  RemoveStaleTemporaries(request.OutDir);
   const int runs = plan.Shape.Runs();
   const int jobs = std::clamp(request.Jobs > 0 ? request.Jobs : static_cast<int>(std::thread::hardware_concurrency()), 1,
                               runs);
@@ -140,12 +176,14 @@ void Survey(const SurveyRequest& request) {
   for (std::thread& worker : workers) worker.join();
   if (failure) std::rethrow_exception(failure);
   WriteSurveyResults(request.OutDir, plan.Shape, rows);
+  return "wrote " + std::to_string(runs) + " frames " + rows.front().Frame + ".." + rows.back().Frame +
+         ", sheet.png and survey.csv in " + request.OutDir;
 }
 
 void ListSurveyJobs(const SurveyRequest& request, const std::string& program, std::ostream& out) {
   const Plan plan = MakePlan(request);
   namespace fs = std::filesystem;
-  const std::string sim = fs::absolute(request.SimPath).lexically_normal().string();
+  const std::string sim = fs::absolute(ParameterFileName(request.SimPath)).lexically_normal().string();
   const std::string folder = fs::absolute(request.OutDir).lexically_normal().string();
   std::string common = ShellQuoted(program) + " survey " + ShellQuoted(sim);
   for (const std::string& vary : request.Varies) common += " --vary " + ShellQuoted(vary);
@@ -154,9 +192,11 @@ void ListSurveyJobs(const SurveyRequest& request, const std::string& program, st
   for (int run = 1; run <= plan.Shape.Runs(); ++run) out << common << " --run " << run << '\n';
 }
 
-void CollectSurvey(const std::string& folder) {
+std::string CollectSurvey(const std::string& folder) {
+  RemoveStaleTemporaries(folder);
   const CollectedSurvey survey = ReadPieces(folder);
   WriteSurveyResults(folder, survey.Shape, survey.Rows);
+  return "wrote sheet.png and survey.csv in " + folder + " from " + std::to_string(survey.Rows.size()) + " pieces";
 }
 
 }  // namespace kd::batch

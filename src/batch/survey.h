@@ -20,12 +20,13 @@ struct SurveyRequest {
   int OnlyRun = 0;     // a job of a list: this run alone, with its piece
 };
 
-// The built-in survey: every run, then survey.csv and sheet.png.
-void Survey(const SurveyRequest& request);
+// The built-in survey: every run, then sheet.png and survey.csv. Returns a
+// line that says what was written and where.
+std::string Survey(const SurveyRequest& request);
 // One command line per run, each writing its frame and piece into --out.
 void ListSurveyJobs(const SurveyRequest& request, const std::string& program, std::ostream& out);
-// survey.csv and sheet.png from the pieces in the folder.
-void CollectSurvey(const std::string& folder);
+// sheet.png and survey.csv from the pieces in the folder; the same line.
+std::string CollectSurvey(const std::string& folder);
 
 // A shell word that stays one argument in sh and bash.
 std::string ShellQuoted(const std::string& text);

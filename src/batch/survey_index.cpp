@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -21,6 +22,7 @@ namespace {
 constexpr std::string_view PieceMagic = "kosmodyn survey piece 1";
 constexpr long long MaxRuns = 1000000;
 constexpr size_t LargestPieceBytes = 4096;
+constexpr size_t IdentityDigits = 16;
 
 // Room for every double: 309 digits before the point.
 constexpr size_t LongestFixed = 330;
@@ -127,7 +129,7 @@ std::string SurveyCsv(const SurveyShape& shape, const std::vector<SurveyRow>& ro
 }
 
 std::string PieceText(const SurveyShape& shape, const SurveyRow& row) {
-  std::string text = std::string(PieceMagic) + "\nstem " + shape.Stem + "\nnames";
+  std::string text = std::string(PieceMagic) + "\nstem " + shape.Stem + "\nsurvey " + shape.Identity + "\nnames";
   for (const std::string& name : shape.Names) text += " " + name;
   text += "\ncounts";
   for (int count : shape.Counts) text += " " + std::to_string(count);
@@ -151,11 +153,12 @@ std::optional<SurveyPiece> ParsePiece(std::string_view text, std::string& error)
     lines.push_back(text.substr(at, end - at));
     at = end + 1;
   }
-  constexpr const char* Keys[] = {"stem", "names", "counts", "run", "values",
+  constexpr const char* Keys[] = {"stem", "survey", "names", "counts", "run", "values",
                                   "pericentre_kpc", "pericentre_myr", "final_separation_kpc"};
-  if (lines.size() != 9 || lines[0] != PieceMagic) return fail("not a survey piece");
-  std::string_view rest[8];
-  for (int i = 0; i < 8; ++i) {
+  constexpr int KeyCount = std::size(Keys);
+  if (lines.size() != KeyCount + 1 || lines[0] != PieceMagic) return fail("not a survey piece");
+  std::string_view rest[KeyCount];
+  for (int i = 0; i < KeyCount; ++i) {
     const std::string_view line = lines[i + 1];
     const std::string key = std::string(Keys[i]) + " ";
     if (line.substr(0, key.size()) != key) return fail("line " + std::to_string(i + 2) + " is not '" + Keys[i] + " ...'");
@@ -164,11 +167,14 @@ std::optional<SurveyPiece> ParsePiece(std::string_view text, std::string& error)
   SurveyPiece piece;
   if (!ValidStem(rest[0])) return fail("a stem that is no file name");
   piece.Shape.Stem = std::string(rest[0]);
-  for (std::string_view name : Words(rest[1])) {
+  if (rest[1].size() != IdentityDigits || rest[1].find_first_not_of("0123456789abcdef") != std::string_view::npos)
+    return fail("a survey identity that is not " + std::to_string(IdentityDigits) + " hex digits");
+  piece.Shape.Identity = std::string(rest[1]);
+  for (std::string_view name : Words(rest[2])) {
     if (!RealParameterIndex(name)) return fail("unknown parameter '" + std::string(name) + "'");
     piece.Shape.Names.emplace_back(name);
   }
-  const auto counts = Words(rest[2]);
+  const auto counts = Words(rest[3]);
   const size_t axes = piece.Shape.Names.size();
   if (axes < 1 || axes > 2 || counts.size() != axes) return fail("one or two names with a count each");
   if (axes == 2 && piece.Shape.Names[0] == piece.Shape.Names[1]) return fail("the same parameter twice");
@@ -181,17 +187,17 @@ std::optional<SurveyPiece> ParsePiece(std::string_view text, std::string& error)
   }
   if (runs > MaxRuns) return fail("too many runs");
   long long run = 0;
-  if (!ParseInt(rest[3], 1, runs, run)) return fail("a run number beyond the survey");
+  if (!ParseInt(rest[4], 1, runs, run)) return fail("a run number beyond the survey");
   piece.Row.Run = static_cast<int>(run);
   piece.Row.Frame = FrameName(piece.Shape, piece.Row.Run);
-  for (std::string_view value : Words(rest[4])) {
+  for (std::string_view value : Words(rest[5])) {
     if (!ValidValue(value)) return fail("a value that is not a number");
     piece.Row.Values.emplace_back(value);
   }
   if (piece.Row.Values.size() != axes) return fail("one value for each name");
   double* numbers[3] = {&piece.Row.PericentreKpc, &piece.Row.PericentreMyr, &piece.Row.FinalSeparationKpc};
   for (int i = 0; i < 3; ++i)
-    if (!(i == 2 ? ParseSeparation : ParseNumber)(rest[5 + i], *numbers[i])) return fail(std::string(Keys[5 + i]) + " is not a number");
+    if (!(i == 2 ? ParseSeparation : ParseNumber)(rest[6 + i], *numbers[i])) return fail(std::string(Keys[6 + i]) + " is not a number");
   return piece;
 }
 
@@ -206,7 +212,7 @@ CollectedSurvey ReadPieces(const std::string& folder) {
   if (files.empty()) Fail("no survey pieces (*.piece) in " + folder);
   CollectedSurvey survey;
   std::map<int, SurveyRow> rows;
-  bool first = true;
+  std::string firstPath;
   for (const auto& [name, path] : files) {
     std::FILE* file = OpenRegularFileStream(path);
     if (!file) Fail("cannot read " + path);
@@ -216,8 +222,9 @@ CollectedSurvey ReadPieces(const std::string& folder) {
     std::string error;
     auto piece = ParsePiece(text, error);
     if (!piece) Fail(path + ": " + error);
-    if (first) survey.Shape = piece->Shape, first = false;
-    else if (!(piece->Shape == survey.Shape)) Fail(path + ": a piece of another survey");
+    if (firstPath.empty()) survey.Shape = piece->Shape, firstPath = path;
+    else if (!(piece->Shape == survey.Shape))
+      Fail(path + ": a piece of another survey than " + firstPath + " (another file, range or run option)");
     if (PieceName(piece->Shape, piece->Row.Run) != name) Fail(path + ": holds run " + std::to_string(piece->Row.Run));
     rows.emplace(piece->Row.Run, piece->Row);
   }

@@ -14,6 +14,9 @@ struct SurveyShape {
   std::string Stem;                // the parameter file's stem: frames are STEM-NNN.png
   std::vector<std::string> Names;  // one or two parameter names
   std::vector<int> Counts;         // their counts, the first changing slowest
+  // What else makes the survey: a hash of the file's bytes, the ranges and
+  // every run option, 16 hex digits. Pieces of one survey all carry it.
+  std::string Identity;
   int Runs() const;
   int NumberWidth() const;         // digits of a run number: at least 3
   bool operator==(const SurveyShape&) const = default;
@@ -33,7 +36,8 @@ std::string PieceName(const SurveyShape& shape, int run);  // STEM-NNN.piece
 // and the rows in the order of their runs.
 std::string SurveyCsv(const SurveyShape& shape, const std::vector<SurveyRow>& rows);
 
-// A piece: a few lines of text that name the survey and hold one row.
+// A piece: a few lines of text that name the survey (its shape and its
+// identity) and hold one row.
 std::string PieceText(const SurveyShape& shape, const SurveyRow& row);
 struct SurveyPiece {
   SurveyShape Shape;
@@ -43,7 +47,8 @@ struct SurveyPiece {
 std::optional<SurveyPiece> ParsePiece(std::string_view text, std::string& error);
 
 // Reads every piece in the folder and checks that they make one whole
-// survey: the same shape, each run once. Throws Failure naming the problem.
+// survey: the same shape and identity, each run once. Throws Failure naming
+// the problem and the piece.
 struct CollectedSurvey {
   SurveyShape Shape;
   std::vector<SurveyRow> Rows;  // in the order of their runs

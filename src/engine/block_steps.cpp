@@ -119,14 +119,10 @@ void StepAtLevel(const StepConstants& c, int level, float& x, float& y, float& z
 
 void WholeStepParticles(const Simulation& sim, const StepConstants& c, int galaxy, int first, int count) {
   const ParticleSet& p = sim.Particles[galaxy];
-  if constexpr (KernelsGiveCoreForces) {
+  if (KernelsGiveCoreForces(c))
     sim.Kernel(c, p.X + first, p.Y + first, p.Z + first, p.VX + first, p.VY + first, p.VZ + first, count);
-  } else {
-    for (int i = first; i < first + count; ++i) {
-      const ParticleValues next = StepFinely(c, 0, {p.X[i], p.Y[i], p.Z[i], p.VX[i], p.VY[i], p.VZ[i]});
-      p.X[i] = next.X, p.Y[i] = next.Y, p.Z[i] = next.Z, p.VX[i] = next.VX, p.VY[i] = next.VY, p.VZ[i] = next.VZ;
-    }
-  }
+  else
+    StepParticlesIn(c, p.X + first, p.Y + first, p.Z + first, p.VX + first, p.VY + first, p.VZ + first, count);
 }
 
 void BlockStepParticles(const Simulation& sim, const StepConstants& c, int galaxy, int first, int count) {

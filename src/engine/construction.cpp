@@ -16,6 +16,15 @@ void TiltPair(float angle, float& a, float& b) {
   b = static_cast<float>(-a0 * s + c * b);
 }
 
+float CircularSpeedOfDisc(const Simulation& sim, int galaxy, float r) {
+  const GalaxyState& g = sim.Run.Galaxy[galaxy];
+  const double gm = double{sim.Run.Gravity} * g.Mass;
+  // An extended galaxy's own mass within r; a point mass's pull unsoftened.
+  if (sim.Potentials && sim.Potentials->Galaxy[galaxy].Kind != ProfileKind::Point)
+    return static_cast<float>(CircularSpeed(sim.Potentials->Galaxy[galaxy], gm, r, 0));
+  return static_cast<float>(std::sqrt(gm / r));
+}
+
 void PlaceParticle(Simulation& sim, int galaxy, int k, float r, float phi) {
   assert(k >= 1 && k <= sim.Capacity);
   const GalaxyState& g = sim.Run.Galaxy[galaxy];
@@ -26,7 +35,7 @@ void PlaceParticle(Simulation& sim, int galaxy, int k, float r, float phi) {
   // below (a negative outer radius), has no circular orbit: the particle
   // starts at rest relative to its centre instead of with an infinite or NaN
   // speed.
-  const float v = g.Mass > 0 && r > 0 ? static_cast<float>(std::sqrt(double{sim.Run.Gravity} * g.Mass / r)) : 0.0f;
+  const float v = g.Mass > 0 && r > 0 ? CircularSpeedOfDisc(sim, galaxy, r) : 0.0f;
   float vx = static_cast<float>(-double{v} * s), vy = static_cast<float>(double{v} * c), vz = 0.0f;
   if (g.AngleX != 0) TiltPair(g.AngleX, y, z), TiltPair(g.AngleX, vy, vz);
   if (g.AngleY != 0) TiltPair(g.AngleY, z, x), TiltPair(g.AngleY, vz, vx);

@@ -25,6 +25,9 @@ int InnerRingCountFor(int rings, float outerRadius, int particlesPerGalaxy);
 // The capacity for Simulation(capacity) that holds both planned galaxies,
 // never above LargestParticleCount (nor below 1).
 int CapacityFor(const RunState& run, int particlesPerGalaxy);
+// The speed of a circular orbit at radius r > 0 about a galaxy of mass > 0,
+// in its own profile alone (the disc's start).
+float CircularSpeedOfDisc(const Simulation& sim, int galaxy, float r);
 void PlaceParticle(Simulation& sim, int galaxy, int k, float r, float phi);
 void TiltPair(float angle, float& a, float& b);
 // The largest ring count and inner-ring count that still fit the store.

@@ -1,12 +1,14 @@
 // The pull of the two cores on a particle, for the schemes other than the
 // classic one: the one place that says what mass profile a galaxy has.
-// Today both are softened point masses, the same forces as the particle
-// kernels compute in float; while that holds (KernelsGiveCoreForces), a
-// particle that takes the base step goes through the fast kernel.
+// Without profiles both are softened point masses, the same forces as the
+// particle kernels compute in float; while that holds (KernelsGiveCoreForces),
+// a particle that takes the base step goes through the fast kernel. With
+// profiles (potential_step.h) the pull is theirs.
 #pragma once
 
 #include <cmath>
 
+#include "engine/potential_step.h"
 #include "engine/step_kernel.h"
 
 namespace kd {
@@ -32,6 +34,11 @@ inline CorePlaces CoresAt(const StepConstants& c, double elapsed) {
 // Each core a point mass softened by EpsilonParticle:
 // a = -G M (p - C) / (|p - C|^2 + eps^2)^(3/2), summed over both cores.
 inline Pull CoreForces(const StepConstants& c, const CorePlaces& at, double x, double y, double z) {
+  if (c.Potentials) {
+    double a[3];
+    ProfilePull(c, at.X2, at.Y2, at.Z2, at.X1, at.Y1, at.Z1, x, y, z, a);
+    return {a[0], a[1], a[2]};
+  }
   const double dx2 = x - at.X2, dy2 = y - at.Y2, dz2 = z - at.Z2;
   const double dx1 = x - at.X1, dy1 = y - at.Y1, dz1 = z - at.Z1;
   const double r2 = std::sqrt(dx2 * dx2 + dy2 * dy2 + dz2 * dz2 + c.Ep);
@@ -41,8 +48,8 @@ inline Pull CoreForces(const StepConstants& c, const CorePlaces& at, double x, d
 }
 
 // Whether the particle kernels (step_kernel.h) and KickParticles compute
-// CoreForces. A profile other than the point mass sets this false, and the
-// base step then goes through CoreForces as well.
-constexpr bool KernelsGiveCoreForces = true;
+// CoreForces: not with profiles, whose base step then goes through
+// CoreForces as well.
+inline bool KernelsGiveCoreForces(const StepConstants& c) { return c.Potentials == nullptr; }
 
 }  // namespace kd

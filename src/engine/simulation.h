@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/parameters.h"
+#include "engine/potential_step.h"
 #include "engine/step_kernel.h"
 #include "engine/view.h"
 
@@ -45,6 +47,9 @@ struct Simulation {
   // cores are those of half a step before the positions (see stepping.h);
   // BuildGalaxies clears this.
   bool HalfStepVelocities = false;
+  // Mass profiles and friction (potential_step.h); none: the menus' point
+  // masses and their kernels.
+  std::optional<GalaxyPotentials> Potentials;
 
  private:
   std::vector<float> store_;

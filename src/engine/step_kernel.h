@@ -11,6 +11,8 @@
 
 namespace kd {
 
+struct GalaxyPotentials;
+
 struct StepConstants {
   float GM2, GM1;  // Gravity x Mass of Galaxy 2 and 1
   float Ep;        // EpsilonParticle squared
@@ -21,6 +23,9 @@ struct StepConstants {
   // the classic one): where a core stands within the step.
   float V2x = 0, V2y = 0, V2z = 0;
   float V1x = 0, V1y = 0, V1z = 0;
+  // The galaxies' mass profiles (potential_step.h); none: point masses, the
+  // only galaxies the kernels know.
+  const GalaxyPotentials* Potentials = nullptr;
 };
 
 // The constants of a whole run, computed once when the step loop starts.

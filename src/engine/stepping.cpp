@@ -41,8 +41,27 @@ void StepWith(Simulation& sim, Integrator integrator, const raster::IndexedFrame
   FinishStep(sim, integrator);
 }
 
+// With the galaxies' mass profiles, if they have any.
 StepConstants ConstantsNow(const Simulation& sim) {
-  return MakeStepConstants(MakeRunConstants(sim.Run), sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
+  StepConstants c = MakeStepConstants(MakeRunConstants(sim.Run), sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
+  if (sim.Potentials) c.Potentials = &*sim.Potentials;
+  return c;
+}
+
+// How far the velocities lag the positions (for the drag of friction).
+double VelocityLag(const Simulation& sim) { return sim.HalfStepVelocities ? 0.5 * sim.Run.Step : 0.0; }
+
+void KickSomeParticles(const StepConstants& c, double kick, const float* x, const float* y, const float* z, float* vx,
+                       float* vy, float* vz, int count) {
+  if (c.Potentials) KickParticlesIn(c, kick, x, y, z, vx, vy, vz, count);
+  else KickParticles(c, kick, x, y, z, vx, vy, vz, count);
+}
+
+void KickBothCores(const Simulation& sim, double kick, GalaxyState& core2, GalaxyState& core1) {
+  if (sim.Potentials)
+    KickCoresIn(MakePotentialConstants(*sim.Potentials, sim.Run), VelocityLag(sim), kick, core2, core1);
+  else
+    KickCores(MakeRunConstants(sim.Run), kick, core2, core1);
 }
 
 // Every particle and both cores kicked by `kick` at the present positions.
@@ -50,9 +69,21 @@ void KickAll(Simulation& sim, double kick) {
   const StepConstants c = ConstantsNow(sim);
   for (int g : {2, 1}) {
     const ParticleSet& p = sim.Particles[g];
-    KickParticles(c, kick, p.X, p.Y, p.Z, p.VX, p.VY, p.VZ, CountOf(sim, g));
+    KickSomeParticles(c, kick, p.X, p.Y, p.Z, p.VX, p.VY, p.VZ, CountOf(sim, g));
   }
-  KickCores(MakeRunConstants(sim.Run), kick, sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
+  KickBothCores(sim, kick, sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
+}
+
+// The cores' velocities over the coming drift, into c (the leapfrog schemes).
+void SetDriftVelocities(const Simulation& sim, StepConstants& c) {
+  if (!sim.Potentials) {
+    SetCoreDriftVelocities(MakeRunConstants(sim.Run), sim.Run.Galaxy[2], sim.Run.Galaxy[1], c);
+    return;
+  }
+  GalaxyState core2 = sim.Run.Galaxy[2], core1 = sim.Run.Galaxy[1];
+  KickBothCores(sim, sim.Run.Step, core2, core1);
+  c.V2x = core2.VelocityX, c.V2y = core2.VelocityY, c.V2z = core2.VelocityZ;
+  c.V1x = core1.VelocityX, c.V1y = core1.VelocityY, c.V1z = core1.VelocityZ;
 }
 
 }  // namespace
@@ -66,7 +97,7 @@ StepConstants BeginStep(Simulation& sim, Integrator integrator) {
   // Both galaxies feel the cores where they stood at the start of the step
   // (and, for the schemes that look inside the step, on their way from there).
   StepConstants c = ConstantsNow(sim);
-  if (halfStep) SetCoreDriftVelocities(MakeRunConstants(sim.Run), sim.Run.Galaxy[2], sim.Run.Galaxy[1], c);
+  if (halfStep) SetDriftVelocities(sim, c);
   return c;
 }
 
@@ -76,7 +107,10 @@ void StepParticles(const Simulation& sim, Integrator integrator, const StepConst
 }
 
 void FinishStep(Simulation& sim, Integrator integrator) {
-  SchemeOf(integrator).Cores(MakeRunConstants(sim.Run), sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
+  if (sim.Potentials)
+    StepCoresIn(MakePotentialConstants(*sim.Potentials, sim.Run), VelocityLag(sim), sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
+  else
+    SchemeOf(integrator).Cores(MakeRunConstants(sim.Run), sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
   ++sim.Run.StepCounter;
 }
 
@@ -96,8 +130,8 @@ Velocity ParticleVelocity(const Simulation& sim, int galaxy, int index) {
   const ParticleSet& p = sim.Particles[galaxy];
   Velocity v{p.VX[index], p.VY[index], p.VZ[index]};
   if (sim.HalfStepVelocities)
-    KickParticles(ConstantsNow(sim), 0.5 * sim.Run.Step, p.X + index, p.Y + index, p.Z + index, &v.X, &v.Y,
-                  &v.Z, 1);
+    KickSomeParticles(ConstantsNow(sim), 0.5 * sim.Run.Step, p.X + index, p.Y + index, p.Z + index, &v.X, &v.Y,
+                      &v.Z, 1);
   return v;
 }
 
@@ -107,7 +141,7 @@ Velocity CoreVelocity(const Simulation& sim, int galaxy) {
     return {g.VelocityX, g.VelocityY, g.VelocityZ};
   }
   GalaxyState cores[3] = {{}, sim.Run.Galaxy[1], sim.Run.Galaxy[2]};
-  KickCores(MakeRunConstants(sim.Run), 0.5 * sim.Run.Step, cores[2], cores[1]);
+  KickBothCores(sim, 0.5 * sim.Run.Step, cores[2], cores[1]);
   return {cores[galaxy].VelocityX, cores[galaxy].VelocityY, cores[galaxy].VelocityZ};
 }
 

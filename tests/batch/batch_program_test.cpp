@@ -381,7 +381,7 @@ TEST(BatchProgram, BadInputEndsInOneLineAndAStatus) {
       {{"render", "PROGRADE.SIM", "--size", "0x480"}, 2, "each side must be 1..16384"},
       {{"render", "PROGRADE.SIM", "--size", "16385x480"}, 2, "each side must be 1..16384"},
       {{"render", "PROGRADE.SIM", "--size", "big"}, 2, "is not WIDTHxHEIGHT"},
-      {{"render", "PROGRADE.SIM", "--particles", "4000001"}, 2, "--particles: 4000001 is beyond 1..4000000"},
+      {{"render", "PROGRADE.SIM", "--particles", "4000001"}, 2, "--particles: '4000001' is not a whole number in 9..4000000"},
       {{"render", "PROGRADE.SIM", "--every", "0"}, 2, "--every"},
       {{"render", "PROGRADE.SIM", "--every", "2", "--pictures", "2"}, 2, "excludes"},
       {{"render", "PROGRADE.SIM", "--movie", "film.avi"}, 2, "must end in .mp4, .webm or .gif"},

@@ -12,6 +12,7 @@
 #include "batch/frame_schedule.h"
 #include "batch/options.h"
 #include "batch/picture_formats.h"
+#include "batch/potential_options.h"
 
 namespace {
 
@@ -152,6 +153,71 @@ TEST(BatchFrames, WhichStepsEachChoiceTakes) {
   for (const Case& c : cases)
     EXPECT_EQ(Steps(kd::batch::WantedSteps(c.Choice, c.Last, c.FileSteps)), c.Expected)
         << "every " << c.Choice.Every << " pictures " << c.Choice.Pictures << " last " << c.Last;
+}
+
+TEST(BatchOptions, ProfilesWithTheirValuesInRange) {
+  using kd::ProfileKind;
+  const auto log = kd::batch::ParseProfile("--potential1", "logarithmic:cut=30,core=0.5");
+  EXPECT_EQ(log.Shape.Kind, ProfileKind::Logarithmic);
+  EXPECT_EQ(log.Shape.Scale_kpc, 0.5);
+  EXPECT_EQ(log.Shape.Truncation_kpc, 30);
+  EXPECT_FALSE(log.Speed_kms);
+  EXPECT_EQ(kd::batch::ParseProfile("--potential", "hernquist:a=3").Shape.Scale_kpc, 3);
+  EXPECT_EQ(kd::batch::ParseProfile("--potential", "point").Shape.Kind, ProfileKind::Point);
+
+  struct Bad { const char* Text; const char* Message; };
+  for (const Bad& c : {Bad{"nfw:a=3", "--potential2: 'nfw:a=3' is not point, plummer:a=KPC"},
+                       Bad{"hernquist", "'hernquist': hernquist needs a= (0.01..1000 kpc)"},
+                       Bad{"plummer:a=0", "--potential2: a=0 is beyond 0.01..1000 kpc"},
+                       Bad{"plummer:a=1001", "a=1001 is beyond 0.01..1000 kpc"},
+                       Bad{"plummer:a=inf", "'a=inf' is not a number"}, Bad{"plummer:a=", "'a=' is not a number"},
+                       Bad{"plummer:a=2kpc", "'a=2kpc' is not a number"},
+                       Bad{"plummer:a=1,a=2", "'a=2' is not one of its values (a=, each once)"},
+                       Bad{"hernquist:core=1", "'core=1' is not one of its values (a=, each once)"},
+                       Bad{"point:a=1", "'a=1' is not one of its values (point takes none)"},
+                       Bad{"logarithmic:core=1", "logarithmic needs cut= (0.01..10000 kpc)"},
+                       Bad{"logarithmic:core=1,cut=30,v=0.5", "v=0.5 is beyond 1..5000 km/s"},
+                       Bad{"logarithmic:core=5,cut=5", "cut=5 is not beyond core=5"}})
+    EXPECT_NE(UsageMessage([&] { kd::batch::ParseProfile("--potential2", c.Text); }).find(c.Message), std::string::npos)
+        << c.Text << ": " << UsageMessage([&] { kd::batch::ParseProfile("--potential2", c.Text); });
+}
+
+TEST(BatchOptions, PotentialsPerGalaxyFrictionAndTheirArguments) {
+  kd::SimulationParameters set = kd::DefaultParameters();
+  kd::batch::PotentialTexts texts;
+  EXPECT_FALSE(kd::batch::MakePotentials(texts, set));  // the menus' point masses
+  texts.Both = "point";
+  EXPECT_FALSE(kd::batch::MakePotentials(texts, set));
+  // One galaxy's own choice over the one for both; a given v sets the mass.
+  texts.Both = "hernquist:a=2";
+  texts.Galaxy2 = "logarithmic:core=1,cut=40,v=200";
+  texts.Friction = true;
+  texts.CoulombLogarithm = "2.5";
+  const auto potentials = kd::batch::MakePotentials(texts, set);
+  ASSERT_TRUE(potentials);
+  EXPECT_EQ(potentials->Galaxy[1].Kind, kd::ProfileKind::Hernquist);
+  EXPECT_EQ(potentials->Galaxy[2].Kind, kd::ProfileKind::Logarithmic);
+  EXPECT_TRUE(potentials->Friction);
+  EXPECT_EQ(potentials->CoulombLogarithm, 2.5);
+  EXPECT_NEAR(kd::LogarithmicSpeed(potentials->Galaxy[2], 2.0 * set.Galaxy[2].Mass) * 857.8, 200, 1e-4);
+  EXPECT_EQ(kd::batch::PotentialArguments(texts),
+            (std::vector<std::string>{"--potential", "hernquist:a=2", "--potential2", "logarithmic:core=1,cut=40,v=200",
+                                      "--friction", "--coulomb-log", "2.5"}));
+
+  struct Bad { kd::batch::PotentialTexts Texts; const char* Message; };
+  const Bad bads[] = {
+      {{"", "", "", true, ""}, "--friction: both galaxies are point masses"},
+      {{"plummer:a=1", "", "", false, "3"}, "--coulomb-log: only with --friction"},
+      {{"plummer:a=1", "", "", true, "0"}, "--coulomb-log: 0 is beyond 0.1..30"},
+      {{"plummer:a=1", "", "", true, "many"}, "--coulomb-log: 'many' is not a number"},
+      {{"", "hernquist:a=-1", "", false, ""}, "--potential1: a=-1 is beyond"},
+      {{"plummer", "point", "point", false, ""}, "--potential: 'plummer': plummer needs a="},
+  };
+  for (const Bad& c : bads) {
+    kd::SimulationParameters scratch = kd::DefaultParameters();
+    EXPECT_NE(UsageMessage([&] { kd::batch::MakePotentials(c.Texts, scratch); }).find(c.Message), std::string::npos)
+        << c.Message;
+  }
 }
 
 }  // namespace

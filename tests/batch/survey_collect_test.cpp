@@ -20,7 +20,7 @@ namespace {
 using kd::batch::SurveyRow;
 using kd::batch::SurveyShape;
 
-SurveyShape Shape() { return SurveyShape{"PROGRADE", {"mass2", "angle-x2"}, {3, 2}}; }
+SurveyShape Shape() { return SurveyShape{"PROGRADE", {"mass2", "angle-x2"}, {3, 2}, "00c0ffee00c0ffee"}; }
 
 SurveyRow Row(int run) {
   SurveyRow row;
@@ -85,6 +85,9 @@ TEST(BatchCollect, DamagedPiecesAreRefusedWithAReason) {
       {replaced("pericentre_kpc 4.122", "pericentre_kpc nan"), "pericentre_kpc is not a number"},
       {replaced("stem PROGRADE", "stem ../x/y"), "a stem that is no file name"},
       {replaced("stem PROGRADE", "stem A\rB"), "a stem that is no file name"},
+      {replaced("survey 00c0ffee00c0ffee", "survey 00c0ffee"), "a survey identity that is not 16 hex digits"},
+      {replaced("survey 00c0ffee00c0ffee", "survey 00C0FFEE00C0FFEE"), "a survey identity that is not 16 hex digits"},
+      {replaced("survey 00c0ffee00c0ffee\n", ""), "not a survey piece"},
       {good + std::string(5000, 'x'), "too large"},
   };
   for (const Case& c : cases) {
@@ -121,13 +124,20 @@ TEST(BatchCollect, AFolderMustHoldEachRunOfOneSurveyOnce) {
   other.Counts = {2, 3};
   folder.Write("PROGRADE-007.piece", kd::batch::PieceText(other, Row(1)));
   EXPECT_NE(CollectFailure(folder).find("a piece of another survey"), std::string::npos) << CollectFailure(folder);
+  // The same shape from another file, range or run option.
+  other = Shape();
+  other.Identity = "00c0ffee00c0ffef";
+  std::filesystem::remove(folder.Path("PROGRADE-007.piece"));
+  folder.Write("PROGRADE-005.piece", kd::batch::PieceText(other, Row(5)));
+  EXPECT_EQ(CollectFailure(folder), folder.Path("PROGRADE-005.piece") + ": a piece of another survey than " +
+                                        folder.Path("PROGRADE-001.piece") + " (another file, range or run option)");
 }
 
 // The frames of other machines: each must be a PNG of the first one's size,
 // and a FIFO in a frame's place is refused rather than waited on.
 TEST(BatchCollect, FramesThatAreNoPicturesAreRefused) {
   batch_test::Folder folder;
-  const SurveyShape one{"PROGRADE", {"mass2"}, {2}};
+  const SurveyShape one{"PROGRADE", {"mass2"}, {2}, "00c0ffee00c0ffee"};
   for (int run : {1, 2}) {
     SurveyRow row = Row(run);
     row.Frame = kd::batch::FrameName(one, run);
@@ -159,9 +169,9 @@ TEST(BatchCollect, FramesThatAreNoPicturesAreRefused) {
 }
 
 TEST(BatchCollect, NamesCarryEnoughDigitsForTheRuns) {
-  EXPECT_EQ(kd::batch::FrameName(SurveyShape{"S", {"mass1"}, {9}}, 9), "S-009.png");
-  EXPECT_EQ(kd::batch::FrameName(SurveyShape{"S", {"mass1", "mass2"}, {100, 100}}, 42), "S-00042.png");
-  EXPECT_EQ(kd::batch::PieceName(SurveyShape{"S", {"mass1"}, {9}}, 3), "S-003.piece");
+  EXPECT_EQ(kd::batch::FrameName(SurveyShape{"S", {"mass1"}, {9}, ""}, 9), "S-009.png");
+  EXPECT_EQ(kd::batch::FrameName(SurveyShape{"S", {"mass1", "mass2"}, {100, 100}, ""}, 42), "S-00042.png");
+  EXPECT_EQ(kd::batch::PieceName(SurveyShape{"S", {"mass1"}, {9}, ""}, 3), "S-003.piece");
 }
 
 }  // namespace
