@@ -54,8 +54,7 @@ const FilmFormat& FilmFormatOf(const std::string& path) {
   std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
   for (const FilmFormat& film : FilmFormats)
     if (extension == film.Extension) return film;
-  UsageFail("--movie: '" + path + "' must end in " +
-            Listed(std::span<const FilmFormat>(FilmFormats), [](const FilmFormat& f) { return f.Extension; }));
+  UsageFail("--movie: '" + path + "' must end in " + FilmExtensions(", ", " or "));
 }
 
 // The muxers seek back (MP4 writes its index at the end), so the film is
@@ -147,6 +146,11 @@ std::string ErrorText(int code) {
 }  // namespace
 
 void CheckFilmName(const std::string& path) { FilmFormatOf(path); }
+
+std::string FilmExtensions(const char* between, const char* beforeLast) {
+  return Listed(std::span<const FilmFormat>(FilmFormats), [](const FilmFormat& f) { return f.Extension; }, between,
+                beforeLast);
+}
 
 struct Movie::State {
   std::string Path;

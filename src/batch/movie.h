@@ -15,6 +15,8 @@ namespace kd::batch {
 // A usage Failure unless a film format of movie.cpp's table has the file's
 // extension (.mp4, .webm, .gif, any case).
 void CheckFilmName(const std::string& path);
+// The extensions of the table listed: FilmExtensions("|", "|") gives ".mp4|.webm|.gif".
+std::string FilmExtensions(const char* between, const char* beforeLast);
 
 class Movie {
  public:
