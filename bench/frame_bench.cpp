@@ -28,8 +28,11 @@ namespace {
 
 using namespace kd;
 
+// The display modes as benchmark arguments.
+constexpr int64_t PointsArg = static_cast<int64_t>(DisplayMode::Points), TailsArg = static_cast<int64_t>(DisplayMode::Tails);
+
 // The defaults with the largest random discs, built and drawn as a run starts.
-RunConstants StartLargestRun(uint8_t display) {
+RunConstants StartLargestRun(DisplayMode display) {
   int driver = 0, mode = 0;
   DetectGraph(driver, mode);
   InitGraph(driver, mode, "");
@@ -47,7 +50,7 @@ RunConstants StartLargestRun(uint8_t display) {
 }
 
 void BM_Frame(benchmark::State& state) {
-  StartLargestRun(static_cast<uint8_t>(state.range(0)));
+  StartLargestRun(static_cast<DisplayMode>(state.range(0)));
   const raster::IndexedFrame frame = GraphicsFrame();
   std::vector<uint32_t> window(640 * 480);
   for (auto _ : state) {
@@ -59,10 +62,10 @@ void BM_Frame(benchmark::State& state) {
   }
   CloseGraph();
 }
-BENCHMARK(BM_Frame)->Arg(Points)->Arg(Tails)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Frame)->Arg(PointsArg)->Arg(TailsArg)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_HeadlessStep(benchmark::State& state) {
-  StartLargestRun(static_cast<uint8_t>(state.range(0)));
+  StartLargestRun(static_cast<DisplayMode>(state.range(0)));
   const raster::IndexedFrame frame = GraphicsFrame();
   for (auto _ : state) {
     StepAndPlot(session.Sim, frame);
@@ -72,17 +75,17 @@ void BM_HeadlessStep(benchmark::State& state) {
   }
   CloseGraph();
 }
-BENCHMARK(BM_HeadlessStep)->Arg(Points)->Arg(Tails)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HeadlessStep)->Arg(PointsArg)->Arg(TailsArg)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The reference: each block of particles stepped, projected and plotted
 // (erased first, for points) in the palette's colour straight into the
 // 32-bit picture that a window would show.
 void BM_ReferenceFrame32(benchmark::State& state) {
-  const RunConstants k = StartLargestRun(static_cast<uint8_t>(state.range(0)));
+  const RunConstants k = StartLargestRun(static_cast<DisplayMode>(state.range(0)));
   std::vector<uint32_t> picture(640 * 480);
   RenderGraphics(vga::Display, picture.data());
   Simulation& sim = session.Sim;
-  const bool points = sim.Run.DisplayOfParticles == Points;
+  const bool points = sim.Run.DisplayOfParticles == DisplayMode::Points;
   for (auto _ : state) {
     const StepConstants c = MakeStepConstants(k, sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
     const Projection view = CurrentProjection(sim.View);
@@ -118,10 +121,10 @@ void BM_ReferenceFrame32(benchmark::State& state) {
   }
   CloseGraph();
 }
-BENCHMARK(BM_ReferenceFrame32)->Arg(Points)->Arg(Tails)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReferenceFrame32)->Arg(PointsArg)->Arg(TailsArg)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_StepWithoutDrawing(benchmark::State& state) {
-  const RunConstants k = StartLargestRun(Points);
+  const RunConstants k = StartLargestRun(DisplayMode::Points);
   const StepFunction step = FastParticleStep();
   for (auto _ : state) {
     const StepConstants c = MakeStepConstants(k, session.Sim.Run.Galaxy[2], session.Sim.Run.Galaxy[1]);
@@ -139,7 +142,7 @@ BENCHMARK(BM_StepWithoutDrawing)->Unit(benchmark::kMicrosecond)->Repetitions(5)-
 // The shares of the drawing: every particle projected and plotted once, and
 // the window's copy of the screen.
 void BM_PlotAllParticles(benchmark::State& state) {
-  StartLargestRun(Points);
+  StartLargestRun(DisplayMode::Points);
   for (auto _ : state) {
     PlotAllParticles(session.Sim, GraphicsFrame());
     benchmark::ClobberMemory();
@@ -149,7 +152,7 @@ void BM_PlotAllParticles(benchmark::State& state) {
 BENCHMARK(BM_PlotAllParticles)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_WindowPicture(benchmark::State& state) {
-  StartLargestRun(Points);
+  StartLargestRun(DisplayMode::Points);
   std::vector<uint32_t> window(640 * 480);
   for (auto _ : state) {
     RenderDisplay(vga::Display, true, window.data());

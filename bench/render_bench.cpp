@@ -28,7 +28,7 @@ using namespace kd;
 
 constexpr int Steps = 2000;
 
-std::unique_ptr<Simulation> Encounter(uint8_t display) {
+std::unique_ptr<Simulation> Encounter(DisplayMode display) {
   SimulationParameters set = DefaultParameters();
   set.DisplayOfParticles = display;
   set.NumberOfSteps = Steps;
@@ -51,7 +51,7 @@ void Record(benchmark::State& state, const std::string& name, double seconds) {
 }
 
 template <typename Run>
-void Measure(benchmark::State& state, const std::string& name, uint8_t display, Run run) {
+void Measure(benchmark::State& state, const std::string& name, DisplayMode display, Run run) {
   std::vector<double> times;
   for (auto _ : state) {
     state.PauseTiming();
@@ -66,7 +66,7 @@ void Measure(benchmark::State& state, const std::string& name, uint8_t display, 
 }
 
 void BM_StepsAlone(benchmark::State& state) {
-  Measure(state, "steps alone", Points, [](Simulation& sim) {
+  Measure(state, "steps alone", DisplayMode::Points, [](Simulation& sim) {
     for (int s = 0; s < Steps; ++s) Step(sim);
     benchmark::DoNotOptimize(sim.Particles[1].X[0]);
   });
@@ -84,15 +84,15 @@ void RenderFinalFrame(Simulation& sim) {
 }
 
 void BM_RenderFinalFrame(benchmark::State& state) {
-  Measure(state, "render, final frame (points)", Points, RenderFinalFrame);
+  Measure(state, "render, final frame (points)", DisplayMode::Points, RenderFinalFrame);
 }
 
 void BM_RenderFinalFrameTails(benchmark::State& state) {
-  Measure(state, "render, final frame (tails)", Tails, RenderFinalFrame);
+  Measure(state, "render, final frame (tails)", DisplayMode::Tails, RenderFinalFrame);
 }
 
 void BM_MenusPlotEveryStep(benchmark::State& state) {
-  Measure(state, "menus' plotting every step", Points, [](Simulation& sim) {
+  Measure(state, "menus' plotting every step", DisplayMode::Points, [](Simulation& sim) {
     std::vector<uint8_t> pixels(640 * 480, 0);
     const raster::IndexedFrame frame{pixels.data(), 640, 480};
     ResetLastPlotted(sim);

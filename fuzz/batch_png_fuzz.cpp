@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (error.empty()) std::abort();
     return 0;
   }
-  if (picture->Width < 1 || picture->Height < 1 || picture->Width > 1024 || picture->Height > 1024 ||
-      picture->Pixels.size() != static_cast<size_t>(picture->Width) * picture->Height)
+  if (picture->Width_px < 1 || picture->Height_px < 1 || picture->Width_px > 1024 || picture->Height_px > 1024 ||
+      picture->Pixels.size() != static_cast<size_t>(picture->Width_px) * picture->Height_px)
     std::abort();
   return 0;
 }

@@ -83,10 +83,10 @@ void WriteStandardParameters() {
   session.Parameters.Step = 0.1f;
   session.Parameters.NumberOfSteps = 5000;
   session.Parameters.AngleOfRotation = 5;
-  session.Parameters.ShownPlane = XY;
-  session.Parameters.DisplayOfParticles = Points;
-  session.Parameters.Distribution = Random;
-  session.Parameters.DistanceOfObserver = Great;
+  session.Parameters.ShownPlane = Plane::XY;
+  session.Parameters.DisplayOfParticles = DisplayMode::Points;
+  session.Parameters.Distribution = DistributionKind::Random;
+  session.Parameters.DistanceOfObserver = ObserverDistance::Great;
   session.Parameters.NumberOfPictures = 3;
 }
 

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 
+#include "engine/program_version.h"
+
 namespace kd {
 
 // The title of the frame's row 2 (followed by a blank and the credit notice).
-inline constexpr char FrameTitle[] = "SIMULATING INTERACTING GALAXIES - Kosmodyn 1.34E (c) 2026 Kosmodyn team";
+inline constexpr char FrameTitle[] = "SIMULATING INTERACTING GALAXIES - " KD_PROGRAM_TITLE " (c) 2026 Kosmodyn team";
 
 extern const uint8_t* const ScrambledNotice;
 extern const int ScrambledNoticeLength;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/notice.h"
+#include "engine/program_version.h"
 #include "platform/console.h"
 #include "platform/mouse.h"
 #include "ui/scramble.h"
@@ -13,7 +14,7 @@ namespace kd {
 
 namespace {
 
-constexpr auto Notice1 = Scramble("Kosmodyn 1.34E - Simulating Interacting Galaxies");
+constexpr auto Notice1 = Scramble(KD_PROGRAM_TITLE " - Simulating Interacting Galaxies");
 constexpr auto Notice2 = Scramble("Two disc galaxies meet, shown as a moving 3-D picture.");
 constexpr auto Notice3 = Scramble("Kosmodyn is free: use it, copy it and give it away.");
 constexpr auto Notice4 = Scramble("Press F1 in any menu or dialog for help on the spot.");

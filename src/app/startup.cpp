@@ -7,6 +7,7 @@
 #include "app/files/command_line.h"
 #include "app/files/help_loading.h"
 #include "app/pictures/parametering.h"
+#include "engine/program_version.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
@@ -89,7 +90,7 @@ int ProgramMain(int argc, char** argv) {
 
   session.Sim.Run.Gravity = 2.0f;
   session.SeriesDefined = false;
-  session.Parameters.ShownPlane = XY;
+  session.Parameters.ShownPlane = Plane::XY;
   PrepareRun();
 
   SetHelpTopic(HelpTopic::Start);
@@ -134,7 +135,7 @@ void ShutDown() {
 void EndProgram() {
   if (!ShutDownDone) ShutDown();
   static const char* const Credits[] = {
-      "Kosmodyn 1.34E - Simulating Interacting Galaxies",
+      KD_PROGRAM_TITLE " - Simulating Interacting Galaxies",
       "Thank you for watching galaxies meet.",
       "Rebuilt for today's machines by the Kosmodyn team.",
   };

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/program_version.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
@@ -55,7 +56,7 @@ void TitleScreen() {
   OutTextXY(ScreenWidth - TextWidth(Kit().NoticeText), 460, Kit().NoticeText);
 
   SetColor(4);
-  const char* const version = "Version 1.34E";
+  const char* const version = "Version " KD_PROGRAM_VERSION;
   OutTextXY(635 - x - TextWidth(version), 75, version);
   const char* const press = "Press any key to continue";
   OutTextXY(ScreenWidth - TextWidth(press), 435, press);

@@ -10,6 +10,7 @@
 #include "batch/failure.h"
 #include "batch/output_file.h"
 #include "raster/draw.h"
+#include "raster/palette.h"
 
 namespace kd::batch {
 
@@ -19,26 +20,26 @@ constexpr int CellWidthPx = 320;   // a thumbnail is at most this wide
 constexpr int MarginPx = 8;
 constexpr int LabelPx = 12;        // the 8x8 font and some air
 constexpr int TitlePx = 20;
-constexpr uint8_t White = 15, LightGrey = 7, Black = 0;
+using raster::White, raster::LightGrey, raster::Black;
 
 // Point-like particles must stay visible: each thumbnail pixel is the
 // brightest of its block, channel by channel.
-void Reduce(const RgbPicture& frame, int factor, RgbPicture& sheet, int left, int top) {
-  const int width = frame.Width / factor, height = frame.Height / factor;
+void Reduce(const RgbImage& frame, int factor, RgbImage& sheet, int left, int top) {
+  const int width = frame.Width_px / factor, height = frame.Height_px / factor;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       uint32_t r = 0, g = 0, b = 0;
       for (int dy = 0; dy < factor; ++dy)
         for (int dx = 0; dx < factor; ++dx) {
-          const uint32_t p = frame.Pixels[static_cast<size_t>(y * factor + dy) * frame.Width + x * factor + dx];
+          const uint32_t p = frame.Pixels[static_cast<size_t>(y * factor + dy) * frame.Width_px + x * factor + dx];
           r = std::max(r, p >> 16 & 255), g = std::max(g, p >> 8 & 255), b = std::max(b, p & 255);
         }
-      sheet.Pixels[static_cast<size_t>(top + y) * sheet.Width + left + x] = r << 16 | g << 8 | b;
+      sheet.Pixels[static_cast<size_t>(top + y) * sheet.Width_px + left + x] = r << 16 | g << 8 | b;
     }
 }
 
 // Text in the bitmap font, drawn into an indexed strip and copied over.
-void Label(RgbPicture& sheet, int left, int top, int widthPx, const std::string& text, uint8_t colour) {
+void Label(RgbImage& sheet, int left, int top, int widthPx, const std::string& text, uint8_t colour) {
   const int fit = std::max(0, widthPx / 8);
   const std::string shown = static_cast<int>(text.size()) > fit ? text.substr(0, static_cast<size_t>(fit)) : text;
   std::vector<uint8_t> strip(static_cast<size_t>(widthPx) * 8, Black);
@@ -47,39 +48,39 @@ void Label(RgbPicture& sheet, int left, int top, int widthPx, const std::string&
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < widthPx; ++x) {
       const uint8_t c = strip[static_cast<size_t>(y) * widthPx + x];
-      if (c != Black && left + x < sheet.Width && top + y < sheet.Height)
-        sheet.Pixels[static_cast<size_t>(top + y) * sheet.Width + left + x] = RunPalette()[c];
+      if (c != Black && left + x < sheet.Width_px && top + y < sheet.Height_px)
+        sheet.Pixels[static_cast<size_t>(top + y) * sheet.Width_px + left + x] = raster::VgaPaletteRgb[c];
     }
 }
 
 }  // namespace
 
-RgbPicture ContactSheet(const std::string& folder, const SurveyShape& shape, const std::vector<SurveyRow>& rows) {
+RgbImage ContactSheet(const std::string& folder, const SurveyShape& shape, const std::vector<SurveyRow>& rows) {
   if (rows.empty()) Fail("a survey without runs");
-  const RgbPicture first = ReadPng((std::filesystem::path(folder) / rows[0].Frame).string());
-  const int factor = std::max(1, (first.Width + CellWidthPx - 1) / CellWidthPx);
-  const int thumbWidth = std::max(1, first.Width / factor), thumbHeight = std::max(1, first.Height / factor);
+  const RgbImage first = ReadPng((std::filesystem::path(folder) / rows[0].Frame).string());
+  const int factor = std::max(1, (first.Width_px + CellWidthPx - 1) / CellWidthPx);
+  const int thumbWidth = std::max(1, first.Width_px / factor), thumbHeight = std::max(1, first.Height_px / factor);
   const int runs = static_cast<int>(rows.size());
   const int columns = shape.Counts.size() == 2
                           ? shape.Counts[1]
                           : std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(runs)))));
   const int lines = (runs + columns - 1) / columns;
   const int cellWidth = std::max(thumbWidth, 8 * 12), cellHeight = thumbHeight + LabelPx;
-  RgbPicture sheet;
-  sheet.Width = MarginPx + columns * (cellWidth + MarginPx);
-  sheet.Height = TitlePx + lines * (cellHeight + MarginPx);
-  sheet.Pixels.assign(static_cast<size_t>(sheet.Width) * sheet.Height, 0);
+  RgbImage sheet;
+  sheet.Width_px = MarginPx + columns * (cellWidth + MarginPx);
+  sheet.Height_px = TitlePx + lines * (cellHeight + MarginPx);
+  sheet.Pixels.assign(static_cast<size_t>(sheet.Width_px) * sheet.Height_px, 0);
 
   std::string title = shape.Stem + ": " + shape.Names[0];
   if (shape.Names.size() == 2) title += " down, " + shape.Names[1] + " across";
-  Label(sheet, MarginPx, 6, sheet.Width - MarginPx, title, White);
+  Label(sheet, MarginPx, 6, sheet.Width_px - MarginPx, title, White);
   // The cells are apart, so the frames are read and reduced on every core;
   // the first failure in run order is the one reported.
   std::vector<std::string> failures(static_cast<size_t>(runs));
   const auto cell = [&](int i) {
     const SurveyRow& row = rows[static_cast<size_t>(i)];
-    const RgbPicture frame = i == 0 ? first : ReadPng((std::filesystem::path(folder) / row.Frame).string());
-    if (frame.Width != first.Width || frame.Height != first.Height)
+    const RgbImage frame = i == 0 ? first : ReadPng((std::filesystem::path(folder) / row.Frame).string());
+    if (frame.Width_px != first.Width_px || frame.Height_px != first.Height_px)
       Fail(row.Frame + ": not the size of " + rows[0].Frame);
     const int left = MarginPx + (i % columns) * (cellWidth + MarginPx);
     const int top = TitlePx + (i / columns) * (cellHeight + MarginPx);
@@ -110,10 +111,10 @@ RgbPicture ContactSheet(const std::string& folder, const SurveyShape& shape, con
 }
 
 void WriteSurveyResults(const std::string& folder, const SurveyShape& shape, const std::vector<SurveyRow>& rows) {
-  const RgbPicture sheet = ContactSheet(folder, shape, rows);
+  const RgbImage sheet = ContactSheet(folder, shape, rows);
   const std::string csv = SurveyCsv(shape, rows);
   const std::string csvPath = (std::filesystem::path(folder) / "survey.csv").string();
-  WriteRgbPng((std::filesystem::path(folder) / "sheet.png").string(), sheet.Pixels.data(), sheet.Width, sheet.Height);
+  WriteRgbPng((std::filesystem::path(folder) / "sheet.png").string(), sheet.Pixels.data(), sheet.Width_px, sheet.Height_px);
   WriteOutputFile(csvPath, csv);
 }
 

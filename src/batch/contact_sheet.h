@@ -12,7 +12,7 @@ namespace kd::batch {
 
 // The frames are read from their files in the folder, so a survey run here
 // and one collected from pieces give the same bytes.
-RgbPicture ContactSheet(const std::string& folder, const SurveyShape& shape, const std::vector<SurveyRow>& rows);
+RgbImage ContactSheet(const std::string& folder, const SurveyShape& shape, const std::vector<SurveyRow>& rows);
 
 // sheet.png, then survey.csv in the folder: a folder with a survey.csv
 // holds a finished survey.

@@ -6,6 +6,7 @@
 #include "batch/input_file.h"
 #include "batch/options.h"
 #include "batch/picture_files.h"
+#include "raster/palette.h"
 
 namespace kd::batch {
 
@@ -96,7 +97,7 @@ void ConvertPcx(const std::string& pcxPath, const std::string& pngPath, bool scr
     const uint8_t c = picture->Colours[i];
     if (screen) {
       const uint8_t number = static_cast<uint8_t>((c & 1) << 2 | (c & 2) | (c & 4) >> 2 | (c & 8));
-      rgb[i] = RunPalette()[number];
+      rgb[i] = raster::VgaPaletteRgb[number];
     } else {
       rgb[i] = picture->Palette[c & 15];
     }

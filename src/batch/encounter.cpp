@@ -21,16 +21,6 @@ namespace {
 // the discs of a menus' run seeded with S.
 constexpr uint64_t RunTimeLibrarySequence = 1442695040888963407ULL >> 1;
 
-FollowTarget TargetOf(Follow follow) {
-  switch (follow) {
-    case Follow::Galaxy1: return FollowTarget::Galaxy1;
-    case Follow::Galaxy2: return FollowTarget::Galaxy2;
-    case Follow::Centre: return FollowTarget::Centre;
-    case Follow::Nothing: break;
-  }
-  return FollowTarget::None;
-}
-
 }  // namespace
 
 struct Encounter::State {
@@ -58,7 +48,7 @@ Encounter::Encounter(const RunSettings& settings, std::function<bool(int step)> 
   sim.Potentials = settings.Potentials;
   RandomStream random(settings.Seed, RunTimeLibrarySequence);
   BuildGalaxies(sim, std::ref(random), settings.ParticlesPerGalaxy);
-  const FollowTarget follow = TargetOf(settings.Following);
+  const FollowTarget follow = settings.Following;
   const PictureGeometry geometry = MakePictureGeometry(settings.Size.Width, settings.Size.Height, follow);
   // The density picture is drawn from the particles alone: the run screen
   // then needs no plotting.
@@ -82,9 +72,8 @@ const raster::IndexedFrame& Encounter::Screen() const { return state_->Recorder-
 const raster::IndexedFrame& Encounter::MutableScreen() { return state_->Recorder->MutableFrame(); }
 bool Encounter::IndexedPicture() const { return state_->Settings.Style == PictureStyle::Vga; }
 
-RgbPicture Encounter::Picture() const {
-  const RgbImage image = IndexedPicture() ? IndexedToRgb(Screen()) : DensityPicture(*state_->Sim, state_->Recorder->Geometry());
-  return RgbPicture{image.Width_px, image.Height_px, image.Pixels};
+RgbImage Encounter::Picture() const {
+  return IndexedPicture() ? IndexedToRgb(Screen()) : DensityPicture(*state_->Sim, state_->Recorder->Geometry());
 }
 
 double Encounter::CoreSeparation() const {

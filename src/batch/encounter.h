@@ -23,7 +23,7 @@ struct RunSettings {
   int Threads = 1;
   int ParticlesPerGalaxy = 0;  // 0: as the file says
   uint64_t Seed = 1;           // random discs
-  Follow Following = Follow::Nothing;
+  FollowTarget Following = FollowTarget::None;
   PictureSize Size;
   PictureStyle Style = PictureStyle::Vga;
   std::optional<GalaxyPotentials> Potentials;  // none: point masses
@@ -49,7 +49,7 @@ class Encounter {
   // The same, for drawing on it between steps as the menus do.
   const raster::IndexedFrame& MutableScreen();
   // The picture of the settings' size and style now, in 32-bit colour.
-  RgbPicture Picture() const;
+  RgbImage Picture() const;
   bool IndexedPicture() const;  // the vga style: the picture is Screen()
 
   // Distance of the two cores now, kpc.

@@ -15,10 +15,10 @@ std::string Triple(double x, double y, double z, double scale) {
 
 std::string DescribeGalaxy(const SimulationParameters& set, int g) {
   const GalaxyParameters& galaxy = set.Galaxy[g];
-  const int particles = set.Distribution == Random ? galaxy.ParticlesRandom
+  const int particles = set.Distribution == DistributionKind::Random ? galaxy.ParticlesRandom
                                                    : RingParticleCount(galaxy.NumberOfRings, galaxy.ParticlesInnerRing,
                                                                        galaxy.OuterRadius);
-  const std::string disc = set.Distribution == Random
+  const std::string disc = set.Distribution == DistributionKind::Random
                                ? std::to_string(particles) + " particles at random radii"
                                : std::to_string(particles) + " particles on " + std::to_string(galaxy.NumberOfRings) +
                                      " rings (" + std::to_string(galaxy.ParticlesInnerRing) + " on the inner one)";

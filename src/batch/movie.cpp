@@ -17,6 +17,7 @@ extern "C" {
 #include "batch/ffmpeg_messages.h"
 #include "batch/listing.h"
 #include "batch/output_file.h"
+#include "raster/palette.h"
 
 namespace kd::batch {
 
@@ -57,12 +58,17 @@ const FilmFormat& FilmFormatOf(const std::string& path) {
   UsageFail("--movie: '" + path + "' must end in " + FilmExtensions(", ", " or "));
 }
 
+}  // namespace
+
 // The muxers seek back (MP4 writes its index at the end), so the film is
-// kept in memory until it is complete.
+// kept in memory until it is complete. Outside the anonymous namespace: the
+// film's state (Movie::State) holds one.
 struct MemoryOutput {
   std::vector<uint8_t> Bytes;
   size_t Position = 0;
 };
+
+namespace {
 
 int WriteBytes(void* opaque, uint8_t* buffer, int size) {
   auto* out = static_cast<MemoryOutput*>(opaque);
@@ -198,7 +204,7 @@ struct Movie::State {
   uint8_t PaletteIndex(uint32_t rgb) {
     const auto found = Nearest.find(rgb);
     if (found != Nearest.end()) return found->second;
-    const uint32_t* palette = RunPalette();
+    const uint32_t* palette = raster::VgaPaletteRgb.data();
     int best = 0;
     long bestDistance = -1;
     for (int i = 0; i < 16; ++i) {
@@ -310,9 +316,9 @@ void Movie::Add(const raster::IndexedFrame& frame) {
       for (int x = 0; x < s.Width; ++x)
         s.Frame->data[0][y * s.Frame->linesize[0] + x] = frame.Pixels[static_cast<size_t>(y) * s.Width + x] & 15;
     auto* palette = reinterpret_cast<uint32_t*>(s.Frame->data[1]);
-    for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | RunPalette()[i & 15];
+    for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | raster::VgaPaletteRgb[i & 15];
   } else {
-    const uint32_t* colours = RunPalette();
+    const uint32_t* colours = raster::VgaPaletteRgb.data();
     for (size_t i = 0; i < pixels; ++i) s.Rgb[i] = colours[frame.Pixels[i] & 15];
     const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(s.Rgb.data())};
     const int strides[1] = {s.Width * 4};
@@ -322,9 +328,9 @@ void Movie::Add(const raster::IndexedFrame& frame) {
   s.Send(s.Frame);
 }
 
-void Movie::Add(const RgbPicture& picture) {
+void Movie::Add(const RgbImage& picture) {
   State& s = *state_;
-  if (picture.Width != s.Width || picture.Height != s.Height) s.FailWith("frames of different sizes", 0);
+  if (picture.Width_px != s.Width || picture.Height_px != s.Height) s.FailWith("frames of different sizes", 0);
   if (s.Film->Paletted) {
     std::vector<uint8_t> indexed(picture.Pixels.size());
     for (size_t i = 0; i < indexed.size(); ++i) indexed[i] = s.PaletteIndex(picture.Pixels[i]);

@@ -29,7 +29,7 @@ class Movie {
   Movie& operator=(const Movie&) = delete;
 
   void Add(const raster::IndexedFrame& frame);  // colour numbers in the run palette
-  void Add(const RgbPicture& picture);
+  void Add(const RgbImage& picture);
   // Flushes the encoder and writes the file; throws a Failure naming it.
   void Finish();
   int Frames() const;

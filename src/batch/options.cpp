@@ -88,10 +88,10 @@ SurveyRange ParseSurveyRange(std::string_view text) {
   return range;
 }
 
-Follow ParseFollow(std::string_view text) {
-  if (text == "1") return Follow::Galaxy1;
-  if (text == "2") return Follow::Galaxy2;
-  if (text == "centre" || text == "center") return Follow::Centre;
+FollowTarget ParseFollow(std::string_view text) {
+  if (text == "1") return FollowTarget::Galaxy1;
+  if (text == "2") return FollowTarget::Galaxy2;
+  if (text == "centre" || text == "center") return FollowTarget::Centre;
   UsageFail("--follow: " + Quoted(text) + " is not 1, 2 or centre");
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/integrator.h"
 #include "engine/parameters.h"
+#include "engine/picture_geometry.h"
 
 namespace kd::batch {
 
@@ -37,8 +38,7 @@ struct SurveyRange {
 constexpr int MaxSurveyCount = 1000;
 SurveyRange ParseSurveyRange(std::string_view text);
 
-enum class Follow { Nothing, Galaxy1, Galaxy2, Centre };
-Follow ParseFollow(std::string_view text);
+FollowTarget ParseFollow(std::string_view text);
 
 enum class PictureStyle { Vga, Density };
 PictureStyle ParseStyle(std::string_view text);

@@ -11,12 +11,10 @@
 #include <vector>
 
 #include "batch/options.h"
+#include "engine/density_picture.h"
 #include "raster/frame.h"
 
 namespace kd::batch {
-
-// The run screen's 16 colours (the standard graphics palette), 0x00RRGGBB.
-const uint32_t* RunPalette();
 
 // An indexed PNG (4 bits a pixel, the run palette). Throws Failure naming the file.
 void WriteIndexedPng(const std::string& path, const raster::IndexedFrame& frame);
@@ -26,20 +24,14 @@ void WriteRgbPng(const std::string& path, const uint32_t* pixels, int width, int
 // The PCX the menus write of this 640x480 screen: the program's stamp in the
 // top right corner while the first eight rows are read, then the notice in
 // its place (the screen is not changed: the caller blanks the notice area
-// where the menus would). Colour or black and white.
+// where the menus would, BlankPcxNoticeArea). Colour or black and white.
 void WriteMenuPcx(const std::string& path, const raster::IndexedFrame& screen, bool blackWhite);
-// The corner that the menus blank after saving a picture.
-void BlankNoticeArea(const raster::IndexedFrame& screen);
 
-struct RgbPicture {
-  int Width = 0, Height = 0;
-  std::vector<uint32_t> Pixels;  // 0x00RRGGBB
-};
 // PNG bytes as RGB, each side at most `largestSide`; none, with a reason,
 // for anything else.
-std::optional<RgbPicture> DecodePng(std::span<const uint8_t> bytes, std::string& error,
+std::optional<RgbImage> DecodePng(std::span<const uint8_t> bytes, std::string& error,
                                     int largestSide = LargestPictureSide);
 // A PNG file (a regular file only) as RGB; throws Failure("cannot read PATH: ...").
-RgbPicture ReadPng(const std::string& path);
+RgbImage ReadPng(const std::string& path);
 
 }  // namespace kd::batch

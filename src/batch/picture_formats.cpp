@@ -7,8 +7,8 @@ namespace kd::batch {
 namespace {
 
 void WriteScreenPng(const std::string& path, const raster::IndexedFrame& screen, bool) { WriteIndexedPng(path, screen); }
-void WritePicturePng(const std::string& path, const RgbPicture& picture) {
-  WriteRgbPng(path, picture.Pixels.data(), picture.Width, picture.Height);
+void WritePicturePng(const std::string& path, const RgbImage& picture) {
+  WriteRgbPng(path, picture.Pixels.data(), picture.Width_px, picture.Height_px);
 }
 
 constexpr PictureFormat Formats[] = {

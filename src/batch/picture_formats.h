@@ -22,7 +22,7 @@ struct PictureFormat {
   // the parameter file's choice for the menus' pictures.
   void (*WriteScreen)(const std::string& path, const raster::IndexedFrame& screen, bool blackWhite);
   // The density style's picture; null for a format of the menus' screen only.
-  void (*WritePicture)(const std::string& path, const RgbPicture& picture);
+  void (*WritePicture)(const std::string& path, const RgbImage& picture);
 };
 
 std::span<const PictureFormat> PictureFormats();  // the first is the default

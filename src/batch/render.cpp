@@ -14,6 +14,7 @@
 #include "batch/progress.h"
 #include "batch/snapshots.h"
 #include "batch/temporaries.h"
+#include "engine/formats/pcx.h"
 #include "platform/replacing_file.h"
 
 namespace kd::batch {
@@ -103,9 +104,9 @@ std::string Render(const RenderRequest& request, const std::string& stem) {
         }
         if (film) film->Add(screen);
         // The menus' sequence blanks the stamp's corner after each picture.
-        if (pictures && request.Frames.Pictures > 0 && format.MenusScreenOnly) BlankNoticeArea(run.MutableScreen());
+        if (pictures && request.Frames.Pictures > 0 && format.MenusScreenOnly) BlankPcxNoticeArea(run.MutableScreen());
       } else {
-        const RgbPicture picture = run.Picture();
+        const RgbImage picture = run.Picture();
         if (pictures) {
           const std::string path = StepFileName(request.OutDir, stem, step, format.Extension);
           format.WritePicture(path, picture);

@@ -112,8 +112,8 @@ SurveyRow RunOne(const Plan& plan, int run, const std::string& folder) {
   if (encounter.IndexedPicture()) {
     WriteIndexedPng(path, encounter.Screen());
   } else {
-    const RgbPicture picture = encounter.Picture();
-    WriteRgbPng(path, picture.Pixels.data(), picture.Width, picture.Height);
+    const RgbImage picture = encounter.Picture();
+    WriteRgbPng(path, picture.Pixels.data(), picture.Width_px, picture.Height_px);
   }
   return row;
 }

@@ -108,7 +108,7 @@ int InnerRingCountFor(int rings, float outerRadius, int particlesPerGalaxy) {
 int PlannedParticleCount(const RunState& run, int galaxy, int particlesPerGalaxy) {
   const GalaxyState& g = run.Galaxy[galaxy];
   if (particlesPerGalaxy <= 0) return g.ParticleCount;
-  if (run.Distribution == Random) return particlesPerGalaxy;
+  if (run.Distribution == DistributionKind::Random) return particlesPerGalaxy;
   const int rings = std::max<int>(g.NumberOfRings, 2);
   return RingParticleCount(rings, InnerRingCountFor(rings, g.OuterRadius, particlesPerGalaxy), g.OuterRadius);
 }
@@ -123,7 +123,7 @@ void BuildGalaxies(Simulation& sim, const UniformRandom& random, int particlesPe
   for (int galaxy : {2, 1}) {
     const GalaxyState& g = sim.Run.Galaxy[galaxy];
     int placed;
-    if (sim.Run.Distribution == Random) {
+    if (sim.Run.Distribution == DistributionKind::Random) {
       placed = BuildRandomDisc(sim, galaxy, random, particlesPerGalaxy > 0 ? particlesPerGalaxy : g.ParticlesRandom);
     } else {
       const int innerRing = particlesPerGalaxy > 0

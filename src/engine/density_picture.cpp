@@ -42,7 +42,7 @@ RgbImage DensityPicture(const Simulation& sim, const PictureGeometry& geometry) 
   for (int galaxy = 1; galaxy <= 2; ++galaxy) {
     counts[galaxy].assign(pixels, 0);
     const ParticleSet& p = sim.Particles[galaxy];
-    const int n = std::clamp<int>(sim.Run.Galaxy[galaxy].ParticleCount, 0, sim.Capacity);
+    const int n = StoredParticleCount(sim, galaxy);
     for (int i = 0; i < n; ++i) {
       int16_t column, row;
       ProjectOnPicture(g, view, p.X[i], p.Y[i], p.Z[i], column, row);

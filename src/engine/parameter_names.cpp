@@ -104,13 +104,22 @@ auto& CountOf(Set& set, int slot) {
   }
 }
 
-template <typename Set>
-auto& WordOf(Set& set, int slot) {
+// The stored value of a word's setting (its word's position).
+int WordOf(const SimulationParameters& set, int slot) {
   switch (slot) {
-    case DisplaySlot: return set.DisplayOfParticles;
-    case DistributionSlot: return set.Distribution;
-    case DistanceSlot: return set.DistanceOfObserver;
-    default: return set.ShownPlane;
+    case DisplaySlot: return static_cast<int>(set.DisplayOfParticles);
+    case DistributionSlot: return static_cast<int>(set.Distribution);
+    case DistanceSlot: return static_cast<int>(set.DistanceOfObserver);
+    default: return static_cast<int>(set.ShownPlane);
+  }
+}
+
+void SetWord(SimulationParameters& set, int slot, uint8_t value) {
+  switch (slot) {
+    case DisplaySlot: set.DisplayOfParticles = static_cast<DisplayMode>(value); break;
+    case DistributionSlot: set.Distribution = static_cast<DistributionKind>(value); break;
+    case DistanceSlot: set.DistanceOfObserver = static_cast<ObserverDistance>(value); break;
+    default: set.ShownPlane = static_cast<Plane>(value); break;
   }
 }
 
@@ -231,7 +240,7 @@ bool SetParameter(SimulationParameters& set, float& zoom, std::string_view name,
       const auto words = WordsOf(entry->which);
       for (size_t i = 0; i < words.size(); ++i) {
         if (words[i] != value) continue;
-        WordOf(set, entry->which) = static_cast<uint8_t>(i);
+        SetWord(set, entry->which, static_cast<uint8_t>(i));
         return true;
       }
       error = std::string(name) + ": " + Quoted(value) + " is not one of";

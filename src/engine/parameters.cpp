@@ -32,10 +32,10 @@ SimulationParameters DefaultParameters() {
   p.Step = 0.4f;
   p.NumberOfSteps = 1968;
   p.AngleOfRotation = 5;
-  p.DisplayOfParticles = Points;
-  p.Distribution = Random;
-  p.DistanceOfObserver = Great;
-  p.ShownPlane = XY;
+  p.DisplayOfParticles = DisplayMode::Points;
+  p.Distribution = DistributionKind::Random;
+  p.DistanceOfObserver = ObserverDistance::Great;
+  p.ShownPlane = Plane::XY;
   p.NumberOfPictures = 3;
   p.GenerateSequence = false;
   p.DoParametering = false;
@@ -90,7 +90,7 @@ constexpr ParameterInfo EpsilonLimits = {0.001f, 1.0f, 3};
 float RatioOf(float own, float other) { return other != 0.0f ? own / other : 0.0f; }
 
 int ParticleCountOf(const RunState& run, const GalaxyState& g) {
-  if (run.Distribution == Random) return g.ParticlesRandom;
+  if (run.Distribution == DistributionKind::Random) return g.ParticlesRandom;
   return std::min(RingParticleCount(g.NumberOfRings, g.ParticlesInnerRing, g.OuterRadius), MaxParticles);
 }
 
@@ -132,15 +132,15 @@ long double ExpectedDurationSeconds(const RunState& run, int16_t performanceInde
   const int particles = run.Galaxy[1].ParticleCount + run.Galaxy[2].ParticleCount;
   long double seconds =
       (steps * 0.000100875L * particles + steps * 0.000420748L) * 1000.0L / performanceIndex;
-  if (run.DistanceOfObserver == Small) seconds *= 1.10509L;
-  if (run.DisplayOfParticles == Tails) seconds /= 1.2405L;
+  if (run.DistanceOfObserver == ObserverDistance::Small) seconds *= 1.10509L;
+  if (run.DisplayOfParticles == DisplayMode::Tails) seconds /= 1.2405L;
   return seconds;
 }
 
 MachineCost MachineCostOf(const RunState& run, int16_t performanceIndex) {
   long double scale = 1000.0L / performanceIndex;
-  if (run.DistanceOfObserver == Small) scale *= 1.10509L;
-  if (run.DisplayOfParticles == Tails) scale /= 1.2405L;
+  if (run.DistanceOfObserver == ObserverDistance::Small) scale *= 1.10509L;
+  if (run.DisplayOfParticles == DisplayMode::Tails) scale /= 1.2405L;
   return {0.000100875L * scale, 0.000420748L * scale};
 }
 

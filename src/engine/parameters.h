@@ -12,10 +12,10 @@ constexpr int MaxParticles = 5460;  // per galaxy: the size of the menus' partic
 // own (BuildGalaxies' particlesPerGalaxy).
 constexpr int LargestParticleCount = 4'000'000;
 
-enum DisplayMode : uint8_t { Points = 0, Tails = 1 };
-enum DistributionKind : uint8_t { Rings = 0, Random = 1 };
-enum ObserverDistance : uint8_t { Small = 0, Great = 1 };
-enum Plane : uint8_t { XY = 0, YZ = 1, ZX = 2 };
+enum class DisplayMode : uint8_t { Points = 0, Tails = 1 };
+enum class DistributionKind : uint8_t { Rings = 0, Random = 1 };
+enum class ObserverDistance : uint8_t { Small = 0, Great = 1 };
+enum class Plane : uint8_t { XY = 0, YZ = 1, ZX = 2 };
 
 struct GalaxyParameters {
   float Mass;
@@ -36,10 +36,10 @@ struct SimulationParameters {
   float Step;
   int16_t NumberOfSteps;
   int16_t AngleOfRotation;
-  uint8_t DisplayOfParticles;  // DisplayMode
-  uint8_t Distribution;        // DistributionKind
-  uint8_t DistanceOfObserver;  // ObserverDistance
-  uint8_t ShownPlane;          // Plane
+  DisplayMode DisplayOfParticles;
+  DistributionKind Distribution;
+  ObserverDistance DistanceOfObserver;
+  Plane ShownPlane;
   int16_t NumberOfPictures;
   bool GenerateSequence;
   bool DoParametering;
@@ -90,10 +90,10 @@ struct RunState {
   int16_t AngleOfRotation;
   float EpsilonParticle;
   float EpsilonGalaxy;
-  uint8_t DisplayOfParticles;
-  uint8_t Distribution;
-  uint8_t DistanceOfObserver;
-  uint8_t ShownPlane;
+  DisplayMode DisplayOfParticles;
+  DistributionKind Distribution;
+  ObserverDistance DistanceOfObserver;
+  Plane ShownPlane;
   bool GenerateSequence;
   bool DoParametering;
   uint8_t ParameteringCount;

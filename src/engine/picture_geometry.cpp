@@ -6,12 +6,13 @@
 
 #include "engine/run_screen.h"
 #include "raster/draw.h"
+#include "raster/palette.h"
 
 namespace kd {
 
 namespace {
 
-constexpr uint8_t Black = 0, LightGrey = 7, Green = 2;
+using raster::Black, raster::LightGrey, raster::Green;
 
 // The run screen's layout, scaled by t: the top texts stay about the middle,
 // the bar and the scale at the bottom left, the axes at the top left.

@@ -70,9 +70,7 @@ inline void ProjectOnPicture(const PictureGeometry& g, const Projection& view, f
     return;
   }
   const int c = static_cast<int>(halfWidth + std::rint(dx)), r = static_cast<int>(halfHeight - std::rint(dy));
-  const int axes = 52 * g.TextSize;
-  const bool underAxes = c < 2 * axes && r < 2 * axes && (c - axes) * (c - axes) + (r - axes) * (r - axes) <= axes * axes;
-  if (c < 0 || c >= g.Width || r < band || r >= g.Height - band || underAxes) {
+  if (c < 0 || c >= g.Width || r < band || r >= g.Height - band || UnderAxesCircle(c, r, 52 * g.TextSize)) {
     column = static_cast<int16_t>(g.Width), row = static_cast<int16_t>(g.Height);
     return;
   }

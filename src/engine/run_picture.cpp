@@ -11,16 +11,12 @@ namespace kd {
 
 void PrepareRunView(Simulation& sim, float zoom) {
   ResetAxisEnds(sim.View);
-  sim.View.Perspective = sim.Run.DistanceOfObserver == Small;
+  sim.View.Perspective = sim.Run.DistanceOfObserver == ObserverDistance::Small;
   sim.View.RotationStep = sim.Run.AngleOfRotation;
   sim.View.Zoom = zoom;
 }
 
 namespace {
-
-int CountOf(const Simulation& sim, int galaxy) {
-  return std::clamp<int>(sim.Run.Galaxy[galaxy].ParticleCount, 0, sim.Capacity);
-}
 
 // Whether a particle could ever land on a non-black pixel of the fixed
 // drawing of the menus' screen.
@@ -29,9 +25,7 @@ bool FixedDrawingReachable(const raster::IndexedFrame& frame, float zoom) {
   for (int row = 11; row <= 469; ++row)
     for (int column = 0; column < frame.Width; ++column) {
       if (raster::GetPixel(frame, column, row) == 0) continue;
-      const bool underAxes = column < 105 && row < 105 &&
-                             (column - 52) * (column - 52) + (row - 52) * (row - 52) <= 52 * 52;
-      if (!underAxes) return true;
+      if (!UnderAxesCircle(column, row)) return true;
     }
   return false;
 }
@@ -53,7 +47,7 @@ RunPicture::RunPicture(Simulation& sim, const PictureGeometry& geometry, FollowT
   }
   DrawPictureScreen(geometry_, frame_, sim.View);
   fixedReachable_ = geometry_.MenusScreen && FixedDrawingReachable(frame_, sim.View.Zoom);
-  plotEveryStep_ = sim.Run.DisplayOfParticles == Tails || fixedReachable_;
+  plotEveryStep_ = sim.Run.DisplayOfParticles == DisplayMode::Tails || fixedReachable_;
 }
 
 void RunPicture::Follow(const Simulation& sim) {
@@ -64,16 +58,16 @@ void RunPicture::Follow(const Simulation& sim) {
 // particle erased at its last place (points) and plotted at its new one.
 void RunPicture::PlotAll(Simulation& sim) {
   if (geometry_.MenusScreen) {
-    for (int g : {2, 1}) PlotParticles(sim, frame_, g, 1, CountOf(sim, g));
+    for (int g : {2, 1}) PlotParticles(sim, frame_, g, 1, StoredParticleCount(sim, g));
     return;
   }
   const Projection view = CurrentProjection(sim.View);
-  const bool points = sim.Run.DisplayOfParticles == Points;
+  const bool points = sim.Run.DisplayOfParticles == DisplayMode::Points;
   for (int g : {2, 1}) {
     const ParticleSet& p = sim.Particles[g];
     PlottedPlaces& last = sim.LastPlotted[g];
     const uint8_t colour = sim.Run.Galaxy[g].Color;
-    for (int i = 0, n = CountOf(sim, g); i < n; ++i) {
+    for (int i = 0, n = StoredParticleCount(sim, g); i < n; ++i) {
       int16_t column, row;
       ProjectOnPicture(geometry_, view, p.X[i], p.Y[i], p.Z[i], column, row);
       if (points) {
@@ -91,7 +85,7 @@ void RunPicture::StorePlaces(Simulation& sim) {
   for (int g : {2, 1}) {
     const ParticleSet& p = sim.Particles[g];
     PlottedPlaces& last = sim.LastPlotted[g];
-    for (int i = 0, n = CountOf(sim, g); i < n; ++i)
+    for (int i = 0, n = StoredParticleCount(sim, g); i < n; ++i)
       ProjectOnPicture(geometry_, view, p.X[i], p.Y[i], p.Z[i], last.Column[i], last.Row[i]);
   }
 }
@@ -101,7 +95,7 @@ void RunPicture::StorePlaces(Simulation& sim) {
 void RunPicture::EraseStored(Simulation& sim) {
   for (int g : {2, 1}) {
     PlottedPlaces& last = sim.LastPlotted[g];
-    for (int i = 0, n = CountOf(sim, g); i < n; ++i) {
+    for (int i = 0, n = StoredParticleCount(sim, g); i < n; ++i) {
       raster::PutPixel(frame_, last.Column[i], last.Row[i], 0);
       last.Column[i] = static_cast<int16_t>(geometry_.Width);
       last.Row[i] = static_cast<int16_t>(geometry_.Height);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "raster/draw.h"
+#include "raster/palette.h"
 
 namespace kd {
 
@@ -18,7 +19,7 @@ void ResetLastPlotted(Simulation& sim) {
 namespace {
 
 // The run screen draws in light grey on black, its axis labels in green.
-constexpr uint8_t Black = 0, LightGrey = 7, Green = 2;
+using raster::Black, raster::LightGrey, raster::Green;
 
 // The axes' own central projection from 42 units, centred at (47, 47).
 void PlaceAxisEnd(const AxisEnd& e, int& column, int& row) {
@@ -60,7 +61,7 @@ void PlotParticles(Simulation& sim, const raster::IndexedFrame& frame, int galax
   const ParticleSet p = sim.Particles[galaxy];
   int16_t* const lastColumn = sim.LastPlotted[galaxy].Column;
   int16_t* const lastRow = sim.LastPlotted[galaxy].Row;
-  const bool points = sim.Run.DisplayOfParticles == Points;
+  const bool points = sim.Run.DisplayOfParticles == DisplayMode::Points;
   const uint8_t colour = sim.Run.Galaxy[galaxy].Color & 15;
   uint8_t* const pixels = frame.Pixels;
   const unsigned width = static_cast<unsigned>(frame.Width), height = static_cast<unsigned>(frame.Height);

@@ -3,6 +3,7 @@
 // share nothing, so several can run at once, each on its own thread.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -55,5 +56,12 @@ struct Simulation {
   std::vector<float> store_;
   std::vector<int16_t> places_;
 };
+
+// The particles of galaxy 1 or 2 that the steps and pictures take: its
+// count, cut to what the simulation holds (a count from a file may be
+// anything).
+inline int StoredParticleCount(const Simulation& sim, int galaxy) {
+  return std::clamp<int>(sim.Run.Galaxy[galaxy].ParticleCount, 0, sim.Capacity);
+}
 
 }  // namespace kd

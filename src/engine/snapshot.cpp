@@ -32,13 +32,13 @@ void AppendRow(std::string& out, int galaxy, int index, float x, float y, float 
 std::string SnapshotCsv(const Simulation& sim) {
   std::string out = "galaxy,index,x,y,z,vx,vy,vz\n";
   int total = 0;
-  for (int g = 1; g <= 2; ++g) total += std::clamp<int>(sim.Run.Galaxy[g].ParticleCount, 0, sim.Capacity) + 1;
+  for (int g = 1; g <= 2; ++g) total += StoredParticleCount(sim, g) + 1;
   out.reserve(out.size() + static_cast<size_t>(total) * 96);
   for (int g = 1; g <= 2; ++g) {
     const GalaxyState& core = sim.Run.Galaxy[g];
     AppendRow(out, g, 0, core.PositionX, core.PositionY, core.PositionZ, CoreVelocity(sim, g));
     const ParticleSet& p = sim.Particles[g];
-    const int count = std::clamp<int>(core.ParticleCount, 0, sim.Capacity);
+    const int count = StoredParticleCount(sim, g);
     for (int i = 0; i < count; ++i) AppendRow(out, g, i + 1, p.X[i], p.Y[i], p.Z[i], ParticleVelocity(sim, g, i));
   }
   return out;

@@ -81,7 +81,7 @@ void StepThreads::RunParts(int parts, const std::function<void(int part, int par
 void StepThreads::Step(Simulation& sim, Integrator integrator) {
   const StepConstants c = BeginStep(sim, integrator);
   int counts[3] = {0, 0, 0};
-  for (int g = 1; g <= 2; ++g) counts[g] = std::clamp<int>(sim.Run.Galaxy[g].ParticleCount, 0, sim.Capacity);
+  for (int g = 1; g <= 2; ++g) counts[g] = StoredParticleCount(sim, g);
   const int parts = std::min(Threads(), 1 + (counts[1] + counts[2]) / ParticlesPerPart);
   RunParts(parts, [&](int part, int n) {
     for (int g : {2, 1}) {

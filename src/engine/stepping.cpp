@@ -12,10 +12,6 @@ namespace {
 // still in the cache when it is plotted, large enough for the kernel's blocks.
 constexpr int PlotBlock = 256;
 
-int CountOf(const Simulation& sim, int galaxy) {
-  return std::clamp<int>(sim.Run.Galaxy[galaxy].ParticleCount, 0, sim.Capacity);
-}
-
 // Steps the particles of one galaxy and, with a frame, plots each block
 // right after its update. Plotting in index order within the block keeps
 // each particle's erase, store and plot in the order of one-particle-at-a-time
@@ -24,7 +20,7 @@ int CountOf(const Simulation& sim, int galaxy) {
 // nothing but itself and the step's constants.
 void StepGalaxy(Simulation& sim, Integrator integrator, int galaxy, const StepConstants& c, const raster::IndexedFrame* frame, int block,
                 BlockDone blockDone) {
-  const int count = CountOf(sim, galaxy);
+  const int count = StoredParticleCount(sim, galaxy);
   for (int first = 0; first < count; first += block) {
     const int n = std::min(block, count - first);
     StepParticles(sim, integrator, c, galaxy, first, n);
@@ -69,7 +65,7 @@ void KickAll(Simulation& sim, double kick) {
   const StepConstants c = ConstantsNow(sim);
   for (int g : {2, 1}) {
     const ParticleSet& p = sim.Particles[g];
-    KickSomeParticles(c, kick, p.X, p.Y, p.Z, p.VX, p.VY, p.VZ, CountOf(sim, g));
+    KickSomeParticles(c, kick, p.X, p.Y, p.Z, p.VX, p.VY, p.VZ, StoredParticleCount(sim, g));
   }
   KickBothCores(sim, kick, sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
 }

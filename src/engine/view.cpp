@@ -82,11 +82,11 @@ void TurnScene(Simulation& sim, Axis axis, int16_t degrees) {
   for (AxisEnd& e : sim.View.AxisEnds) TurnVector(axis, theta, e.X, e.Y, e.Z);
 }
 
-void ApplyShownPlane(Simulation& sim, uint8_t shownPlane) {
-  if (shownPlane == YZ) {
+void ApplyShownPlane(Simulation& sim, Plane shownPlane) {
+  if (shownPlane == Plane::YZ) {
     TurnScene(sim, AxisX, -90);
     TurnScene(sim, AxisY, -90);
-  } else if (shownPlane == ZX) {
+  } else if (shownPlane == Plane::ZX) {
     TurnScene(sim, AxisY, 90);
     TurnScene(sim, AxisX, 90);
   }

@@ -20,17 +20,25 @@ struct ViewState {
 
 constexpr int16_t OffScreenColumn = 640, OffScreenRow = 480;  // OffScreenPlace
 
+// Whether a pixel lies under the axes' drawing in the top-left corner: the
+// disc of radius_px (52 on the run screen) that touches both edges.
+constexpr bool UnderAxesCircle(int column, int row, int radius_px = 52) {
+  return column <= 2 * radius_px && row <= 2 * radius_px &&
+         (column - radius_px) * (column - radius_px) + (row - radius_px) * (row - radius_px) <= radius_px * radius_px;
+}
+
 enum Axis { AxisX, AxisY, AxisZ };
 enum ShiftDirection { ShiftLeft, ShiftRight, ShiftUp, ShiftDown };
 
 struct Simulation;
+enum class Plane : uint8_t;  // parameters.h
 
 void ResetAxisEnds(ViewState& view);
 void RotatePair(float theta, float& p, float& q);
 // Turns the particles, the cores and the axes; after the last step the
 // velocities are left alone.
 void TurnScene(Simulation& sim, Axis axis, int16_t degrees);
-void ApplyShownPlane(Simulation& sim, uint8_t shownPlane);
+void ApplyShownPlane(Simulation& sim, Plane shownPlane);
 // The zoom keys: 4% in or out, within 0.002..100 (the caller shows the scale).
 void ZoomIn(ViewState& view);
 void ZoomOut(ViewState& view);
@@ -73,7 +81,7 @@ inline void Project(const Projection& view, float x, float y, float z, int16_t& 
   row = std::fabs(sy) <= view.LimitY && std::fabs(dy) <= 240.5 ? static_cast<int16_t>(240 - std::rint(dy))
                                                                : OffScreenRow;
   // Under the axes drawing in the top-left corner.
-  if (column < 105 && row < 105 && (column - 52) * (column - 52) + (row - 52) * (row - 52) <= 52 * 52) {
+  if (UnderAxesCircle(column, row)) {
     column = OffScreenColumn;
     row = OffScreenRow;
   }

@@ -4,33 +4,11 @@
 #include <ctime>
 
 #include "platform/backend_choice.h"
+#include "platform/platform_state.h"
 
 namespace kd {
 
-namespace {
-
-// Until start-up chooses a backend, input never arrives, delays return at
-// once and the screen opens without being shown, so that drawing and
-// console code can run (and be tested) without any backend.
-class QuietBackend final : public Backend {
- public:
-  bool IsHeadless() const override { return true; }
-  bool OpenDisplay(std::string&) override { return true; }
-  void Poll(bool) override {}
-  void IdleMousePoll() override {}
-  void Delay(int) override {}
-  int64_t NowMilliseconds() override { return LocalTimeMilliseconds(); }
-  void Flush() override {}
-  void Close() override {}
-};
-
-QuietBackend quietBackend;
-Backend* current = &quietBackend;
-BackendFactory windowFactory = nullptr;
-
-}  // namespace
-
-Backend& CurrentBackend() { return *current; }
+Backend& CurrentBackend() { return *Platform.Backends.Current; }
 
 int64_t LocalTimeMilliseconds() {
   // The UTC milliseconds shifted by the zone's offset at this moment.
@@ -42,10 +20,13 @@ int64_t LocalTimeMilliseconds() {
   return utc + int64_t{local.tm_gmtoff} * 1000;
 }
 
-void UseBackend(Backend* backend) { current = backend != nullptr ? backend : &quietBackend; }
+void UseBackend(Backend* backend) {
+  BackendState& backends = Platform.Backends;
+  backends.Current = backend != nullptr ? backend : &backends.Quiet;
+}
 
-void RegisterWindowBackend(BackendFactory factory) { windowFactory = factory; }
+void RegisterWindowBackend(BackendFactory factory) { Platform.Backends.WindowFactory = factory; }
 
-BackendFactory WindowBackendFactory() { return windowFactory; }
+BackendFactory WindowBackendFactory() { return Platform.Backends.WindowFactory; }
 
 }  // namespace kd

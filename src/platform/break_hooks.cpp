@@ -2,6 +2,7 @@
 // SIGQUIT) only raise a request; it is acted on at the next poll for input or
 // delay, where the program can safely run the handlers.
 #include "platform/input.h"
+#include "platform/platform_state.h"
 #include "platform/request_service.h"
 #include "platform/system.h"
 
@@ -9,40 +10,37 @@ namespace kd {
 
 namespace {
 
-HookHandler breakHook = nullptr;
-HookHandler printScreenHook = nullptr;
-bool printScreenRunning = false;  // its own delays poll: no second print-out inside it
-SpeedHandler speedHook = nullptr;
+HookState& hooks = Platform.Hooks;
 
 }  // namespace
 
 void InstallHooks(HookHandler breakHandler, HookHandler printScreenHandler) {
-  breakHook = breakHandler;
-  printScreenHook = printScreenHandler;
+  hooks.Break = breakHandler;
+  hooks.PrintScreen = printScreenHandler;
 }
 
 void RestoreHooks() {
-  breakHook = nullptr;
-  printScreenHook = nullptr;
+  hooks.Break = nullptr;
+  hooks.PrintScreen = nullptr;
 }
 
-void InstallSpeedHook(SpeedHandler handler) { speedHook = handler; }
+void InstallSpeedHook(SpeedHandler handler) { hooks.Speed = handler; }
 
-bool HooksInstalled() { return breakHook != nullptr || printScreenHook != nullptr; }
+bool HooksInstalled() { return hooks.Break != nullptr || hooks.PrintScreen != nullptr; }
 
 void ServicePendingRequests() {
   if (input::TakeBreakRequest()) {
-    if (breakHook == nullptr) ExitProgram(0);  // the system's own Ctrl+Break ends the program
-    breakHook();
+    if (hooks.Break == nullptr) ExitProgram(0);  // the system's own Ctrl+Break ends the program
+    hooks.Break();
   }
-  if (input::TakePrintScreenRequest() && printScreenHook != nullptr && !printScreenRunning) {
-    printScreenRunning = true;
-    printScreenHook();
-    printScreenRunning = false;
+  if (input::TakePrintScreenRequest() && hooks.PrintScreen != nullptr && !hooks.PrintScreenRunning) {
+    hooks.PrintScreenRunning = true;
+    hooks.PrintScreen();
+    hooks.PrintScreenRunning = false;
   }
   SpeedKey key{};
   while (input::TakeSpeedKey(key))
-    if (speedHook != nullptr) speedHook(key);
+    if (hooks.Speed != nullptr) hooks.Speed(key);
 }
 
 }  // namespace kd

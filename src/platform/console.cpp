@@ -6,6 +6,7 @@
 
 #include "platform/backend.h"
 #include "platform/input.h"
+#include "platform/platform_state.h"
 #include "platform/request_service.h"
 #include "platform/vga.h"
 
@@ -15,24 +16,16 @@ namespace {
 
 using vga::Display;
 
-// The window in absolute 0-based cells, inclusive.
-struct Window {
-  int Left = 0, Top = 0, Right = 79, Bottom = 24;
-};
-Window window;
-int cursorColumn = 0, cursorRow = 0;  // absolute, 0-based, always inside the window
-// The last cell of the window was written: the next character scrolls first.
-bool wrapPending = false;
-uint8_t attribute = 0x07;
+ConsoleState& console = Platform.Console;
 
 uint8_t* Cell(int column, int row) { return &Display.Text[(row * TextColumns + column) * 2]; }
 
 void Changed() { ++Display.Changes; }
 
 void MoveCursor(int column, int row) {
-  cursorColumn = column;
-  cursorRow = row;
-  wrapPending = false;
+  console.CursorColumn = column;
+  console.CursorRow = row;
+  console.WrapPending = false;
   if (Display.CursorColumn != column || Display.CursorRow != row) {
     Display.CursorColumn = column;
     Display.CursorRow = row;
@@ -41,55 +34,55 @@ void MoveCursor(int column, int row) {
 }
 
 void BlankRow(int row) {
-  for (int column = window.Left; column <= window.Right; ++column) {
+  for (int column = console.Window.Left; column <= console.Window.Right; ++column) {
     uint8_t* cell = Cell(column, row);
     cell[0] = ' ';
-    cell[1] = attribute;
+    cell[1] = console.Attribute;
   }
 }
 
 // Moves the window's rows from..to one row up (the first is lost) or one row
 // down (the last is lost) and blanks the row that opens.
 void ShiftRowsUp(int from, int to) {
-  const size_t bytes = static_cast<size_t>(window.Right - window.Left + 1) * 2;
-  for (int row = from; row < to; ++row) std::memmove(Cell(window.Left, row), Cell(window.Left, row + 1), bytes);
+  const size_t bytes = static_cast<size_t>(console.Window.Right - console.Window.Left + 1) * 2;
+  for (int row = from; row < to; ++row) std::memmove(Cell(console.Window.Left, row), Cell(console.Window.Left, row + 1), bytes);
   BlankRow(to);
   Changed();
 }
 
 void ShiftRowsDown(int from, int to) {
-  const size_t bytes = static_cast<size_t>(window.Right - window.Left + 1) * 2;
-  for (int row = to; row > from; --row) std::memmove(Cell(window.Left, row), Cell(window.Left, row - 1), bytes);
+  const size_t bytes = static_cast<size_t>(console.Window.Right - console.Window.Left + 1) * 2;
+  for (int row = to; row > from; --row) std::memmove(Cell(console.Window.Left, row), Cell(console.Window.Left, row - 1), bytes);
   BlankRow(from);
   Changed();
 }
 
 // Down one row to the given column; below the last row the window scrolls.
 void NextRow(int column) {
-  if (cursorRow < window.Bottom) {
-    MoveCursor(column, cursorRow + 1);
+  if (console.CursorRow < console.Window.Bottom) {
+    MoveCursor(column, console.CursorRow + 1);
   } else {
-    ShiftRowsUp(window.Top, window.Bottom);
-    MoveCursor(column, cursorRow);
+    ShiftRowsUp(console.Window.Top, console.Window.Bottom);
+    MoveCursor(column, console.CursorRow);
   }
 }
 
 void RealisePendingWrap() {
-  if (wrapPending) NextRow(window.Left);
+  if (console.WrapPending) NextRow(console.Window.Left);
 }
 
 void PutGlyph(uint8_t ch) {
   RealisePendingWrap();
-  uint8_t* cell = Cell(cursorColumn, cursorRow);
+  uint8_t* cell = Cell(console.CursorColumn, console.CursorRow);
   cell[0] = ch;
-  cell[1] = attribute;
+  cell[1] = console.Attribute;
   Changed();
-  if (cursorColumn < window.Right) {
-    MoveCursor(cursorColumn + 1, cursorRow);
-  } else if (cursorRow < window.Bottom) {
-    MoveCursor(window.Left, cursorRow + 1);
+  if (console.CursorColumn < console.Window.Right) {
+    MoveCursor(console.CursorColumn + 1, console.CursorRow);
+  } else if (console.CursorRow < console.Window.Bottom) {
+    MoveCursor(console.Window.Left, console.CursorRow + 1);
   } else {
-    wrapPending = true;  // the scroll waits for the next character
+    console.WrapPending = true;  // the scroll waits for the next character
   }
 }
 
@@ -99,15 +92,15 @@ void Put(uint8_t ch) {
       break;
     case 8:  // backspace
       RealisePendingWrap();
-      if (cursorColumn > window.Left) MoveCursor(cursorColumn - 1, cursorRow);
+      if (console.CursorColumn > console.Window.Left) MoveCursor(console.CursorColumn - 1, console.CursorRow);
       break;
     case 10:
       RealisePendingWrap();
-      NextRow(cursorColumn);
+      NextRow(console.CursorColumn);
       break;
     case 13:
       RealisePendingWrap();
-      MoveCursor(window.Left, cursorRow);
+      MoveCursor(console.Window.Left, console.CursorRow);
       break;
     default:
       PutGlyph(ch);
@@ -125,37 +118,37 @@ std::string Padded(const char* digits, int width) {
 
 void SetWindow(int left, int top, int right, int bottom) {
   if (left < 1 || top < 1 || right > TextColumns || bottom > TextRows || left > right || top > bottom) return;
-  window = {left - 1, top - 1, right - 1, bottom - 1};
-  MoveCursor(window.Left, window.Top);
+  console.Window = {left - 1, top - 1, right - 1, bottom - 1};
+  MoveCursor(console.Window.Left, console.Window.Top);
 }
 
 void GetWindow(int& left, int& top, int& right, int& bottom) {
-  left = window.Left + 1;
-  top = window.Top + 1;
-  right = window.Right + 1;
-  bottom = window.Bottom + 1;
+  left = console.Window.Left + 1;
+  top = console.Window.Top + 1;
+  right = console.Window.Right + 1;
+  bottom = console.Window.Bottom + 1;
 }
 
 void GotoXY(int column, int row) {
-  const int x = window.Left + column - 1, y = window.Top + row - 1;
-  if (column < 1 || row < 1 || x > window.Right || y > window.Bottom) return;
+  const int x = console.Window.Left + column - 1, y = console.Window.Top + row - 1;
+  if (column < 1 || row < 1 || x > console.Window.Right || y > console.Window.Bottom) return;
   MoveCursor(x, y);
 }
 
-int WhereX() { return cursorColumn - window.Left + 1; }
-int WhereY() { return cursorRow - window.Top + 1; }
+int WhereX() { return console.CursorColumn - console.Window.Left + 1; }
+int WhereY() { return console.CursorRow - console.Window.Top + 1; }
 
 void ClearWindow() {
-  for (int row = window.Top; row <= window.Bottom; ++row) BlankRow(row);
+  for (int row = console.Window.Top; row <= console.Window.Bottom; ++row) BlankRow(row);
   Changed();
-  MoveCursor(window.Left, window.Top);
+  MoveCursor(console.Window.Left, console.Window.Top);
 }
 
-uint8_t TextAttr() { return attribute; }
-void SetTextAttr(uint8_t value) { attribute = value; }
+uint8_t TextAttr() { return console.Attribute; }
+void SetTextAttr(uint8_t value) { console.Attribute = value; }
 
 void SetTextColor(uint8_t colour) {
-  attribute = static_cast<uint8_t>((attribute & 0x70) | (colour & 0x0F) | (colour >= 16 ? 0x80 : 0));
+  console.Attribute = static_cast<uint8_t>((console.Attribute & 0x70) | (colour & 0x0F) | (colour >= 16 ? 0x80 : 0));
 }
 
 void WriteText(std::string_view text) {
@@ -186,13 +179,13 @@ void WriteInt(long value, int width) { WriteText(FormatInt(value, width)); }
 void WriteReal(double value, int width, int decimals) { WriteText(FormatReal(value, width, decimals)); }
 
 void InsertLine() {
-  ShiftRowsDown(cursorRow, window.Bottom);
-  wrapPending = false;
+  ShiftRowsDown(console.CursorRow, console.Window.Bottom);
+  console.WrapPending = false;
 }
 
 void DeleteLine() {
-  ShiftRowsUp(cursorRow, window.Bottom);
-  wrapPending = false;
+  ShiftRowsUp(console.CursorRow, console.Window.Bottom);
+  console.WrapPending = false;
 }
 
 uint8_t* TextScreenBuffer() { return Display.Text; }

@@ -6,7 +6,9 @@
 
 #include "platform/backend.h"
 #include "raster/draw.h"
+#include "raster/palette.h"
 #include "platform/pixels.h"
+#include "platform/platform_state.h"
 #include "platform/vga.h"
 
 namespace kd {
@@ -17,20 +19,10 @@ using vga::Display;
 
 constexpr int GraphicsNotDetected = -2;
 
-struct DrawingState {
-  uint8_t Colour = 15, Background = 0;
-  int Pattern = SolidFill;
-  uint8_t FillColour = 15;
-  int Font = DefaultFont, Size = 1;
-};
-DrawingState state;
-bool open = false;
+GraphicsState& graphics = Platform.Graphics;
+DrawingState& drawing = Platform.Graphics.Drawing;
 
-// The display is asked once; later openings reuse its answer.
-bool displayChecked = false, displayAvailable = false;
-std::string displayReason;
-
-uint8_t BarColour() { return state.Pattern == EmptyFill ? state.Background : state.FillColour; }
+uint8_t BarColour() { return drawing.Pattern == EmptyFill ? drawing.Background : drawing.FillColour; }
 
 raster::IndexedFrame Screen() { return {Display.Pixels, ScreenWidth, ScreenHeight}; }
 
@@ -50,15 +42,15 @@ void DetectGraph(int& driver, int& mode) {
 }
 
 int InitGraph(int, int, std::string_view) {
-  if (!displayChecked) {
-    displayChecked = true;
-    displayAvailable = CurrentBackend().OpenDisplay(displayReason);
+  if (!graphics.DisplayChecked) {
+    graphics.DisplayChecked = true;
+    graphics.DisplayAvailable = CurrentBackend().OpenDisplay(graphics.DisplayReason);
   }
-  if (!displayAvailable) return GraphicsNotDetected;
+  if (!graphics.DisplayAvailable) return GraphicsNotDetected;
   std::fill(std::begin(Display.Pixels), std::end(Display.Pixels), uint8_t{0});
-  vga::SetGraphicsPalette(vga::StandardPalette);  // also recolours the cleared pixels
-  state = DrawingState{};
-  open = true;
+  vga::SetGraphicsPalette(raster::VgaPalette);  // also recolours the cleared pixels
+  drawing = DrawingState{};
+  graphics.Open = true;
   Display.GraphicsShown = true;
   ++Display.Changes;
   return 0;
@@ -68,8 +60,8 @@ std::string GraphErrorMsg(int result) {
   if (result == 0) return "No error";
   if (result != GraphicsNotDetected) return "Graphics error (" + std::to_string(result) + ")";
   std::string text = "Graphics hardware not detected";
-  if (!displayReason.empty()) {
-    std::string reason = displayReason;
+  if (!graphics.DisplayReason.empty()) {
+    std::string reason = graphics.DisplayReason;
     std::replace(reason.begin(), reason.end(), '\n', ' ');  // the message is one line
     std::replace(reason.begin(), reason.end(), '\r', ' ');
     text += " (" + reason + ")";
@@ -78,56 +70,56 @@ std::string GraphErrorMsg(int result) {
 }
 
 void CloseGraph() {
-  if (!open) return;
-  open = false;
+  if (!graphics.Open) return;
+  graphics.Open = false;
   Display.GraphicsShown = false;
   ++Display.Changes;
 }
 
-bool GraphicsOpen() { return open; }
+bool GraphicsOpen() { return graphics.Open; }
 
-void SetColor(uint8_t colour) { state.Colour = colour & 15; }
-uint8_t GetColor() { return state.Colour; }
-void SetBkColor(uint8_t colour) { state.Background = colour & 15; }
+void SetColor(uint8_t colour) { drawing.Colour = colour & 15; }
+uint8_t GetColor() { return drawing.Colour; }
+void SetBkColor(uint8_t colour) { drawing.Background = colour & 15; }
 
 void SetFillStyle(int pattern, uint8_t colour) {
-  state.Pattern = pattern;
-  state.FillColour = colour & 15;
+  drawing.Pattern = pattern;
+  drawing.FillColour = colour & 15;
 }
 
 void PutPixel(int x, int y, uint8_t colour) { PlotPixel(x, y, colour); }
 
 uint8_t GetPixel(int x, int y) { return raster::GetPixel(Screen(), x, y); }
 
-void Line(int x1, int y1, int x2, int y2) { Count(raster::DrawLine(Screen(), x1, y1, x2, y2, state.Colour)); }
+void Line(int x1, int y1, int x2, int y2) { Count(raster::DrawLine(Screen(), x1, y1, x2, y2, drawing.Colour)); }
 
 void Bar(int x1, int y1, int x2, int y2) { Count(raster::FillBar(Screen(), x1, y1, x2, y2, BarColour())); }
 
 void Circle(int x, int y, int radius) {
-  Count(raster::DrawEllipseOutline(Screen(), x, y, radius, radius, state.Colour));
+  Count(raster::DrawEllipseOutline(Screen(), x, y, radius, radius, drawing.Colour));
 }
 
 void FillEllipse(int x, int y, int xRadius, int yRadius) {
   Count(raster::FillEllipseArea(Screen(), x, y, xRadius, yRadius, BarColour()));
-  Count(raster::DrawEllipseOutline(Screen(), x, y, xRadius, yRadius, state.Colour));
+  Count(raster::DrawEllipseOutline(Screen(), x, y, xRadius, yRadius, drawing.Colour));
 }
 
 void SetTextStyle(int font, int, int size) {
   // Only horizontal text is ever drawn, so the direction is not kept.
-  state.Font = font == TriplexFont ? TriplexFont : DefaultFont;
-  state.Size = std::clamp(size, 1, 10);
+  drawing.Font = font == TriplexFont ? TriplexFont : DefaultFont;
+  drawing.Size = std::clamp(size, 1, 10);
 }
 
 void OutTextXY(int x, int y, std::string_view text) {
-  if (state.Font == TriplexFont)
-    Count(raster::DrawTriplexText(Screen(), x, y, text, state.Colour, state.Size));
+  if (drawing.Font == TriplexFont)
+    Count(raster::DrawTriplexText(Screen(), x, y, text, drawing.Colour, drawing.Size));
   else
-    Count(raster::DrawBitmapText(Screen(), x, y, text, state.Colour, state.Size));
+    Count(raster::DrawBitmapText(Screen(), x, y, text, drawing.Colour, drawing.Size));
 }
 
 int TextWidth(std::string_view text) {
-  return state.Font == TriplexFont ? raster::TriplexTextWidth(text, state.Size)
-                                   : raster::BitmapTextWidth(text, state.Size);
+  return drawing.Font == TriplexFont ? raster::TriplexTextWidth(text, drawing.Size)
+                                   : raster::BitmapTextWidth(text, drawing.Size);
 }
 
 const uint8_t* GraphicsPixels() { return Display.Pixels; }

@@ -1,6 +1,7 @@
 // The emulated machine's clock of a run, kept by the backend: the window
 // paces itself by it, headless the virtual clock follows it.
 #include "platform/backend.h"
+#include "platform/platform_state.h"
 #include "platform/request_service.h"
 #include "platform/system.h"
 
@@ -8,33 +9,32 @@ namespace kd {
 
 namespace {
 
-bool active = false;
-bool paced = true;
+MachineClockState& machineClock = Platform.MachineClock;
 
 }  // namespace
 
 void BeginMachineWork() {
-  active = true;
+  machineClock.Active = true;
   CurrentBackend().BeginMachineWork();
 }
 
 // A charge may sleep for a while: Ctrl+Break and the speed keys are acted on
 // right after it, also in the middle of a long step.
 void ChargeMachineTime(double seconds) {
-  if (!active) return;
-  CurrentBackend().ChargeMachineTime(seconds, paced);
+  if (!machineClock.Active) return;
+  CurrentBackend().ChargeMachineTime(seconds, machineClock.Paced);
   ServicePendingRequests();
 }
 
 void EndMachineWork() {
-  if (!active) return;
-  active = false;
-  CurrentBackend().EndMachineWork(paced);
+  if (!machineClock.Active) return;
+  machineClock.Active = false;
+  CurrentBackend().EndMachineWork(machineClock.Paced);
   ServicePendingRequests();
 }
 
-bool MachineWorkActive() { return active; }
+bool MachineWorkActive() { return machineClock.Active; }
 
-void SetMachinePaced(bool value) { paced = value; }
+void SetMachinePaced(bool value) { machineClock.Paced = value; }
 
 }  // namespace kd

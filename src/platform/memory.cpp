@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/platform_state.h"
 #include "platform/system.h"
 
 namespace kd {
@@ -16,8 +17,7 @@ namespace kd {
 namespace {
 
 constexpr size_t BlockAlignment = 64;
-std::vector<void*> reserved;
-long long reservedBytes = 0;
+MemoryState& memory = Platform.Memory;
 
 int32_t Clamped(long long bytes) { return static_cast<int32_t>(std::clamp<long long>(bytes, 0, INT32_MAX)); }
 
@@ -25,7 +25,7 @@ int32_t Clamped(long long bytes) { return static_cast<int32_t>(std::clamp<long l
 bool OverriddenFree(long long& bytes) {
   const char* figure = std::getenv("KOSMODYN_FREE_MEMORY");
   if (figure == nullptr) return false;
-  bytes = std::strtoll(figure, nullptr, 10) - reservedBytes;
+  bytes = std::strtoll(figure, nullptr, 10) - memory.ReservedBytes;
   return true;
 }
 
@@ -59,15 +59,15 @@ void* ReserveBlock(int32_t bytes) {
   void* block = std::aligned_alloc(BlockAlignment, std::max(rounded, BlockAlignment));
   if (block == nullptr) return nullptr;
   std::memset(block, 0, std::max(rounded, BlockAlignment));
-  reserved.push_back(block);
-  reservedBytes += bytes;
+  memory.Reserved.push_back(block);
+  memory.ReservedBytes += bytes;
   return block;
 }
 
 void ReleaseAllBlocks() {
-  for (void* block : reserved) std::free(block);
-  reserved.clear();
-  reservedBytes = 0;
+  for (void* block : memory.Reserved) std::free(block);
+  memory.Reserved.clear();
+  memory.ReservedBytes = 0;
 }
 
 }  // namespace kd

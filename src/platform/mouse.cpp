@@ -2,6 +2,7 @@
 
 #include "platform/backend.h"
 #include "platform/input.h"
+#include "platform/platform_state.h"
 #include "platform/request_service.h"
 #include "platform/vga.h"
 
@@ -9,12 +10,10 @@ namespace kd {
 
 namespace {
 
-bool running = false;
-// As a mouse driver counts: 0 = shown, below 0 = hidden; shows never go above 0.
-int showCount = -1;
+MouseState& mouse = Platform.Mouse;
 
 void UpdatePointer() {
-  const bool visible = running && showCount == 0;
+  const bool visible = mouse.Running && mouse.ShowCount == 0;
   if (vga::Display.PointerVisible == visible) return;
   vga::Display.PointerVisible = visible;
   ++vga::Display.Changes;
@@ -23,27 +22,27 @@ void UpdatePointer() {
 }  // namespace
 
 void MouseStart() {
-  running = true;
+  mouse.Running = true;
   input::ClearMouse();
-  showCount = 0;
+  mouse.ShowCount = 0;
   UpdatePointer();
 }
 
 void MouseStop() {
-  running = false;
-  showCount = -1;
+  mouse.Running = false;
+  mouse.ShowCount = -1;
   UpdatePointer();
 }
 
-bool MouseRunning() { return running; }
+bool MouseRunning() { return mouse.Running; }
 
 void ShowPointer() {
-  if (showCount < 0) ++showCount;
+  if (mouse.ShowCount < 0) ++mouse.ShowCount;
   UpdatePointer();
 }
 
 void HidePointer() {
-  --showCount;
+  --mouse.ShowCount;
   UpdatePointer();
 }
 
@@ -52,7 +51,7 @@ bool PointerShown() { return vga::Display.PointerVisible; }
 MouseEvent PollMouse() {
   CurrentBackend().Poll(true);
   ServicePendingRequests();
-  if (running) {
+  if (mouse.Running) {
     if (input::MouseEventAvailable()) return input::PopMouse();
     if (input::ButtonsHeld() != 0) {
       MouseEvent held;

@@ -16,6 +16,7 @@
 
 #include "platform/backend.h"
 #include "platform/cp437.h"
+#include "platform/platform_state.h"
 #include "platform/system.h"
 
 extern char** environ;
@@ -24,12 +25,7 @@ namespace kd {
 
 namespace {
 
-std::string job;  // what the spooler gets at the end of the print-out
-// A write to the printer file failed (a full disk, an I/O error): the printer
-// is not ready, as one out of paper would be, until the file's disk has room
-// again. The rest of a print-out that failed is not written.
-bool fileFault = false;
-bool jobFailed = false;
+PrinterState& printer = Platform.Printer;
 
 const char* PrinterFile() {
   const char* path = std::getenv("KOSMODYN_PRINTER");
@@ -106,31 +102,31 @@ uint8_t PrinterStatus() {
   if (const char* path = PrinterFile()) {
     FILE* file = std::fopen(path, "ab");
     if (file == nullptr) return 0;
-    if (fileFault && RoomAgain(file)) fileFault = false;
+    if (printer.FileFault && RoomAgain(file)) printer.FileFault = false;
     std::fclose(file);
-    return fileFault ? 0 : PrinterReady;
+    return printer.FileFault ? 0 : PrinterReady;
   }
   return UsesSpooler() ? PrinterReady : 0;
 }
 
 void PrinterChar(uint8_t ch) {
   if (const char* path = PrinterFile()) {
-    if (jobFailed) return;
+    if (printer.JobFailed) return;
     FILE* file = std::fopen(path, "ab");
     // The byte only reaches the file when the buffer is flushed at closing.
     const bool written = file != nullptr && std::fputc(ch, file) != EOF;
     const bool closed = file != nullptr && std::fclose(file) == 0;
-    if (!written || !closed) fileFault = jobFailed = true;
+    if (!written || !closed) printer.FileFault = printer.JobFailed = true;
     return;
   }
-  if (UsesSpooler()) job.push_back(static_cast<char>(ch));
+  if (UsesSpooler()) printer.Job.push_back(static_cast<char>(ch));
 }
 
 void PrinterEndJob() {
-  jobFailed = false;
-  if (job.empty()) return;
-  const std::string text = PrintOutToUtf8(job);
-  job.clear();
+  printer.JobFailed = false;
+  if (printer.Job.empty()) return;
+  const std::string text = PrintOutToUtf8(printer.Job);
+  printer.Job.clear();
   SendToSpooler(text);
 }
 

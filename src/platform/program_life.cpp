@@ -10,6 +10,7 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/platform_state.h"
 #include "platform/program_arguments.h"
 #include "platform/system.h"
 
@@ -17,7 +18,7 @@ namespace kd {
 
 namespace {
 
-std::vector<std::string> arguments;
+std::vector<std::string>& arguments = Platform.Arguments;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The run-time library's uniform generator: PCG32 (O'Neill), small, fast and
 // repeatable from a seed.
+#include "platform/platform_state.h"
 #include "platform/system.h"
 
 namespace kd {
@@ -8,7 +9,7 @@ namespace {
 
 constexpr uint64_t Multiplier = 6364136223846793005ULL;
 constexpr uint64_t Increment = 1442695040888963407ULL;
-uint64_t generatorState = 0x853C49E6748FEA9BULL;
+uint64_t& generatorState = Platform.RandomState;
 
 uint32_t Next32() {
   const uint64_t old = generatorState;

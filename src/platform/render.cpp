@@ -7,6 +7,7 @@
 #endif
 
 #include "raster/fonts/fonts.h"
+#include "raster/palette.h"
 
 namespace kd {
 
@@ -18,8 +19,8 @@ constexpr int CellWidth = 8, CellHeight = 16;
 // in the foreground colour (the cursor), none when from > to.
 void RenderCell(uint8_t ch, uint8_t attribute, bool blinkOn, int column, int row, int solidFrom, int solidTo,
                 uint32_t* out) {
-  const uint32_t background = vga::TextPalette[(attribute >> 4) & 7];
-  const uint32_t foreground = vga::TextPalette[attribute & 15];
+  const uint32_t background = raster::VgaPaletteRgb[(attribute >> 4) & 7];
+  const uint32_t foreground = raster::VgaPaletteRgb[attribute & 15];
   const bool glyphHidden = (attribute & 0x80) != 0 && !blinkOn;
   const uint8_t* glyph = fonts::Vga8x16[ch];
   uint32_t* cellTop = out + row * CellHeight * TextPixelWidth + column * CellWidth;

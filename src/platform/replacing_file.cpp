@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "platform/backend.h"
+#include "platform/platform_state.h"
 
 namespace kd {
 
@@ -20,7 +21,7 @@ namespace {
 
 constexpr int CreationAttempts = 64;
 
-std::atomic<WriteCall> writeCall{nullptr};
+std::atomic<WriteCall>& writeCall = Platform.ReplacingFiles.Write;
 
 ssize_t CallWrite(int fd, const void* bytes, size_t count) {
   const WriteCall call = writeCall.load();
@@ -34,9 +35,8 @@ std::string FolderOf(const std::string& path) {
 }
 
 std::string TemporaryName(const std::string& folder, unsigned attempt) {
-  static std::atomic<unsigned> counter{0};
   char name[64];
-  std::snprintf(name, sizeof name, ".kosmodyn-%ld-%u-%u.tmp", static_cast<long>(getpid()), counter.fetch_add(1),
+  std::snprintf(name, sizeof name, ".kosmodyn-%ld-%u-%u.tmp", static_cast<long>(getpid()), Platform.ReplacingFiles.Temporaries.fetch_add(1),
                 attempt);
   return folder + name;
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "raster/palette.h"
+
 namespace kd::vga {
 
 struct DisplayState {
@@ -21,17 +23,28 @@ struct DisplayState {
   uint64_t Changes = 0;  // grows with every change that the display would show
 };
 
-extern DisplayState Display;
+// The display as DOS leaves it: a blank text screen in light grey on black
+// and the standard graphics palette (loading it counts as a change).
+inline DisplayState InitialDisplay() {
+  DisplayState display;
+  for (int cell = 0; cell < 80 * 25; ++cell) {
+    display.Text[cell * 2] = ' ';
+    display.Text[cell * 2 + 1] = 0x07;
+  }
+  for (int i = 0; i < 16; ++i) {
+    for (int level = 0; level < 3; ++level) display.Palette[i][level] = raster::VgaPalette[i][level];
+    display.PaletteRgb[i] = raster::VgaPaletteRgb[i];
+  }
+  display.Changes = 1;
+  return display;
+}
 
-// The 16 colours of the text screen, 0x00RRGGBB.
-extern const uint32_t TextPalette[16];
-// The standard graphics palette in 0..63 units.
-extern const uint8_t StandardPalette[16][3];
+// The platform's display (a part of its state).
+extern DisplayState& Display;
 
-// Loads the palette registers and refreshes PaletteRgb.
+// Loads the palette registers (0..63 per component; the standard ones are
+// raster::VgaPalette) and refreshes PaletteRgb. The text screen shows the
+// standard colours (raster::VgaPaletteRgb).
 void SetGraphicsPalette(const uint8_t table[16][3]);
-
-// A palette register (0..63 per component) as 0x00RRGGBB.
-uint32_t PaletteEntryRgb(const uint8_t entry[3]);
 
 }  // namespace kd::vga

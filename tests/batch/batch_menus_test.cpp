@@ -38,8 +38,8 @@ std::string Record(const kd::SimulationParameters& set, float zoom) {
 
 std::vector<Example> Examples() {
   kd::SimulationParameters tails = kd::DefaultParameters();
-  tails.DisplayOfParticles = kd::Tails;
-  tails.Distribution = kd::Rings;
+  tails.DisplayOfParticles = kd::DisplayMode::Tails;
+  tails.Distribution = kd::DistributionKind::Rings;
   tails.NumberOfSteps = 150;
   // A prograde parabolic encounter as orbit writes it: the menus open it.
   batch_test::Folder made;
@@ -66,8 +66,8 @@ TEST(BatchAgainstMenus, TheFinalFrameIsTheMenusFinalPause) {
     ASSERT_EQ(files.size(), 1u) << "the final frame alone";
     const auto ours = kd::batch::ReadPng(batch.Path("frames/" + files[0]));
     const auto theirs = kd::batch::ReadPng(menus.Path("pause.png").string());
-    ASSERT_EQ(ours.Width, 640);
-    ASSERT_EQ(ours.Height, 480);
+    ASSERT_EQ(ours.Width_px, 640);
+    ASSERT_EQ(ours.Height_px, 480);
     ASSERT_EQ(ours.Pixels.size(), theirs.Pixels.size());
     size_t differing = 0;
     for (size_t i = 0; i < ours.Pixels.size(); ++i) differing += ours.Pixels[i] != theirs.Pixels[i];

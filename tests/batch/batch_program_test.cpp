@@ -210,7 +210,7 @@ TEST(BatchProgram, APcxOfTheProgramBackToPng) {
   EXPECT_EQ(differing, 0u);
   // In the file's own palette: the default output name.
   ASSERT_EQ(RunBatch({"convert", "PROGRADE-000030.pcx"}, folder.Dir()).Status, 0);
-  EXPECT_EQ(kd::batch::ReadPng(folder.Path("PROGRADE-000030.png")).Width, 640);
+  EXPECT_EQ(kd::batch::ReadPng(folder.Path("PROGRADE-000030.png")).Width_px, 640);
 
   // A black-and-white PCX, as the menus save one when told to: two colours,
   // the drawn pixels apart from the rest.
@@ -329,8 +329,8 @@ TEST(BatchProgram, LargerPicturesAndDensityKeepTheView) {
     const auto result = RunBatch(With(With({"render", "PROGRADE.SIM", "--out", out}, Short), c.Args), folder.Dir());
     ASSERT_EQ(result.Status, 0) << result.Err;
     const auto png = kd::batch::ReadPng(folder.Path(out + "/PROGRADE-000030.png"));
-    EXPECT_EQ(png.Width, c.Width);
-    EXPECT_EQ(png.Height, c.Height);
+    EXPECT_EQ(png.Width_px, c.Width);
+    EXPECT_EQ(png.Height_px, c.Height);
   }
   // A density picture that follows galaxy 1 has its disc about the middle.
   const auto followed = kd::batch::ReadPng(folder.Path("size2/PROGRADE-000030.png"));

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/pictures/sequence.h"
 #include "batch/failure.h"
 #include "batch/frame_schedule.h"
 #include "batch/options.h"
 #include "batch/picture_formats.h"
 #include "batch/potential_options.h"
+#include "engine/picture_schedule.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST(BatchOptions, AssignmentsByTheNamesOfTheRecordTool) {
   kd::batch::ApplyAssignment(set, zoom, "zoom=2");
   EXPECT_FLOAT_EQ(set.Galaxy[1].Mass, 0.5f);
   EXPECT_EQ(set.NumberOfSteps, 12);
-  EXPECT_EQ(set.DisplayOfParticles, kd::Tails);
+  EXPECT_EQ(set.DisplayOfParticles, kd::DisplayMode::Tails);
   EXPECT_FLOAT_EQ(zoom, 2.0f);
   const kd::SimulationParameters before = set;
   EXPECT_NE(UsageMessage([&] { kd::batch::ApplyAssignment(set, zoom, "weight=3"); }).find("unknown parameter"),
@@ -91,9 +91,9 @@ TEST(BatchOptions, AssignmentsByTheNamesOfTheRecordTool) {
 }
 
 TEST(BatchOptions, WordChoicesAndTheirMessages) {
-  EXPECT_EQ(kd::batch::ParseFollow("1"), kd::batch::Follow::Galaxy1);
-  EXPECT_EQ(kd::batch::ParseFollow("2"), kd::batch::Follow::Galaxy2);
-  EXPECT_EQ(kd::batch::ParseFollow("centre"), kd::batch::Follow::Centre);
+  EXPECT_EQ(kd::batch::ParseFollow("1"), kd::FollowTarget::Galaxy1);
+  EXPECT_EQ(kd::batch::ParseFollow("2"), kd::FollowTarget::Galaxy2);
+  EXPECT_EQ(kd::batch::ParseFollow("centre"), kd::FollowTarget::Centre);
   EXPECT_EQ(kd::batch::ParseIntegrator("leapfrog"), kd::Integrator::Leapfrog);
   EXPECT_EQ(kd::batch::ParseStyle("density"), kd::batch::PictureStyle::Density);
   EXPECT_STREQ(kd::batch::ParseFormat("pcx").Extension, ".pcx");
@@ -130,7 +130,7 @@ TEST(BatchFrames, PicturesAreTheMenusSequence) {
     for (int n : {1, 2, 3, 7, 10, 99, 100}) {
       std::vector<int> menus;
       const int count = std::min(n, steps);
-      for (int k = 1; k <= count; ++k) menus.push_back(kd::SequencePictureStep(k, count, steps));
+      for (int k = 1; k <= count; ++k) menus.push_back(kd::ScheduledPictureStep(k, count, steps));
       kd::batch::FrameChoice choice;
       choice.Pictures = n;
       ASSERT_EQ(Steps(kd::batch::WantedSteps(choice, steps, steps)), menus) << "n " << n << " steps " << steps;

@@ -1,7 +1,6 @@
 #include "harness.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +13,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "../png_pixels.h"
 
 namespace fs = std::filesystem;
 
@@ -98,18 +99,13 @@ std::map<std::string, fs::path> FilesOf(const fs::path& folder) {
 }
 
 // An 8-bit RGB picture of a PNG file; empty when it is none.
-std::vector<uint8_t> PngPixels(const std::string& bytes) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image) + 8);
-  pixels[0] = static_cast<uint8_t>(image.width);  // the size is part of what must be equal
-  pixels[1] = static_cast<uint8_t>(image.width >> 8);
-  pixels[2] = static_cast<uint8_t>(image.height);
-  pixels[3] = static_cast<uint8_t>(image.height >> 8);
-  if (!png_image_finish_read(&image, nullptr, pixels.data() + 8, 0, nullptr)) return {};
-  return pixels;
+// The size is part of what must be equal.
+std::vector<uint32_t> PngPixels(const std::string& bytes) {
+  kd::test::PngPicture png = kd::test::DecodePng(bytes.data(), bytes.size());
+  if (png.Pixels.empty()) return {};
+  png.Pixels.push_back(static_cast<uint32_t>(png.Width));
+  png.Pixels.push_back(static_cast<uint32_t>(png.Height));
+  return std::move(png.Pixels);
 }
 
 // A copy of the folder without the program's link; FIFOs are made anew.

@@ -1,16 +1,15 @@
 // Pictures end to end: a sequence over a run of the defaults, a parametering
 // series of Galaxy 1's mass, and Esc in every picture dialog.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "../png_pixels.h"
 #include "harness.h"
-#include "platform/vga.h"
+#include "raster/palette.h"
 
 namespace {
 
@@ -60,22 +59,9 @@ std::vector<uint8_t> DecodePcx(const std::string& bytes) {
 
 // The colour numbers of a graphics dump, through the standard palette.
 std::vector<uint8_t> ReadGraphicsDump(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) || image.width != 640 || image.height != 480)
-    return {};
-  std::map<uint32_t, uint8_t> colourOf;
-  for (int c = 0; c < 16; ++c) colourOf[kd::vga::PaletteEntryRgb(kd::vga::StandardPalette[c])] = static_cast<uint8_t>(c);
-  std::vector<uint8_t> pixels;
-  for (size_t i = 0; i < rgb.size(); i += 3) {
-    const uint32_t value = uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2];
-    const auto found = colourOf.find(value);
-    pixels.push_back(found == colourOf.end() ? 255 : found->second);
-  }
-  return pixels;
+  const kd::test::PngPicture png = kd::test::ReadPngFile(path);
+  if (png.Width != 640 || png.Height != 480) return {};
+  return kd::test::PaletteNumbers(png.Pixels);
 }
 
 bool InStampCorner(size_t i) { return i / 640 <= 8 && i % 640 >= 500; }

@@ -2,17 +2,16 @@
 // menu, the run screen it leaves, Esc, Enter and a right click that end a run,
 // Space and the held left button that pause it, and a turn in the pause.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "app/files/parameter_file.h"
+#include "../png_pixels.h"
 #include "harness.h"
 #include "platform/graphics.h"
-#include "platform/vga.h"
+#include "raster/palette.h"
 #include "engine/parameters.h"
 
 namespace {
@@ -32,22 +31,8 @@ struct Picture {
 // A screen dump with its pixels mapped back to colour numbers through the
 // standard palette.
 Picture ReadDump(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Picture picture;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return picture;
-  std::map<uint32_t, uint8_t> colourOf;
-  for (int c = 0; c < 16; ++c) colourOf[kd::vga::PaletteEntryRgb(kd::vga::StandardPalette[c])] = static_cast<uint8_t>(c);
-  picture.Width = static_cast<int>(image.width);
-  picture.Height = static_cast<int>(image.height);
-  for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
-    const auto found = colourOf.find(uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]);
-    picture.Colours.push_back(found == colourOf.end() ? 255 : found->second);
-  }
-  return picture;
+  const kd::test::PngPicture png = kd::test::ReadPngFile(path);
+  return Picture{png.Width, png.Height, kd::test::PaletteNumbers(png.Pixels)};
 }
 
 struct Box {

@@ -174,7 +174,7 @@ TEST(InitialValuesScreen, LargerRadiusLowersTheInnerRing) {
   for (const bool cancelInGalaxy2 : {false, true}) {
     RunFolder folder;
     kd::SimulationParameters set = kd::DefaultParameters();
-    set.Distribution = kd::Rings;
+    set.Distribution = kd::DistributionKind::Rings;
     set.Galaxy[1].NumberOfRings = 40;
     set.Galaxy[1].ParticlesInnerRing = 40;
     set.Galaxy[1].OuterRadius = 9.0f;
@@ -198,7 +198,7 @@ TEST(InitialValuesScreen, LargerRadiusLowersTheInnerRing) {
 TEST(ModelScreen, RingLimitsOfEachGalaxy) {
   RunFolder folder;
   kd::SimulationParameters set = kd::DefaultParameters();
-  set.Distribution = kd::Rings;
+  set.Distribution = kd::DistributionKind::Rings;
   set.Galaxy[1].NumberOfRings = 40;
   set.Galaxy[1].ParticlesInnerRing = 39;
   set.Galaxy[1].OuterRadius = 15.0f;

@@ -2,8 +2,10 @@
 # The layers hold: no upward include in the sources, the include folders of
 # each library refuse the higher layers, the engine keeps no state and knows
 # nothing of SDL, only the browser backend knows emscripten, kosmodyn-batch
-# takes only the engine and the platform's files, and the interface kit and
-# the program keep at most three mutable external variables between them.
+# takes only the engine and the platform's files and PNG writer, each layer
+# keeps at most its count of mutable objects (the platform one), and the
+# interface kit and the program keep at most three mutable external variables
+# between them.
 # Usage: layers_test.sh SOURCE_DIR BUILD_DIR CXX
 set -u
 src=$1/src build=$2 cxx=$3
@@ -47,10 +49,10 @@ for layer in $layers; do
 done
 
 # 2b. The companion program runs on the engine: of the platform it takes
-# only the safe reading and writing of files, never the console, screen,
+# only the safe reading and writing of files and the PNG writer, never the console, screen,
 # keys or a backend; never the interface kit or the menus. Its executable
 # holds no SDL and no code of the kit or the menus.
-platform_files='platform/(replacing_file|regular_file)\.h'
+platform_files='platform/(replacing_file|regular_file|png_writer)\.h'
 hits=$(grep -rnE '#\s*include\s+"(ui|app)/' "$src/batch" 2>/dev/null)
 [ -z "$hits" ] || fail "batch includes the kit or the menus:"$'\n'"$hits"
 hits=$(grep -rnE '#\s*include\s+"platform/' "$src/batch" 2>/dev/null | grep -vE "\"$platform_files\"")
@@ -76,7 +78,7 @@ if [ -f "$batch_program" ] && [ -s "$batch_link" ]; then
   # made it in. A saved file is offered to the current backend (the browser's
   # keeps it), so the registry of backends comes with the files: with none
   # chosen it is the quiet one, which keeps nothing and shows nothing.
-  others=$(ar t "$build/libkosmodyn_platform.a" | grep -vE '^(replacing_file|regular_file|backend)\.cpp\.o$')
+  others=$(ar t "$build/libkosmodyn_platform.a" | grep -vE '^(replacing_file|regular_file|png_writer|backend)\.cpp\.o$')
   objects=$(mktemp -d)
   (cd "$objects" && ar x "$build/libkosmodyn_platform.a" $others &&
     nm --defined-only -g $others 2>/dev/null | awk '$2 == "T" {print $3}' | sort -u) >"$build/layers/platform_other.sym"
@@ -100,10 +102,28 @@ external_mutable_symbols() {
   objdump -t "$@" 2>/dev/null | awk "$writable"' && $2 == "g" {print $NF}' |
     grep -vE '^(_ZGV|DW\.ref\.)' | sort -u
 }
+# Each layer keeps at most so many mutable objects: raster and the engine
+# none, the platform its one state (PlatformState, also for the window
+# backend), the kit and the program what they keep today (the kit's state,
+# the program's session, buffers reserved at start-up and a few constants
+# made at start-up).
+declare -A most_mutable=([raster]=0 [platform]=1 [engine]=0 [ui]=4 [app]=9)
+declare -A archives=([platform]="platform sdl")
+kept=
+for layer in $layers; do
+  files=()
+  for name in ${archives[$layer]:-$layer}; do
+    archive=$build/libkosmodyn_$name.a
+    [ -f "$archive" ] && files+=("$archive")
+  done
+  [ -f "$build/libkosmodyn_$layer.a" ] || fail "no $build/libkosmodyn_$layer.a"
+  state=$(mutable_symbols "${files[@]}")
+  count=$(printf '%s' "$state" | grep -c . || true)
+  [ "$count" -le "${most_mutable[$layer]}" ] ||
+    fail "the $layer layer keeps $count mutable objects (at most ${most_mutable[$layer]}):"$'\n'"$(echo "$state" | c++filt)"
+  kept+=" $layer $count,"
+done
 engine=$build/libkosmodyn_engine.a
-[ -f "$engine" ] || fail "no $engine"
-state=$(mutable_symbols "$engine")
-[ -z "$state" ] || fail "the engine defines mutable variables:"$'\n'"$(echo "$state" | c++filt)"
 sdl=$(nm -u "$engine" | grep -i 'sdl')
 [ -z "$sdl" ] || fail "the engine refers to SDL:"$'\n'"$sdl"
 
@@ -122,4 +142,4 @@ if [ "$failures" -gt 0 ]; then
   echo "$failures failed"
   exit 1
 fi
-echo "layers hold; the kit and the program keep: $(echo "$program" | c++filt | tr '\n' ' ')"
+echo "layers hold; mutable objects:${kept%,}; the kit's and the program's external ones: $(echo "$program" | c++filt | tr '\n' ' ')"

@@ -16,7 +16,7 @@
 namespace kd {
 namespace {
 
-RunState PreparedRun(uint8_t distribution) {
+RunState PreparedRun(DistributionKind distribution) {
   SimulationParameters set = DefaultParameters();
   set.Distribution = distribution;
   RunState run{};
@@ -49,7 +49,7 @@ TEST(ParticleCounts, RandomDiscsOfAMillionAreReproducibleAndInTheirAnnulus) {
   auto first = std::make_unique<Simulation>(n);
   auto second = std::make_unique<Simulation>(n);
   for (Simulation* sim : {first.get(), second.get()}) {
-    sim->Run = PreparedRun(Random);
+    sim->Run = PreparedRun(DistributionKind::Random);
     ASSERT_EQ(CapacityFor(sim->Run, n), n);
     RandomStream stream(2024);
     BuildGalaxies(*sim, std::ref(stream), n);
@@ -99,7 +99,7 @@ TEST(ParticleCounts, RingDiscsGetTheInnerRingWhoseTotalIsClosest) {
 
 TEST(ParticleCounts, RingDiscsAreBuiltWithThePlannedCount) {
   const int n = 250'000;
-  RunState run = PreparedRun(Rings);
+  RunState run = PreparedRun(DistributionKind::Rings);
   const int capacity = CapacityFor(run, n);
   auto sim = std::make_unique<Simulation>(capacity);
   sim->Run = run;
@@ -113,7 +113,7 @@ TEST(ParticleCounts, RingDiscsAreBuiltWithThePlannedCount) {
 }
 
 TEST(ParticleCounts, ZeroKeepsTheRunStatesCounts) {
-  for (uint8_t distribution : {Rings, Random}) {
+  for (DistributionKind distribution : {DistributionKind::Rings, DistributionKind::Random}) {
     RunState run = PreparedRun(distribution);
     Simulation sim;
     sim.Run = run;
@@ -126,7 +126,7 @@ TEST(ParticleCounts, ZeroKeepsTheRunStatesCounts) {
 }
 
 TEST(ParticleCounts, CapacityStaysWithinTheLargestCount) {
-  RunState run = PreparedRun(Random);
+  RunState run = PreparedRun(DistributionKind::Random);
   EXPECT_EQ(CapacityFor(run, LargestParticleCount + 5), LargestParticleCount);
   EXPECT_EQ(CapacityFor(run, 0), 242);  // the larger default disc
 }

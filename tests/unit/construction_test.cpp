@@ -48,7 +48,7 @@ class ConstructionTest : public ::testing::Test {
 };
 
 TEST_F(ConstructionTest, RingsAreEquallySpacedFromAngleZero) {
-  parameters.Distribution = Rings;
+  parameters.Distribution = DistributionKind::Rings;
   GalaxyParameters& g = parameters.Galaxy[2];
   g.NumberOfRings = 2, g.ParticlesInnerRing = 10, g.OuterRadius = 9;
   PrepareRun();
@@ -150,7 +150,7 @@ TEST_F(ConstructionTest, RandomDiscDrawsRadiusThenAngleGalaxy2First) {
 }
 
 TEST_F(ConstructionTest, CountsOfAParameterFileNeverOverrunTheStore) {
-  parameters.Distribution = Rings;
+  parameters.Distribution = DistributionKind::Rings;
   parameters.Galaxy[1].NumberOfRings = 30000;
   parameters.Galaxy[1].ParticlesInnerRing = 30000;
   parameters.Galaxy[2].NumberOfRings = 50;

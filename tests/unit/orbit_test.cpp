@@ -130,7 +130,7 @@ TEST(Orbit, DiscsSpinAboutTheAskedAxis) {
     for (int j = 0; j < 3; ++j)
       EXPECT_NEAR(axis[j], c.Axis[j], 1e-6) << c.Orientation.Inclination_deg << "/" << c.Orientation.Node_deg << " " << j;
     // The particles as construction places them turn about that axis.
-    set.Distribution = Rings;
+    set.Distribution = DistributionKind::Rings;
     Simulation sim;
     PrepareRunState(sim.Run, set, 1000);
     BuildGalaxies(sim, [] { return 0.5; });

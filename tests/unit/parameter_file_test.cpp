@@ -54,10 +54,10 @@ SimulationParameters Unusual() {
   p.Galaxy[1].ParticlesInnerRing = 8;
   p.Galaxy[2].ParticlesRandom = 900;
   p.Galaxy[1].ParticlesRandom = 1000;
-  p.DisplayOfParticles = Tails;
-  p.Distribution = Rings;
-  p.ShownPlane = ZX;
-  p.DistanceOfObserver = Small;
+  p.DisplayOfParticles = DisplayMode::Tails;
+  p.Distribution = DistributionKind::Rings;
+  p.ShownPlane = Plane::ZX;
+  p.DistanceOfObserver = ObserverDistance::Small;
   return p;
 }
 
@@ -139,11 +139,11 @@ TEST(ParameterFile, PlaneBitsZeroKeepTheShownPlaneAndOddValuesStayDrawable) {
   PutInt(r, 120, 30000);  // colours beyond 255
   PutReal(r, 100, 500.0f);
   SimulationParameters set = DefaultParameters();
-  set.ShownPlane = YZ;
+  set.ShownPlane = Plane::YZ;
   float zoom = 1.0f;
   ASSERT_TRUE(DecodeParameterFile(r, set, zoom));
-  EXPECT_EQ(set.ShownPlane, YZ);
-  EXPECT_EQ(set.DisplayOfParticles, Tails);
+  EXPECT_EQ(set.ShownPlane, Plane::YZ);
+  EXPECT_EQ(set.DisplayOfParticles, DisplayMode::Tails);
   EXPECT_EQ(set.Galaxy[2].Color, 30000 % 16);
   EXPECT_LE(set.Galaxy[1].Color, 15);
   EXPECT_EQ(zoom, 100.0f);  // brought into the zoom's limits

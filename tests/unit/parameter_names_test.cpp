@@ -74,15 +74,15 @@ const RoundTrip RoundTrips[] = {
     {"random2", "30000", FIELD(s.Galaxy[2].ParticlesRandom), 30000},
     {"color1", "15", FIELD(s.Galaxy[1].Color), 15},
     {"color2", "0", FIELD(s.Galaxy[2].Color), 0},
-    {"display", "tails", FIELD(s.DisplayOfParticles), Tails},
-    {"display", "points", FIELD(s.DisplayOfParticles), Points, "display=tails"},
-    {"distribution", "rings", FIELD(s.Distribution), Rings},
-    {"distribution", "random", FIELD(s.Distribution), Random, "distribution=rings"},
-    {"distance", "small", FIELD(s.DistanceOfObserver), Small},
-    {"distance", "great", FIELD(s.DistanceOfObserver), Great, "distance=small"},
-    {"plane", "yz", FIELD(s.ShownPlane), YZ},
-    {"plane", "zx", FIELD(s.ShownPlane), ZX},
-    {"plane", "xy", FIELD(s.ShownPlane), XY, "plane=zx"},
+    {"display", "tails", FIELD(s.DisplayOfParticles), double(DisplayMode::Tails)},
+    {"display", "points", FIELD(s.DisplayOfParticles), double(DisplayMode::Points), "display=tails"},
+    {"distribution", "rings", FIELD(s.Distribution), double(DistributionKind::Rings)},
+    {"distribution", "random", FIELD(s.Distribution), double(DistributionKind::Random), "distribution=rings"},
+    {"distance", "small", FIELD(s.DistanceOfObserver), double(ObserverDistance::Small)},
+    {"distance", "great", FIELD(s.DistanceOfObserver), double(ObserverDistance::Great), "distance=small"},
+    {"plane", "yz", FIELD(s.ShownPlane), double(Plane::YZ)},
+    {"plane", "zx", FIELD(s.ShownPlane), double(Plane::ZX)},
+    {"plane", "xy", FIELD(s.ShownPlane), double(Plane::XY), "plane=zx"},
     {"zoom", "2.5", FIELD(zoom), 2.5},
 };
 
@@ -225,10 +225,10 @@ TEST(ParameterNames, TextsReadBackToTheSameRecord) {
   set.Galaxy[1].Color = 3;
   set.Galaxy[2].Color = 12;
   set.Galaxy[1].ParticlesRandom = 5460;
-  set.DisplayOfParticles = Tails;
-  set.Distribution = Rings;
-  set.DistanceOfObserver = Small;
-  set.ShownPlane = YZ;
+  set.DisplayOfParticles = DisplayMode::Tails;
+  set.Distribution = DistributionKind::Rings;
+  set.DistanceOfObserver = ObserverDistance::Small;
+  set.ShownPlane = Plane::YZ;
   const float zoom = 1.0f / 3.0f;
 
   SimulationParameters copy = DefaultParameters();
@@ -275,7 +275,7 @@ TEST_F(SimRecordTool, WritesTheBaseWithTheAssignments) {
   SimulationParameters base = DefaultParameters();
   base.NumberOfSteps = 777;
   base.Galaxy[2].Color = 4;
-  base.DisplayOfParticles = Tails;
+  base.DisplayOfParticles = DisplayMode::Tails;
   Write("BASE.SIM", Bytes(EncodeParameterFile(base, 0.5f)));
 
   const Result result = Run("OUT.SIM --from BASE.SIM mass1=0.5 plane=zx");
@@ -283,7 +283,7 @@ TEST_F(SimRecordTool, WritesTheBaseWithTheAssignments) {
   EXPECT_EQ(result.stderr_text, "");
   SimulationParameters expected = base;
   expected.Galaxy[1].Mass = 0.5f;
-  expected.ShownPlane = ZX;
+  expected.ShownPlane = Plane::ZX;
   EXPECT_EQ(Read("OUT.SIM"), Bytes(EncodeParameterFile(expected, 0.5f)));
 }
 

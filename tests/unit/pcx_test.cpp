@@ -2,7 +2,6 @@
 // back and compared with the screen, the free-space rule and the failures;
 // the PNG beside each picture.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -21,9 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "../png_pixels.h"
 #include "app/pictures/pcx.h"
 #include "app/pictures/picture_png.h"
 #include "platform/console.h"
+#include "raster/palette.h"
 #include "platform/graphics.h"
 #include "platform/replacing_file.h"
 #include "platform/system.h"
@@ -465,16 +466,9 @@ TEST_F(PcxSave, ImageMagickReadsBothVariants) {
 
 // The PNG's pixels as 0x00RRGGBB, empty when it cannot be read or is not 640x480.
 std::vector<uint32_t> ReadPng(const fs::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  Bytes rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) || image.width != 640 || image.height != 480)
-    return {};
-  std::vector<uint32_t> pixels;
-  for (size_t i = 0; i < rgb.size(); i += 3) pixels.push_back(uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]);
-  return pixels;
+  test::PngPicture png = test::ReadPngFile(path.string());
+  if (png.Width != 640 || png.Height != 480) return {};
+  return std::move(png.Pixels);
 }
 
 TEST(PicturePngName, BesideThePcx) {
@@ -509,14 +503,14 @@ TEST_F(PcxSave, PngBesideShowsThePcxPictureInTheScreensColours) {
     int stampPixels = 0;
     for (size_t i = 0; i < screen.size(); ++i) {
       const uint8_t c = screen[i];
-      const uint32_t expected = blackWhite ? (c == 0 ? 0xFFFFFFu : 0u) : vga::PaletteEntryRgb(palette[c]);
+      const uint32_t expected = blackWhite ? (c == 0 ? 0xFFFFFFu : 0u) : raster::LevelsRgb(palette[c]);
       ASSERT_EQ(png[i], expected) << (blackWhite ? "b&w" : "colour") << " pixel " << i % ScreenWidth << ","
                                   << i / ScreenWidth;
       stampPixels += i / ScreenWidth < 8 && c == 14;
     }
     EXPECT_GT(stampPixels, 20);
   }
-  LoadPalette(vga::StandardPalette);
+  LoadPalette(raster::VgaPalette);
 }
 
 // A disk that fills up when the PNG begins (its first write is the signature).

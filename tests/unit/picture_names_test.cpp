@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/pictures/sequence.h"
+#include "engine/picture_schedule.h"
 
 namespace kd {
 namespace {
@@ -35,7 +36,7 @@ std::vector<int> DueSteps(int n, int steps) {
   std::vector<int> due;
   int k = 1;
   for (int step = 1; step <= steps; ++step)
-    if (step == SequencePictureStep(k, n, steps)) {
+    if (step == ScheduledPictureStep(k, n, steps)) {
       due.push_back(step);
       ++k;
     }
@@ -46,6 +47,7 @@ TEST(SequenceSteps, SpreadEvenlyFromFirstToLastStep) {
   EXPECT_EQ(DueSteps(3, 10), (std::vector<int>{1, 5, 10}));  // t(2) = R(5.01)
   EXPECT_EQ(DueSteps(3, 100), (std::vector<int>{1, 50, 100}));
   EXPECT_EQ(DueSteps(2, 10), (std::vector<int>{1, 10}));
+  EXPECT_EQ(DueSteps(3, 1968), (std::vector<int>{1, 984, 1968}));
 
   std::vector<int> everyStep(25);
   for (int i = 0; i < 25; ++i) everyStep[i] = i + 1;

@@ -1,11 +1,11 @@
 // The PNG encoder: both compressions and both kinds of picture decode back to
 // their pixels, and a sink that refuses bytes ends the encoding with false.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "../png_pixels.h"
 #include "platform/png_writer.h"
 
 namespace kd {
@@ -13,22 +13,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Decoded {
-  int Width = 0, Height = 0;
-  std::vector<uint32_t> Pixels;  // 0x00RRGGBB
-};
-
-Decoded Decode(const Bytes& png) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return {};
-  image.format = PNG_FORMAT_RGB;
-  Bytes rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-  Decoded d{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-  for (size_t i = 0; i < rgb.size(); i += 3) d.Pixels.push_back(uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]);
-  return d;
-}
+test::PngPicture Decode(const Bytes& png) { return test::DecodePng(png.data(), png.size()); }
 
 PngSink Collect(Bytes& out) {
   return [&out](std::span<const uint8_t> bytes) {
@@ -44,7 +29,7 @@ TEST(PngWriter, RgbPicturesDecodeToTheirPixelsWithEitherCompression) {
   for (PngCompression compression : {PngCompression::Fast, PngCompression::Small}) {
     Bytes png;
     ASSERT_TRUE(EncodeRgbPng(pixels.data(), Width, Height, compression, Collect(png)));
-    const Decoded d = Decode(png);
+    const test::PngPicture d = Decode(png);
     EXPECT_EQ(d.Width, Width);
     EXPECT_EQ(d.Height, Height);
     EXPECT_EQ(d.Pixels, pixels) << (compression == PngCompression::Fast ? "fast" : "small");
@@ -62,7 +47,7 @@ TEST(PngWriter, IndexedPicturesShowTheirPalette) {
     const PngIndexedRow rows = [&](int y) { return numbers.data() + y * width; };
     Bytes png;
     ASSERT_TRUE(EncodeIndexedPng(rows, width, Height, palette, PngCompression::Fast, Collect(png)));
-    const Decoded d = Decode(png);
+    const test::PngPicture d = Decode(png);
     ASSERT_EQ(d.Pixels.size(), numbers.size()) << "width " << width;
     for (size_t i = 0; i < numbers.size(); ++i) ASSERT_EQ(d.Pixels[i], palette[numbers[i]]) << "width " << width << " pixel " << i;
   }

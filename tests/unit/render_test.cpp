@@ -7,6 +7,7 @@
 #include "raster/fonts/fonts.h"
 #include "platform/render.h"
 #include "platform/vga.h"
+#include "raster/palette.h"
 
 namespace kd {
 namespace {
@@ -114,8 +115,13 @@ TEST(PaletteTest, SixBitLevelsBecomeEightBitColoursOfEveryPixel) {
   std::vector<uint32_t> shown(640 * 480);
   RenderGraphics(vga::Display, shown.data());
   EXPECT_EQ(shown[5], 0xFF5504u);  // the picture shown uses the new palette
-  vga::SetGraphicsPalette(vga::StandardPalette);
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(vga::Display.PaletteRgb[i], vga::TextPalette[i]) << i;
+  // The standard palette gives the text screen's 16 colours.
+  constexpr uint32_t TextColours[16] = {
+      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+  };
+  vga::SetGraphicsPalette(raster::VgaPalette);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(vga::Display.PaletteRgb[i], TextColours[i]) << i;
 }
 
 }  // namespace

@@ -22,13 +22,14 @@ class PrepareRunTest : public ::testing::Test {
 TEST_F(PrepareRunTest, ExpectedDurationOfTheDefaults) {
   struct Case {
     const char* Name;
-    uint8_t Display, Distance;
+    DisplayMode Display;
+    ObserverDistance Distance;
     double Seconds;
   };
   const Case cases[] = {
-      {"points, great distance", Points, Great, 88.57},
-      {"tails", Tails, Great, 71.40},
-      {"small distance", Points, Small, 97.88},
+      {"points, great distance", DisplayMode::Points, ObserverDistance::Great, 88.57},
+      {"tails", DisplayMode::Tails, ObserverDistance::Great, 71.40},
+      {"small distance", DisplayMode::Points, ObserverDistance::Small, 97.88},
   };
   for (const Case& c : cases) {
     session.Parameters.DisplayOfParticles = c.Display;
@@ -47,7 +48,7 @@ TEST_F(PrepareRunTest, ParticleCounts) {
   EXPECT_EQ(session.Sim.Run.Galaxy[1].ParticleCount, 200);
   EXPECT_EQ(session.Sim.Run.Galaxy[2].ParticleCount, 242);
 
-  session.Parameters.Distribution = Rings;
+  session.Parameters.Distribution = DistributionKind::Rings;
   PrepareRun();
   EXPECT_EQ(session.Sim.Run.Galaxy[1].ParticleCount, 10 + 24 + 38 + 52);  // R = 13
   EXPECT_EQ(session.Sim.Run.Galaxy[2].ParticleCount, 10 + 19 + 27 + 36);  // R = 9
@@ -61,7 +62,7 @@ TEST_F(PrepareRunTest, CopiesValuesAndSetsTheView) {
   session.Parameters.Galaxy[1].AngleZ = 33.0f;
   session.Parameters.EpsilonGalaxy = 0.25f;
   session.Parameters.AngleOfRotation = 12;
-  session.Parameters.DistanceOfObserver = Small;
+  session.Parameters.DistanceOfObserver = ObserverDistance::Small;
   session.Sim.Run.RunCompleted = true;
   session.Sim.View.AxisEnds[0] = {1, 2, 3};
   PrepareRun();
@@ -81,7 +82,7 @@ TEST_F(PrepareRunTest, CopiesValuesAndSetsTheView) {
   EXPECT_EQ(session.Sim.View.AxisEnds[0].Y, 0.0f);
   EXPECT_EQ(session.Sim.View.AxisEnds[5].Z, -30.0f);
 
-  session.Parameters.DistanceOfObserver = Great;
+  session.Parameters.DistanceOfObserver = ObserverDistance::Great;
   PrepareRun();
   EXPECT_FALSE(session.Sim.View.Perspective);
 }
@@ -105,7 +106,7 @@ TEST_F(PrepareRunTest, BringsCountsOfAParameterFileIntoRange) {
   EXPECT_EQ(session.Sim.Run.Galaxy[1].ParticleCount, MaxParticles);
   EXPECT_EQ(session.Sim.Run.Galaxy[2].ParticleCount, 0);
 
-  session.Parameters.Distribution = Rings;
+  session.Parameters.Distribution = DistributionKind::Rings;
   session.Parameters.Galaxy[1].NumberOfRings = 30000;
   session.Parameters.Galaxy[1].ParticlesInnerRing = 30000;
   session.Parameters.Galaxy[1].OuterRadius = 1000.0f;

@@ -199,12 +199,13 @@ TEST_F(RunControl, ARunChargesItsPredictedDuration) {
   const struct {
     const char* what;
     int16_t steps, random, index;
-    uint8_t display, distance;
+    DisplayMode display;
+    ObserverDistance distance;
   } cases[] = {
-      {"the defaults", 1968, 0, 1000, Points, Great},
-      {"100 steps of the defaults", 100, 0, 1000, Points, Great},
-      {"2 x 5460 in tails", 40, MaxParticles, 1000, Tails, Great},
-      {"the small distance at 237%", 200, 0, 2370, Points, Small},
+      {"the defaults", 1968, 0, 1000, DisplayMode::Points, ObserverDistance::Great},
+      {"100 steps of the defaults", 100, 0, 1000, DisplayMode::Points, ObserverDistance::Great},
+      {"2 x 5460 in tails", 40, MaxParticles, 1000, DisplayMode::Tails, ObserverDistance::Great},
+      {"the small distance at 237%", 200, 0, 2370, DisplayMode::Points, ObserverDistance::Small},
   };
   for (const auto& c : cases) {
     session.Parameters = DefaultParameters();
@@ -212,7 +213,7 @@ TEST_F(RunControl, ARunChargesItsPredictedDuration) {
     session.Parameters.DisplayOfParticles = c.display;
     session.Parameters.DistanceOfObserver = c.distance;
     if (c.random > 0) {
-      session.Parameters.Distribution = Random;
+      session.Parameters.Distribution = DistributionKind::Random;
       session.Parameters.Galaxy[1].ParticlesRandom = session.Parameters.Galaxy[2].ParticlesRandom = c.random;
     }
     session.PerformanceIndex = c.index;

@@ -23,7 +23,6 @@
 #include "engine/step_threads.h"
 #include "engine/stepping.h"
 #include "engine/view.h"
-#include "platform/vga.h"
 #include "raster/palette.h"
 
 namespace kd {
@@ -31,7 +30,10 @@ namespace {
 
 struct Case {
   std::string Name;
-  uint8_t Display = Points, Distribution = Random, Distance = Great, Plane = XY;
+  DisplayMode Display = DisplayMode::Points;
+  DistributionKind Distribution = DistributionKind::Random;
+  ObserverDistance Distance = ObserverDistance::Great;
+  kd::Plane Plane = kd::Plane::XY;
   float Zoom = 1.0f;
   int Steps = 400;
   std::set<int> Wanted;  // empty: the last step only
@@ -44,7 +46,7 @@ std::unique_ptr<Simulation> Prepared(const Case& c, uint64_t seed) {
   set.DistanceOfObserver = c.Distance;
   set.ShownPlane = c.Plane;
   set.NumberOfSteps = static_cast<int16_t>(c.Steps);
-  if (c.Distribution == Rings) set.Galaxy[1].NumberOfRings = set.Galaxy[2].NumberOfRings = 12;
+  if (c.Distribution == DistributionKind::Rings) set.Galaxy[1].NumberOfRings = set.Galaxy[2].NumberOfRings = 12;
   auto sim = std::make_unique<Simulation>();
   PrepareRunState(sim->Run, set, 1000);
   PrepareRunView(*sim, c.Zoom);
@@ -76,13 +78,13 @@ std::vector<std::vector<uint8_t>> MenusFrames(const Case& c, const std::set<int>
 
 TEST(RunPicture, WantedFramesAreTheMenusRunScreen) {
   const std::vector<Case> cases = {
-      {"points, final frame", Points, Random, Great, XY, 1.0f, 400, {}},
-      {"points, every 37 and neighbours", Points, Random, Great, XY, 1.0f, 400, {1, 2, 37, 74, 75, 76, 111, 399, 400}},
-      {"tails", Tails, Random, Great, XY, 1.0f, 300, {50, 51, 300}},
-      {"rings, plane yz", Points, Rings, Great, YZ, 1.0f, 300, {100, 300}},
-      {"plane zx, small distance", Points, Random, Small, ZX, 1.0f, 300, {150, 300}},
-      {"zoomed in", Points, Random, Great, XY, 3.5f, 300, {120, 300}},
-      {"zoomed out, tails", Tails, Random, Small, XY, 0.2f, 200, {200}},
+      {"points, final frame", DisplayMode::Points, DistributionKind::Random, ObserverDistance::Great, Plane::XY, 1.0f, 400, {}},
+      {"points, every 37 and neighbours", DisplayMode::Points, DistributionKind::Random, ObserverDistance::Great, Plane::XY, 1.0f, 400, {1, 2, 37, 74, 75, 76, 111, 399, 400}},
+      {"tails", DisplayMode::Tails, DistributionKind::Random, ObserverDistance::Great, Plane::XY, 1.0f, 300, {50, 51, 300}},
+      {"rings, plane yz", DisplayMode::Points, DistributionKind::Rings, ObserverDistance::Great, Plane::YZ, 1.0f, 300, {100, 300}},
+      {"plane zx, small distance", DisplayMode::Points, DistributionKind::Random, ObserverDistance::Small, Plane::ZX, 1.0f, 300, {150, 300}},
+      {"zoomed in", DisplayMode::Points, DistributionKind::Random, ObserverDistance::Great, Plane::XY, 3.5f, 300, {120, 300}},
+      {"zoomed out, tails", DisplayMode::Tails, DistributionKind::Random, ObserverDistance::Small, Plane::XY, 0.2f, 200, {200}},
   };
   for (const Case& c : cases) {
     const std::set<int> wanted = c.Wanted.empty() ? std::set<int>{c.Steps} : c.Wanted;
@@ -112,7 +114,7 @@ TEST(RunPicture, AnySizeGivesTheFramesOfPlottingEveryStep) {
   // The shortcut against plotting in full at every step, at a size that is
   // not the run screen and with the view following the centre of mass.
   for (FollowTarget follow : {FollowTarget::None, FollowTarget::Centre}) {
-    Case c{"large", Points, Random, Great, XY, 1.0f, 250, {}};
+    Case c{"large", DisplayMode::Points, DistributionKind::Random, ObserverDistance::Great, Plane::XY, 1.0f, 250, {}};
     auto everyStep = Prepared(c, 5);
     auto some = Prepared(c, 5);
     const PictureGeometry g = MakePictureGeometry(1000, 700, follow);
@@ -152,11 +154,32 @@ TEST(RunPicture, LargerPicturesShowTheSameRegionScaled) {
   EXPECT_GT(compared, 500);
 }
 
-TEST(Palette, IsThePlatformsStandardPalette) {
-  for (int c = 0; c < 16; ++c) {
-    EXPECT_EQ(std::memcmp(raster::VgaPalette[c], vga::StandardPalette[c], 3), 0) << c;
-    EXPECT_EQ(raster::PaletteRgb(c), vga::PaletteEntryRgb(vga::StandardPalette[c])) << c;
+// The axes' disc hides the same pixels on the run screen and, scaled, on a
+// larger picture: its rightmost and lowest pixels too.
+TEST(RunPicture, TheAxesHideTheirWholeDiscAtEverySize) {
+  const PictureGeometry big = MakePictureGeometry(1280, 960, FollowTarget::None);  // twice the run screen
+  ViewState view;
+  const Projection p = CurrentProjection(view);
+  struct Case { float X, Y; bool Hidden; };
+  // Pixel (c, r) of the run screen is x = (c - 320) / 6, y = (240 - r) / 6;
+  // on the picture twice as large, the same x and y fall on (2c, 2r).
+  const Case cases[] = {
+      {(104 - 320) / 6.0f, (240 - 52) / 6.0f, true},   // the disc's rightmost pixel (104, 52)
+      {(52 - 320) / 6.0f, (240 - 104) / 6.0f, true},   // its lowest (52, 104)
+      {(105 - 320) / 6.0f, (240 - 52) / 6.0f, false},  // just outside
+      {(80 - 320) / 6.0f, (240 - 80) / 6.0f, true},
+      {(100 - 320) / 6.0f, (240 - 100) / 6.0f, false},  // in the corner of its square, outside the disc
+  };
+  for (const Case& c : cases) {
+    int16_t column, row;
+    Project(p, c.X, c.Y, 0, column, row);
+    EXPECT_EQ(column == OffScreenColumn, c.Hidden) << c.X << "," << c.Y << " on the run screen";
+    ProjectOnPicture(big, p, c.X, c.Y, 0, column, row);
+    EXPECT_EQ(column == big.Width, c.Hidden) << c.X << "," << c.Y << " scaled";
   }
+}
+
+TEST(Palette, IndexedToRgbShowsTheScreensColours) {
   uint8_t pixels[4] = {0, 7, 13, 15};
   const RgbImage rgb = IndexedToRgb({pixels, 2, 2});
   EXPECT_EQ(rgb.Pixels, (std::vector<uint32_t>{0x000000, 0xAAAAAA, 0xFF55FF, 0xFFFFFF}));

@@ -49,7 +49,7 @@ class RunScreenTest : public ::testing::Test {
     sim.Run.Galaxy[1].ParticleCount = 1;
     sim.Run.Galaxy[2].ParticleCount = 0;
     sim.Run.Galaxy[1].Color = 13;
-    sim.Run.DisplayOfParticles = Points;
+    sim.Run.DisplayOfParticles = DisplayMode::Points;
     sim.View.Zoom = 1;
     sim.View.Perspective = false;
     ResetAxisEnds(sim.View);
@@ -96,7 +96,7 @@ TEST_F(RunScreenTest, PointsEraseTheLastPlace) {
 }
 
 TEST_F(RunScreenTest, TailsKeepTheTrack) {
-  sim.Run.DisplayOfParticles = Tails;
+  sim.Run.DisplayOfParticles = DisplayMode::Tails;
   MoveTo(10, 0);
   PlotParticle(sim, frame, 1, 1);
   MoveTo(20, 0);
@@ -107,11 +107,11 @@ TEST_F(RunScreenTest, TailsKeepTheTrack) {
 }
 
 TEST_F(RunScreenTest, NothingIsDrawnUnderTheAxesDisc) {
-  for (uint8_t mode : {Points, Tails}) {
+  for (DisplayMode mode : {DisplayMode::Points, DisplayMode::Tails}) {
     sim.Run.DisplayOfParticles = mode;
     MoveTo(-45, 30);  // projects to (50, 60), inside the disc
     PlotParticle(sim, frame, 1, 1);
-    EXPECT_FALSE(AnyPixel(0, 0, 110, 110, 13)) << int{mode};
+    EXPECT_FALSE(AnyPixel(0, 0, 110, 110, 13)) << static_cast<int>(mode);
   }
 }
 

@@ -41,7 +41,7 @@ class PictureSaving : public ::testing::Test {
     folder_.emplace();
     session.Parameters = DefaultParameters();
     session.Sim.Run.PicturesSavedOk = true;
-    session.Sim.Run.DisplayOfParticles = Points;
+    session.Sim.Run.DisplayOfParticles = DisplayMode::Points;
   }
   void TearDown() override {
     CloseGraph();
@@ -94,7 +94,7 @@ TEST_F(PictureSaving, SettingAndDisplayModeChooseVariantAndSpace) {
   session.Parameters.BlackWhitePictures = false;
   SavePicture("POINTS.PCX");
   EXPECT_TRUE(session.Sim.Run.PicturesSavedOk);
-  session.Sim.Run.DisplayOfParticles = Tails;
+  session.Sim.Run.DisplayOfParticles = DisplayMode::Tails;
   SavePicture("TAILS.PCX");
   EXPECT_FALSE(session.Sim.Run.PicturesSavedOk);
   EXPECT_EQ(fs::file_size("TAILS.PCX"), 0u);

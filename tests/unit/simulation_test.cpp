@@ -53,9 +53,9 @@ struct Scenario {
 // file as it is shipped: random discs of 1500 particles, points, zoom 0.8.
 std::vector<Scenario> Scenarios() {
   SimulationParameters rings = DefaultParameters();
-  rings.Distribution = Rings;
-  rings.DisplayOfParticles = Tails;
-  rings.DistanceOfObserver = Small;
+  rings.Distribution = DistributionKind::Rings;
+  rings.DisplayOfParticles = DisplayMode::Tails;
+  rings.DistanceOfObserver = ObserverDistance::Small;
 
   SimulationParameters prograde = DefaultParameters();
   float zoom = 1.0f;
@@ -85,7 +85,7 @@ void Start(Simulation& sim, const Scenario& s) {
   PrepareRunState(sim.Run, s.Set, 1000);
   sim.View.Zoom = s.Zoom;
   ResetAxisEnds(sim.View);
-  sim.View.Perspective = sim.Run.DistanceOfObserver == Small;
+  sim.View.Perspective = sim.Run.DistanceOfObserver == ObserverDistance::Small;
   sim.View.RotationStep = sim.Run.AngleOfRotation;
   FixedRandom random(s.Seed);
   BuildGalaxies(sim, [&random] { return random(); });

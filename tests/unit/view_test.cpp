@@ -57,7 +57,7 @@ class SceneTest : public ::testing::Test {
     ResetLastPlotted(sim);
     ResetAxisEnds(sim.View);
     sim.Run.RunCompleted = false;
-    sim.Run.DisplayOfParticles = Points;
+    sim.Run.DisplayOfParticles = DisplayMode::Points;
     sim.View.Zoom = 1;
     sim.View.Perspective = false;
   }
@@ -127,15 +127,15 @@ TEST_F(SceneTest, AfterTheLastStepVelocitiesStay) {
 
 TEST_F(SceneTest, ShownPlane) {
   struct Case {
-    uint8_t Plane;
+    kd::Plane Plane;
     float X, Y, Z;
   };
-  const Case cases[] = {{XY, 1, 2, 3}, {YZ, 2, 3, 1}, {ZX, 3, 1, 2}};
+  const Case cases[] = {{kd::Plane::XY, 1, 2, 3}, {kd::Plane::YZ, 2, 3, 1}, {kd::Plane::ZX, 3, 1, 2}};
   for (const Case& c : cases) {
     SetParticle(1, 1, 2, 3, 1, 2, 3);
     ApplyShownPlane(sim, c.Plane);
     ExpectPosition(1, c.X, c.Y, c.Z, 1e-5);
-    EXPECT_NEAR(sim.Particles[1].VX[0], c.X, 1e-5) << int{c.Plane};
+    EXPECT_NEAR(sim.Particles[1].VX[0], c.X, 1e-5) << static_cast<int>(c.Plane);
   }
 }
 

@@ -22,12 +22,6 @@ uint8_t* OutputBuffer = InternalOutputBuffer;
 uint8_t* EncodingBuffer = InternalEncodingBuffer;
 
 constexpr int FlushThresholdBytes = 10240;
-// Rows 0..7 are read with the stamp; then the notice replaces it on the screen.
-constexpr int StampRows = 8;
-
-// Down to row 8: the descender of the stamp's "y" reaches it, and the notice
-// must leave nothing behind (rows 8..11 never hold particles or text).
-void BlankNoticeArea() { Bar(500, 1, 616, 8); }
 
 void SavePcx(const std::string& fileName, bool tails, bool blackWhite, bool& picturesSavedOk) {
   const int32_t freeBytes = DiskFree();
@@ -49,21 +43,18 @@ void SavePcx(const std::string& fileName, bool tails, bool blackWhite, bool& pic
   WritePcxHeader(OutputBuffer, blackWhite);
   int outputLength = PcxHeaderSize;
 
-  SetColor(14);
-  OutTextXY(500, 1, "Kosmodyn 1.34E");
-  SetColor(0);
-
   const raster::IndexedFrame screen = GraphicsFrame();
+  DrawPcxStamp(screen);
+  MarkGraphicsChanged();
   // The rows above the notice as the PCX holds them, for the PNG beside it.
-  uint8_t stampRows[StampRows * ScreenWidth];
+  uint8_t stampRows[PcxStampRows * ScreenWidth];
   for (int y = 0; y < ScreenHeight; ++y) {
     const int encoded = EncodePcxRow(screen, y, blackWhite, EncodingBuffer, OutputBuffer + outputLength);
-    if (y == StampRows - 1) {  // the stamp has been read: the screen shows the notice instead
+    if (y == PcxStampRows - 1) {  // the stamp has been read: the screen shows the notice instead
       std::memcpy(stampRows, screen.Pixels, sizeof stampRows);
-      Bar(500, 1, 610, 7);
-      SetColor(14);
-      OutTextXY(500, 1, "Please wait...");
-      SetColor(7);
+      DrawPcxNotice(screen);
+      MarkGraphicsChanged();
+      SetColor(7);  // the drawing colour the run goes on with
     }
     outputLength += encoded;
     if (outputLength > FlushThresholdBytes || y == ScreenHeight - 1) {
@@ -75,8 +66,9 @@ void SavePcx(const std::string& fileName, bool tails, bool blackWhite, bool& pic
 
   // A failed write leaves the old picture; only a complete PCX gets its PNG.
   if (!file.Commit()) picturesSavedOk = false;
-  else if (!SavePicturePng(fileName, stampRows, StampRows, blackWhite)) picturesSavedOk = false;
-  BlankNoticeArea();
+  else if (!SavePicturePng(fileName, stampRows, PcxStampRows, blackWhite)) picturesSavedOk = false;
+  BlankPcxNoticeArea(screen);
+  MarkGraphicsChanged();
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-// The names of picture files and the steps at which sequence pictures fall due.
-#include <cmath>
+// The names of picture files.
 #include <string>
 
 #include "app/pictures/sequence.h"
@@ -23,16 +22,6 @@ std::string NumberedPictureName(const std::string& prefix, int number, int digit
   std::string stem = prefix + padding + std::to_string(number);
   if (stem.size() > LongestNumberedStem) stem.resize(LongestNumberedStem);
   return stem + ".PCX";
-}
-
-int SequencePictureStep(int k, int n, int numberOfSteps) {
-  // A sequence of one picture (or of none, as the 0 ... 0 range allows) has
-  // only picture 1, after the first step; the even spacing below would divide
-  // by zero for n = 1.
-  if (n <= 1) return k == 1 ? 1 : 0;
-  if (k < 1 || k > n) return 0;
-  const long double fraction = static_cast<long double>(k - 1) / (n - 1);
-  return static_cast<int>(std::nearbyint(fraction * (numberOfSteps - 1) + 0.51L));
 }
 
 }  // namespace kd

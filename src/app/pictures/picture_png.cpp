@@ -8,7 +8,7 @@ namespace kd {
 
 namespace {
 
-constexpr uint32_t White = 0xFFFFFF, Black = 0x000000;
+constexpr uint32_t WhiteRgb = 0xFFFFFF, BlackRgb = 0x000000;
 
 bool EndsInPcx(const std::string& name) {
   if (name.size() < 4) return false;
@@ -31,7 +31,7 @@ bool SavePicturePng(const std::string& pcxName, const uint8_t* topRows, int topR
   for (int colour = 0; colour < 16; ++colour) {
     // The black-and-white PCX holds black as its white background and
     // every other colour as a black dot.
-    if (blackWhite) palette[colour] = colour == 0 ? White : Black;
+    if (blackWhite) palette[colour] = colour == 0 ? WhiteRgb : BlackRgb;
     else palette[colour] = GraphicsColourRgb(static_cast<uint8_t>(colour));
   }
   struct Rows {

@@ -6,12 +6,13 @@
 #include "app/window_status.h"
 #include "platform/system.h"
 #include "engine/parameters.h"
+#include "engine/picture_schedule.h"
 
 namespace kd {
 
 
 void SavePicture(const std::string& fileName) {
-  const bool tails = session.Sim.Run.DisplayOfParticles == Tails;
+  const bool tails = session.Sim.Run.DisplayOfParticles == DisplayMode::Tails;
   if (session.Parameters.BlackWhitePictures) SavePcxBlackWhite(fileName, tails, session.Sim.Run.PicturesSavedOk);
   else SavePcxColour(fileName, tails, session.Sim.Run.PicturesSavedOk);
 }
@@ -41,7 +42,7 @@ void SaveNumberedPicture(const std::string& prefix, int number, int digits) {
 }
 
 void CheckSequencePicture() {
-  if (session.Sim.Run.StepCounter != SequencePictureStep(session.Sim.Run.PictureCounter, session.WorkingPictureCount, session.Sim.Run.NumberOfSteps)) return;
+  if (session.Sim.Run.StepCounter != ScheduledPictureStep(session.Sim.Run.PictureCounter, session.WorkingPictureCount, session.Sim.Run.NumberOfSteps)) return;
   const int k = session.Sim.Run.PictureCounter++;
   SaveNumberedPicture(session.Parameters.SequenceFilename, k, 3);
 }

@@ -12,9 +12,6 @@ namespace kd {
 
 std::string SinglePictureName(int day, int hour, int minute, int second);
 std::string NumberedPictureName(const std::string& prefix, int number, int digits);
-// t(k): the step after which picture k of n is due in a run of numberOfSteps
-// steps; 0 (never) for a k beyond the sequence.
-int SequencePictureStep(int k, int n, int numberOfSteps);
 
 void SavePicture(const std::string& fileName);  // colour or black-and-white by the setting
 void SaveSinglePicture();

@@ -7,6 +7,7 @@
 #include "app/session.h"
 #include "app/window_status.h"
 #include "engine/construction.h"
+#include "engine/run_picture.h"
 #include "engine/run_screen.h"
 #include "engine/stepping.h"
 #include "engine/view.h"
@@ -242,9 +243,7 @@ void PrepareRun() {
   SimulationParameters& p = session.Parameters;
   PrepareRunState(Run(), p, session.PerformanceIndex);
   if (p.NumberOfSteps < p.NumberOfPictures) p.NumberOfPictures = p.NumberOfSteps;
-  ResetAxisEnds(session.Sim.View);
-  session.Sim.View.Perspective = Run().DistanceOfObserver == Small;
-  session.Sim.View.RotationStep = Run().AngleOfRotation;
+  PrepareRunView(session.Sim, session.Sim.View.Zoom);  // the zoom as the file or the last run left it
 }
 
 void PrepareAndBuildRun(const char* notice, const std::function<void(RunState&)>& adjust) {

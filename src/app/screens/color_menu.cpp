@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/program_version.h"
 #include "platform/console.h"
 #include "platform/replacing_file.h"
 #include "app/screens/config.h"
@@ -140,7 +141,7 @@ void DrawColorSample() {
   SetWindow(45, 5, 67, 20);
   auto line = [](int row) { GotoXY(1, row); };
   line(1), WriteIn(n, "\xC9" + rule + "\xBB");
-  line(2), WriteIn(n, "\xBA"), WriteIn(h, "   Kosmodyn 1.34E  "), WriteIn(n, "\xBA");
+  line(2), WriteIn(n, "\xBA"), WriteIn(h, "   " KD_PROGRAM_TITLE "  "), WriteIn(n, "\xBA");
   line(3), WriteIn(n, "\xCC" + rule + "\xB9");
   const char* const items[] = {"  Start       ", "  Init values ", "  Open        ", "  Quit        "};
   for (int k = 0; k < 4; ++k) {

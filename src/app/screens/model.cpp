@@ -84,8 +84,9 @@ void EnterCountPair(const char* prompt, int16_t lower, int16_t upper1, int16_t u
   session.Parameters.Galaxy[2].*stored = session.Sim.Run.Galaxy[2].*working;
 }
 
-void ChooseSetting(const char* prompt, const char* left, const char* right, uint8_t& setting, uint8_t leftValue,
-                   uint8_t rightValue) {
+template <typename Setting>
+void ChooseSetting(const char* prompt, const char* left, const char* right, Setting& setting, Setting leftValue,
+                   Setting rightValue) {
   SetTextCursor(false);
   WriteAt(6, 22, prompt);
   uint8_t value = setting == leftValue ? 1 : 0;
@@ -144,7 +145,7 @@ void DrawModelScreen() {
 
   const GalaxyState& g1 = session.Sim.Run.Galaxy[1];
   const GalaxyState& g2 = session.Sim.Run.Galaxy[2];
-  const bool random = session.Sim.Run.Distribution == Random;
+  const bool random = session.Sim.Run.Distribution == DistributionKind::Random;
   WriteAt(35, 7, FixedWidthReal(session.Sim.Run.Step, StepWidth, 3) + " " + ArrowMark +
                      FixedWidthReal(1.14 * session.Sim.Run.Step * 1000, YearsWidth, 0) + " thousand years");
   WriteAt(35, 8, FormatInt(session.Sim.Run.NumberOfSteps));
@@ -154,10 +155,10 @@ void DrawModelScreen() {
   WritePair(12, Counted(g1.ParticlesInnerRing, !random), Counted(g2.ParticlesInnerRing, !random));
   WritePair(13, Counted(g1.ParticlesRandom, random), Counted(g2.ParticlesRandom, random));
   WriteBracket(random);
-  WriteAt(35, 15, std::string(PlaneNames[session.Sim.Run.ShownPlane % 3]) + "-plane");
+  WriteAt(35, 15, std::string(PlaneNames[static_cast<int>(session.Sim.Run.ShownPlane) % 3]) + "-plane");
   WriteAt(35, 16, FormatInt(session.Sim.Run.AngleOfRotation) + " Degree");
-  WriteAt(35, 17, session.Sim.Run.DisplayOfParticles == Tails ? "tails" : "points");
-  WriteAt(35, 18, session.Sim.Run.DistanceOfObserver == Great ? "great" : "small");
+  WriteAt(35, 17, session.Sim.Run.DisplayOfParticles == DisplayMode::Tails ? "tails" : "points");
+  WriteAt(35, 18, session.Sim.Run.DistanceOfObserver == ObserverDistance::Great ? "great" : "small");
   WritePair(19, FormatInt(g1.ParticleCount), FormatInt(g2.ParticleCount));
   WriteAt(35, 20, DurationLine(session.Sim.Run.ExpectedDuration, session.Sim.Run.NumberOfSteps, session.Sim.Run.Step));
   SetWindow(1, 1, TextColumns, TextRows);
@@ -203,7 +204,7 @@ void ModelSettingsDialog(Command setting) {
       break;
     case Command::SetDistribution:
       ChooseSetting("Choose distribution of particles:", "      random       ", " concentric rings  ",
-                    session.Parameters.Distribution, Random, Rings);
+                    session.Parameters.Distribution, DistributionKind::Random, DistributionKind::Rings);
       break;
     case Command::SetShownPlane:
       ChooseShownPlane();
@@ -216,11 +217,11 @@ void ModelSettingsDialog(Command setting) {
       break;
     case Command::SetDisplayOfParticles:
       ChooseSetting("Type in, if simulation should be carried out with points or tails:", "  tails   ", "  points  ",
-                    session.Parameters.DisplayOfParticles, Tails, Points);
+                    session.Parameters.DisplayOfParticles, DisplayMode::Tails, DisplayMode::Points);
       break;
     case Command::SetDistanceOfObserver:
-      ChooseSetting("Choose distance of observer:", "   great  ", "   small  ", session.Parameters.DistanceOfObserver, Great,
-                    Small);
+      ChooseSetting("Choose distance of observer:", "   great  ", "   small  ", session.Parameters.DistanceOfObserver, ObserverDistance::Great,
+                    ObserverDistance::Small);
       break;
     default:
       break;
@@ -231,7 +232,7 @@ void DrawPlanes() {
   HidePointer();
   const int columns[] = {15, 35, 55};
   for (int plane = 0; plane < 3; ++plane) {
-    SetTextAttr(plane == session.Sim.Run.ShownPlane ? Kit().Colors.HighlightAttr : Kit().Colors.NormalAttr);
+    SetTextAttr(plane == static_cast<int>(session.Sim.Run.ShownPlane) ? Kit().Colors.HighlightAttr : Kit().Colors.NormalAttr);
     GotoXY(columns[plane], 24);
     WriteText(std::string(" ") + PlaneNames[plane] + "-plane ");
   }
@@ -241,7 +242,7 @@ void DrawPlanes() {
 
 void PlaneInput() {
   WaitForInput();
-  uint8_t& plane = session.Sim.Run.ShownPlane;
+  Plane& plane = session.Sim.Run.ShownPlane;
   if (KeyPressed()) {
     const uint8_t key = ReadKey();
     if (key == KeyEnter) {
@@ -251,10 +252,10 @@ void PlaneInput() {
       plane = session.Parameters.ShownPlane;
     } else if (key == 0) {
       switch (ReadKey()) {
-        case ScanRight: case ScanDown: plane = static_cast<uint8_t>((plane + 1) % 3); break;
-        case ScanUp: case ScanLeft: plane = static_cast<uint8_t>((plane + 2) % 3); break;
-        case ScanHome: case ScanPgUp: plane = XY; break;
-        case ScanEnd: case ScanPgDn: plane = ZX; break;
+        case ScanRight: case ScanDown: plane = static_cast<Plane>((static_cast<int>(plane) + 1) % 3); break;
+        case ScanUp: case ScanLeft: plane = static_cast<Plane>((static_cast<int>(plane) + 2) % 3); break;
+        case ScanHome: case ScanPgUp: plane = Plane::XY; break;
+        case ScanEnd: case ScanPgDn: plane = Plane::ZX; break;
         case ScanF1: ShowContextHelpHere(); break;
         default: break;
       }
@@ -268,7 +269,7 @@ void PlaneInput() {
   } else {
     for (int p = 0; p < 3; ++p) {
       if (MouseInRect(14 + 20 * p, 23 + 20 * p, 23, 23)) {
-        plane = static_cast<uint8_t>(p);
+        plane = static_cast<Plane>(p);
         Kit().DoneFlag = true;
       }
     }

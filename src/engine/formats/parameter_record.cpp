@@ -68,10 +68,10 @@ ParameterFileRecord EncodeParameterFile(const SimulationParameters& set, float z
   for (int i = 0; i < 4; ++i) PutReal(r, ReservedRealsOffset + 4 * i, 1.0f);
   PutInt(r, ColoursOffset, static_cast<int16_t>(set.Galaxy[1].Color * 16 + set.Galaxy[2].Color));
   for (int slot = 0; slot < 8; ++slot) PutInt(r, 122 + 2 * slot, *StoredCount(s, slot));
-  const int flags = (set.DisplayOfParticles == Tails ? 1 : 0) | (set.Distribution == Random ? 2 : 0) |
-                    ((set.ShownPlane + 1) << 2);
+  const int flags = (set.DisplayOfParticles == DisplayMode::Tails ? 1 : 0) | (set.Distribution == DistributionKind::Random ? 2 : 0) |
+                    ((static_cast<int>(set.ShownPlane) + 1) << 2);
   PutInt(r, FlagsOffset, static_cast<int16_t>(flags));
-  PutInt(r, ObserverOffset, set.DistanceOfObserver == Great ? 1 : 0);
+  PutInt(r, ObserverOffset, set.DistanceOfObserver == ObserverDistance::Great ? 1 : 0);
   for (int i = 0; i < 4; ++i) PutInt(r, ReservedIntsOffset + 2 * i, 1);
   return r;
 }
@@ -100,11 +100,11 @@ bool DecodeParameterFile(const ParameterFileRecord& r, SimulationParameters& set
   set.Galaxy[1].Color = static_cast<uint8_t>((colours / 16) % 16);
   for (int slot = 0; slot < 8; ++slot) *StoredCount(set, slot) = GetInt(r, 122 + 2 * slot);
   const int flags = GetInt(r, FlagsOffset);
-  set.DisplayOfParticles = (flags & 1) ? Tails : Points;
-  set.Distribution = (flags & 2) ? Random : Rings;
+  set.DisplayOfParticles = (flags & 1) ? DisplayMode::Tails : DisplayMode::Points;
+  set.Distribution = (flags & 2) ? DistributionKind::Random : DistributionKind::Rings;
   const int plane = (flags >> 2) & 3;
-  if (plane != 0) set.ShownPlane = static_cast<uint8_t>(plane - 1);
-  set.DistanceOfObserver = GetInt(r, ObserverOffset) == 1 ? Great : Small;
+  if (plane != 0) set.ShownPlane = static_cast<Plane>(plane - 1);
+  set.DistanceOfObserver = GetInt(r, ObserverOffset) == 1 ? ObserverDistance::Great : ObserverDistance::Small;
   set.GenerateSequence = false;
   set.DoParametering = false;
   return true;

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "engine/program_version.h"
+#include "raster/draw.h"
+#include "raster/palette.h"
+
 namespace kd {
 
 namespace {
@@ -115,5 +119,20 @@ int EncodePcxRow(const raster::IndexedFrame& frame, int y, bool blackWhite, uint
   }
   return length;
 }
+
+constexpr uint8_t StampColour = raster::Yellow;
+
+void DrawPcxStamp(const raster::IndexedFrame& screen) {
+  raster::DrawBitmapText(screen, 500, 1, ProgramTitle, StampColour, 1);
+}
+
+void DrawPcxNotice(const raster::IndexedFrame& screen) {
+  raster::FillBar(screen, 500, 1, 610, 7, 0);
+  raster::DrawBitmapText(screen, 500, 1, "Please wait...", StampColour, 1);
+}
+
+// Down to row 8: the descender of the stamp's "y" reaches it, and the notice
+// must leave nothing behind (rows 8..11 never hold particles or text).
+void BlankPcxNoticeArea(const raster::IndexedFrame& screen) { raster::FillBar(screen, 500, 1, 616, 8, 0); }
 
 }  // namespace kd

@@ -11,6 +11,7 @@
 #include "platform/headless/virtual_clock.h"
 #include "platform/input.h"
 #include "platform/mouse.h"
+#include "platform/pacing.h"
 #include "platform/png_writer.h"
 #include "platform/render.h"
 #include "platform/system.h"
@@ -19,10 +20,6 @@
 namespace kd {
 
 namespace {
-
-// The cursor and blinking characters of a screen dump change phase every
-// 267 ms of virtual time, starting "on" at the clock's start.
-constexpr int64_t BlinkHalfPeriodMs = 267;
 
 // A quoted script line is cut here: the warning stays one line of a terminal.
 constexpr size_t QuotedLineBytes = 100;
@@ -142,7 +139,7 @@ void HeadlessBackend::Dump(const headless::ScriptEvent& dump) {
 }
 
 bool HeadlessBackend::WriteScreenDump(const std::string& path) {
-  const bool blinkOn = (elapsedMs_ / BlinkHalfPeriodMs) % 2 == 0;
+  const bool blinkOn = BlinkPhaseOn(elapsedMs_);  // on the virtual clock
   const int height = RenderDisplay(vga::Display, blinkOn, screen_.get());
   return WritePng(path, screen_.get(), 640, height);
 }

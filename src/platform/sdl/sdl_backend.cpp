@@ -19,15 +19,9 @@ namespace {
 constexpr int PictureWidth = 640, PictureHeight = 480;
 // Bands of changed rows sent to the display a frame; more are joined.
 constexpr int MaxBandsPerFrame = 16;
-// The cursor and characters with attribute bit 7 blink at about 1.9 Hz.
-constexpr int64_t BlinkHalfPeriodNs = 267'000'000;
 // A wait with nothing due still ends this often: a signal does not always
 // end SDL's wait, and the program acts on it (as Ctrl+Break) at its next poll.
 constexpr int64_t LongestWaitNs = 1'000'000'000;
-// A run that falls further behind the emulated machine than this (the host
-// cannot keep up, or was busy elsewhere) goes on from there instead of
-// racing to catch up.
-constexpr int64_t MostBehindNs = 250'000'000;
 // The title bar changes at most four times a second.
 constexpr int64_t TitleIntervalNs = 250'000'000;
 
@@ -49,9 +43,9 @@ void SleepUntil(int64_t deadlineNs) {
   clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
 }
 
-bool BlinkPhaseOn() { return (MonotonicNs() / BlinkHalfPeriodNs) % 2 == 0; }
+bool BlinkPhaseOn() { return kd::BlinkPhaseOn(MonotonicNs() / 1'000'000); }
 
-int64_t NextBlinkEdgeNs(int64_t nowNs) { return (nowNs / BlinkHalfPeriodNs + 1) * BlinkHalfPeriodNs; }
+int64_t NextBlinkEdgeNs(int64_t nowNs) { return NextBlinkEdgeMs(nowNs / 1'000'000) * 1'000'000; }
 
 // The largest 4:3 window that fits the desktop (leaving room for a title
 // bar), at most 1280x960 and at least 640x480.
@@ -211,23 +205,23 @@ void SdlBackend::Delay(int milliseconds) {
     WaitForEvent(NeedsPresent() ? std::min(deadline, FrameDueNs()) : deadline);
   }
   // The program's own delay is no work of the emulated machine.
-  if (machineWork_) machineDoneNs_ += MonotonicNs() - start;
+  if (machineWork_) pace_.Pause(MonotonicNs() - start);
 }
 
 void SdlBackend::BeginMachineWork() {
   machineWork_ = true;
-  machineDoneNs_ = MonotonicNs();
+  pace_.Restart(MonotonicNs());
 }
 
 void SdlBackend::ChargeMachineTime(double seconds, bool paced) {
   if (!machineWork_ || window_ == nullptr) return;
   const int64_t now = MonotonicNs();
   if (!paced) {
-    machineDoneNs_ = now;
+    pace_.Restart(now);
     PresentIfDue(now);
     return;
   }
-  machineDoneNs_ = std::max(machineDoneNs_, now - MostBehindNs) + std::llround(seconds * 1e9);
+  pace_.Charge(now, seconds);
   KeepPace(false);
 }
 
@@ -236,9 +230,7 @@ void SdlBackend::EndMachineWork(bool paced) {
   machineWork_ = false;
 }
 
-// The run works ahead until the machine's clock passes the next frame, then
-// sleeps to that frame and shows it: each frame shows what the machine has
-// drawn by its time, and the process wakes about once a frame. A slow machine
+// The frame falls due while the run sleeps and is shown then. A slow machine
 // sleeps to the end of its work, a frame at a time, taking the window's
 // events on the way.
 void SdlBackend::KeepPace(bool toTheEnd) {
@@ -246,13 +238,9 @@ void SdlBackend::KeepPace(bool toTheEnd) {
   for (;;) {
     const int64_t now = MonotonicNs();
     PresentIfDue(now);
-    if (machineDoneNs_ <= now) return;
-    const bool frameWanted = NeedsPresent();
-    const int64_t frameDue = FrameDueNs();
-    if (!toTheEnd && machineDoneNs_ - now <= FrameNs && (!frameWanted || machineDoneNs_ < frameDue)) return;
-    int64_t wake = std::min(machineDoneNs_, now + FrameNs);
-    if (frameWanted) wake = std::min(wake, frameDue);
-    SleepUntil(wake);
+    const std::optional<int64_t> wake = pace_.WakeAt(now, toTheEnd, NeedsPresent(), FrameDueNs());
+    if (!wake) return;
+    SleepUntil(*wake);
     PumpEvents(false);
     if (input_.TakeBreakSeen()) return;
   }

@@ -13,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/changed_rows.h"
+#include "platform/pacing.h"
 #include "platform/stretch.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/window_title.h"
@@ -96,13 +97,13 @@ class SdlBackend final : public Backend {
   uint64_t presentedChanges_ = 0;
   bool presentedBlinkOn_ = true;
   bool redrawWanted_ = true;  // the window lost its picture (shown, exposed, resized)
-  static constexpr int64_t FrameNs = 1000000000 / 60;
+  using Pace = MachinePace<int64_t, 1'000'000>;  // on the monotonic clock's nanoseconds
+  static constexpr int64_t FrameNs = Pace::Frame;
   int64_t lastFrameNs_ = 0;  // the frame slot of the last present (monotonic clock)
 
-  // The emulated machine's clock during a run: when its work so far is done
-  // there, on the monotonic clock.
+  // The emulated machine's clock during a run.
   bool machineWork_ = false;
-  int64_t machineDoneNs_ = 0;
+  Pace pace_;
 
   WindowTitle title_;
   uint64_t shownTitleVersion_ = 0;

@@ -30,14 +30,10 @@ namespace kd {
 namespace {
 
 constexpr int PictureWidth = 640, PictureHeight = 480;
-// The cursor and characters with attribute bit 7 blink at about 1.9 Hz.
-constexpr double BlinkHalfPeriodMs = 267;
 // A waiting menu wakes for input, a blink edge, the title, or at the latest after this.
 constexpr double LongestWaitMs = 1000;
 // Work that does not wait (a run as fast as the host can) lets the browser in this often.
 constexpr double LongestSliceMs = 15;
-// A run that falls further behind the emulated machine than this goes on from there.
-constexpr double MostBehindMs = 250;
 // The title changes at most four times a second.
 constexpr double TitleIntervalMs = 250;
 // A delay that begins later than this after the last one ended starts anew.
@@ -51,9 +47,9 @@ WebBackend* active = nullptr;  // the one backend, for the page's calls
 
 double NowMs() { return emscripten_get_now(); }
 
-bool BlinkPhaseOn() { return static_cast<int64_t>(NowMs() / BlinkHalfPeriodMs) % 2 == 0; }
+bool BlinkPhaseOn() { return kd::BlinkPhaseOn(static_cast<int64_t>(NowMs())); }
 
-double NextBlinkEdgeMs(double nowMs) { return (std::floor(nowMs / BlinkHalfPeriodMs) + 1) * BlinkHalfPeriodMs; }
+double NextBlinkEdgeMs(double nowMs) { return static_cast<double>(kd::NextBlinkEdgeMs(static_cast<int64_t>(nowMs))); }
 
 // Whole milliseconds until a moment, rounded up: waking early only means waiting again.
 int MillisecondsUntil(double momentMs, double nowMs) {
@@ -165,12 +161,12 @@ void WebBackend::Delay(int milliseconds) {
     Wait(std::max(1, MillisecondsUntil(until, now)), false);
   }
   // The program's own delay is no work of the emulated machine.
-  if (machineWork_) machineDoneMs_ += NowMs() - start;
+  if (machineWork_) pace_.Pause(NowMs() - start);
 }
 
 void WebBackend::BeginMachineWork() {
   machineWork_ = true;
-  machineDoneMs_ = NowMs();
+  pace_.Restart(NowMs());
 }
 
 void WebBackend::ChargeMachineTime(double seconds, bool paced) {
@@ -181,13 +177,13 @@ void WebBackend::ChargeMachineTime(double seconds, bool paced) {
     if (++unreadCharges_ < UnpacedChargesPerClockRead) return;
     unreadCharges_ = 0;
     const double now = NowMs();
-    machineDoneMs_ = now;
+    pace_.Restart(now);
     PresentIfDue(now);
     YieldWhenLong(now);
     return;
   }
   const double now = NowMs();
-  machineDoneMs_ = std::max(machineDoneMs_, now - MostBehindMs) + seconds * 1000;
+  pace_.Charge(now, seconds);
   KeepPace(false);
 }
 
@@ -203,15 +199,12 @@ void WebBackend::KeepPace(bool toTheEnd) {
   for (;;) {
     const double now = NowMs();
     PresentIfDue(now);
-    const bool frameWanted = NeedsPresent();
-    if (machineDoneMs_ <= now ||
-        (!toTheEnd && machineDoneMs_ - now <= FrameMs && (!frameWanted || machineDoneMs_ < FrameDueMs()))) {
+    const std::optional<double> wake = pace_.WakeAt(now, toTheEnd, NeedsPresent(), FrameDueMs());
+    if (!wake) {
       YieldWhenLong(now);
       return;
     }
-    double wake = std::min(machineDoneMs_, now + FrameMs);
-    if (frameWanted) wake = std::min(wake, FrameDueMs());
-    Wait(std::max(1, MillisecondsUntil(wake, now)), false);
+    Wait(std::max(1, MillisecondsUntil(*wake, now)), false);
     TakeEvents(false);
   }
 }

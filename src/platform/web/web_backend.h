@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/pacing.h"
 #include "platform/window_title.h"
 
 namespace kd {
@@ -84,7 +85,8 @@ class WebBackend final : public Backend {
   void NoteActivity(double nowMs);
   void CountPoll(double nowMs);
 
-  static constexpr double FrameMs = 1000.0 / 60;
+  using Pace = MachinePace<double, 1>;  // on the page's milliseconds
+  static constexpr double FrameMs = Pace::Frame;
 
   std::deque<WebEvent> events_;
   std::unique_ptr<uint32_t[]> pixels_;  // 0x00RRGGBB, what RenderDisplay draws
@@ -103,10 +105,9 @@ class WebBackend final : public Backend {
   int quietPolls_ = 0;
   Counters counters_;
 
-  // The emulated machine's clock during a run: when its work so far is done
-  // there, on the page's clock.
+  // The emulated machine's clock during a run.
   bool machineWork_ = false;
-  double machineDoneMs_ = 0;
+  Pace pace_;
   int unreadCharges_ = 0;  // charges since the clock was last read, as fast as the host can
 
   WindowTitle title_;
