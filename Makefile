@@ -13,9 +13,9 @@ FUZZ_SECONDS ?= 10
 RUN_DIR    ?= run
 PREFIX     ?= $(HOME)/.local
 
-BUILD_PACKAGES  = g++ cmake make ninja-build ccache pkg-config libsdl2-dev libgtest-dev libbenchmark-dev libpng-dev libcli11-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+BUILD_PACKAGES  = g++ cmake make ninja-build ccache pkg-config libsdl2-dev libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev libcli11-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 RUN_PACKAGES    = libsdl2-2.0-0 libgl1-mesa-dri libegl-mesa0
-TEST_PACKAGES   = clang-14 libclang-rt-14-dev xvfb xauth xdotool imagemagick python3 parallel ffmpeg
+TEST_PACKAGES   = clang-14 libclang-rt-14-dev xvfb xauth xdotool imagemagick python3 parallel ffmpeg slurm-wlm munge
 # The WebAssembly builds and their tests (npm only where Node.js came without it).
 WEB_PACKAGES    = emscripten nodejs chromium $(if $(shell command -v npm),,npm)
 WEB_BUILD      ?= build-web
@@ -65,7 +65,7 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The unit and end-to-end tests of the normal build, by their ctest labels
-# (the others: web, window, install, layers, fuzz), and only what they need
+# (the others: web, window, install, cluster, layers, fuzz), and only what they need
 # built.
 check: deps
 	$(CONFIGURE)

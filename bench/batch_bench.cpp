@@ -1,6 +1,9 @@
 // kosmodyn-batch's own work, each against a reference timed in the same run:
 // - render of the default encounter (2 x 5,460 random particles, 2,000
 //   steps, final frame written as PNG) against its 2,000 steps alone;
+// - the same render, and one with the file's own 442 particles, as a
+//   process of its own (kosmodyn-batch started, its libraries loaded)
+//   against the render in-process;
 // - a 9 x 9 survey of the default encounter (mass2 against angle-x2) on one
 //   job and on every core: runs per second and the ratio, also of the runs
 //   alone (without the contact sheet, which is made once at the end);
@@ -9,12 +12,16 @@
 // The ratios are printed at the end.
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <vector>
+#include <algorithm>
 #include <string>
 #include <thread>
 
@@ -54,16 +61,17 @@ RunSettings DefaultRun(int steps) {
   return settings;
 }
 
+// The median of the iterations' times: a shared machine's outliers fall out.
 template <typename Work>
 void Time(benchmark::State& state, const std::string& name, Work work) {
-  double best = 1e300;
+  std::vector<double> times;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     work();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    best = std::min(best, seconds);
+    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  Seconds()[name] = best;
+  std::sort(times.begin(), times.end());
+  Seconds()[name] = times.empty() ? 0 : times[times.size() / 2];
 }
 
 void BM_StepsAlone(benchmark::State& state) {
@@ -79,13 +87,37 @@ void BM_StepsAlone(benchmark::State& state) {
   });
 }
 
+// Arg: particles a galaxy, 0 for the file's own.
+std::string RenderName(const benchmark::State& state, const char* how) {
+  return std::string(how) + (state.range(0) ? "" : " 442");
+}
+
 void BM_RenderFinalFrame(benchmark::State& state) {
   Scratch scratch;
   RenderRequest request;
   request.Run = DefaultRun(2000);
-  request.Run.ParticlesPerGalaxy = MaxParticles;
+  request.Run.ParticlesPerGalaxy = static_cast<int>(state.range(0));
   request.OutDir = scratch.Dir.string();
-  Time(state, "render", [&] { Render(request, "DEFAULT"); });
+  Time(state, RenderName(state, "render"), [&] { Render(request, "DEFAULT"); });
+}
+
+extern "C" char** environ;
+
+void BM_RenderProcess(benchmark::State& state) {
+  Scratch scratch;
+  const std::string program = std::string(KD_RUN_DIR) + "/kosmodyn-batch";
+  std::vector<std::string> args = {program, "render", DefaultSim, "--set", "steps=2000", "--out", scratch.Dir.string()};
+  if (state.range(0)) args.insert(args.end(), {"--particles", std::to_string(state.range(0))});
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  Time(state, RenderName(state, "process"), [&] {
+    pid_t pid = 0;
+    int status = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) != pid ||
+        !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      state.SkipWithError("kosmodyn-batch render failed");
+  });
 }
 
 // mass2 against angle-x2 over the default encounter, 81 runs.
@@ -135,7 +167,8 @@ void BM_Mp4Of300Frames(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StepsAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RenderFinalFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RenderFinalFrame)->Arg(MaxParticles)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_RenderProcess)->Arg(MaxParticles)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
 BENCHMARK(BM_Survey9x9)->Arg(1)->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
     ->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_SurveySheetAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -151,6 +184,10 @@ int main(int argc, char** argv) {
   auto& s = Seconds();
   if (s.count("steps") && s.count("render"))
     std::printf("render, final frame / steps alone: %.2fx\n", s["render"] / s["steps"]);
+  for (const char* particles : {"", " 442"})
+    if (s.count(std::string("render") + particles) && s.count(std::string("process") + particles))
+      std::printf("render%s as a process / in-process: %.2fx\n", particles,
+                  s[std::string("process") + particles] / s[std::string("render") + particles]);
   if (s.count("survey1") && s.count("surveyN"))
     std::printf("survey 9x9: %.1f runs/s on one job, %.1f on %u; %.2fx\n", 81 / s["survey1"], 81 / s["surveyN"],
                 std::thread::hardware_concurrency(), s["survey1"] / s["surveyN"]);

@@ -1,9 +1,16 @@
-// The step of 2 x 1,000,000 particles of the default encounter on 1, 2, 4
-// and 8 threads (steps per second), each checked against the bits of one
-// thread before it is timed.
+// The step of 2 x 1,000,000 particles of the default encounter on 1, 2, 4,
+// 8 and every thread (steps per second), each checked against the bits of
+// one thread before it is timed: one step at a time, and in stretches of
+// StretchSteps steps taken block by block (as a run that looks at nothing
+// between its steps takes them). The ratios to one thread stepping one step
+// at a time are printed at the end.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <string>
+#include <thread>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -22,6 +29,12 @@ using namespace kd;
 
 constexpr int Particles = 1'000'000;  // per galaxy
 constexpr int CheckSteps = 3;
+constexpr int StretchSteps = 20;
+
+std::vector<std::pair<std::string, double>>& StepsPerSecond() {
+  static std::vector<std::pair<std::string, double>> rates;  // the benchmark's own bookkeeping, in run order
+  return rates;
+}
 
 std::unique_ptr<Simulation> Encounter() {
   auto sim = std::make_unique<Simulation>(Particles);
@@ -44,26 +57,57 @@ bool SameParticles(const Simulation& a, const Simulation& b) {
          std::memcmp(&a.Run.Galaxy[2].PositionX, &b.Run.Galaxy[2].PositionX, sizeof(float) * 3) == 0;
 }
 
+// Arg 0: threads; arg 1: steps a call (1, or StretchSteps in blocks).
 void BM_StepThreads(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(0));
+  const int steps = static_cast<int>(state.range(1));
   StepThreads stepper(threads);
   {
     auto reference = Encounter();
     auto shared = Encounter();
-    for (int n = 0; n < CheckSteps; ++n) Step(*reference), stepper.Step(*shared);
+    for (int n = 0; n < CheckSteps * steps; ++n) Step(*reference);
+    for (int n = 0; n < CheckSteps; ++n) stepper.Steps(*shared, steps);
     if (!SameParticles(*reference, *shared)) {
       state.SkipWithError("the threads' bits differ from one thread's");
       return;
     }
   }
   auto sim = Encounter();
+  std::vector<double> rates;
   for (auto _ : state) {
-    stepper.Step(*sim);
+    const auto start = std::chrono::steady_clock::now();
+    stepper.Steps(*sim, steps);
     benchmark::ClobberMemory();
+    rates.push_back(steps / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  std::sort(rates.begin(), rates.end());
+  const double median = rates[rates.size() / 2];
+  // The last run of a case counts (the library runs each case again to fix its iterations).
+  const std::string name = std::to_string(threads) + (steps > 1 ? " blocked" : "");
+  auto& recorded = StepsPerSecond();
+  const auto known = std::find_if(recorded.begin(), recorded.end(), [&](const auto& rate) { return rate.first == name; });
+  if (known == recorded.end()) recorded.emplace_back(name, median);
+  else known->second = median;
+  state.counters["steps_per_s"] = median;
 }
 
-BENCHMARK(BM_StepThreads)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+void Cases(benchmark::internal::Benchmark* b) {
+  const int all = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  for (int steps : {1, StretchSteps})
+    for (int threads : {1, 2, 4, 8, all}) b->Args({threads, steps});
+}
+BENCHMARK(BM_StepThreads)->Apply(Cases)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  const auto& rates = StepsPerSecond();
+  const auto one = std::find_if(rates.begin(), rates.end(), [](const auto& rate) { return rate.first == "1"; });
+  if (one == rates.end()) return 0;
+  std::printf("steps per second against one thread, one step at a time (medians):\n");
+  for (const auto& [name, rate] : rates) std::printf("  %-14s %8.1f steps/s  %6.2fx\n", name.c_str(), rate, rate / one->second);
+  return 0;
+}

@@ -49,24 +49,41 @@ function desktopStepsPerSecond() {
 }
 
 // The desktop window under Xvfb, as fast as the host can (Ctrl+F10): its
-// steps per second from the step its title bar shows, 4 s apart.
+// steps per second from the step its title bar shows. The title changes at
+// most every 250 ms and a fast host ends the longest run a record holds
+// (30,000 steps) within 3 s, so the title is read every 20 ms and only its
+// changes count, each at the moment it was first seen: the steps between the
+// first and the last change before the end, over the time between them.
+const WindowRunSteps = 30000;
 const WindowSteps = `
 cd "$1" && ./kosmodyn BENCH >/dev/null 2>&1 & pid=$!
 for i in $(seq 100); do w=$(xdotool search --name '^Kosmodyn' 2>/dev/null | head -1); [ -n "$w" ] && break; sleep 0.1; done
 for i in $(seq 200); do xdotool getwindowname "$w" | grep -q ' - step ' && break; sleep 0.1; done
-xdotool key --window "$w" ctrl+F10; sleep 1.5
-step() { xdotool getwindowname "$w" | sed -n 's/.* - step \\([0-9]*\\) of.*/\\1/p'; }
-a=$(step); ta=$(date +%s%N); sleep 4; b=$(step); tb=$(date +%s%N)
-kill $pid; wait $pid 2>/dev/null; echo "$a $b $ta $tb"`;
+xdotool key --window "$w" ctrl+F10; sleep 0.3
+for i in $(seq 250); do
+  step=$(xdotool getwindowname "$w" 2>/dev/null | sed -n 's/.* - step \\([0-9]*\\) of.*/\\1/p')
+  [ -n "$step" ] || break
+  echo "$step $(date +%s%N)"; sleep 0.02
+done
+kill $pid; wait $pid 2>/dev/null`;
 function desktopWindowStepsPerSecond() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kosmodyn-bench-'));
   try {
     for (const name of ['KOSMODYN.HEL', 'KOSMODYN.EIN']) fs.copyFileSync(path.join(path.dirname(Desktop), name), path.join(folder, name));
     fs.symlinkSync(Desktop, path.join(folder, 'kosmodyn'));
-    benchRecord(folder, 30000);
+    benchRecord(folder, WindowRunSteps);
     const run = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1920x1080x24', 'bash', '-c', WindowSteps, '_', folder], { timeout: 60000 });
-    const [a, b, ta, tb] = run.stdout.toString().trim().split(' ').map(Number);
-    return (b - a) / ((tb - ta) / 1e9);
+    const changes = [];
+    let previous = null;
+    for (const line of run.stdout.toString().trim().split('\n')) {
+      const [step, ns] = line.split(' ').map(Number);
+      if (!(step > 0 && step < WindowRunSteps)) continue;
+      if (previous !== null && step > previous) changes.push({ step, ns });
+      previous = step;
+    }
+    if (changes.length < 3) return NaN;
+    const first = changes[0], last = changes[changes.length - 1];
+    return (last.step - first.step) / ((last.ns - first.ns) / 1e9);
   } catch (e) {
     return NaN;
   } finally {

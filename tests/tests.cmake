@@ -1,5 +1,5 @@
 # The tests of the normal build, each with a label (ctest -L): unit, e2e,
-# web, window, install, layers, fuzz. `make check` runs unit and e2e.
+# web, window, install, cluster, layers, fuzz. `make check` runs unit and e2e.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -75,10 +75,16 @@ foreach(test_source ${KD_UNIT_TESTS})
   list(APPEND KD_UNIT_LAYERS ${layer})
 endforeach()
 list(REMOVE_DUPLICATES KD_UNIT_LAYERS)
+# The companion's tests link the film code in, for the tests of its parts
+# (the program's own runs load it as the module).
+function(kd_link_batch_harness name)
+  target_link_libraries(${name} PRIVATE kd_batch_harness kosmodyn_film_code)
+  set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
+endfunction()
 foreach(layer ${KD_UNIT_LAYERS})
   kd_test_program(unit_${layer} unit unit ${KD_UNIT_SOURCES_${layer}})
   if(layer STREQUAL "batch")
-    target_link_libraries(unit_batch PRIVATE kd_batch_harness)
+    kd_link_batch_harness(unit_batch)
   endif()
 endforeach()
 
@@ -88,7 +94,7 @@ if(NOT KD_WINDOW)
   list(FILTER KD_BATCH_E2E_TESTS EXCLUDE REGEX "menus")
 endif()
 kd_test_program(e2e_batch e2e e2e ${KD_BATCH_E2E_TESTS})
-target_link_libraries(e2e_batch PRIVATE kd_batch_harness)
+kd_link_batch_harness(e2e_batch)
 if(KD_WINDOW)
   target_link_libraries(e2e_batch PRIVATE kd_e2e_harness)
   add_dependencies(e2e_batch kosmodyn)
@@ -144,6 +150,11 @@ if(KD_WINDOW)
   add_test(NAME install.check COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_SOURCE_DIR} ${KD_RUN_DIR})
   set_tests_properties(install.check PROPERTIES LABELS install)
 endif()
+
+# A survey through a real Slurm cluster of one node, this machine (skipped
+# where Slurm and munge are not installed).
+add_test(NAME cluster.slurm_survey COMMAND bash ${CMAKE_SOURCE_DIR}/tests/cluster/slurm_survey_test.sh ${KD_RUN_DIR})
+set_tests_properties(cluster.slurm_survey PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 200 LABELS cluster)
 
 # The layers: include folders, the engine's lack of state, the program's few globals.
 add_test(NAME layers.check

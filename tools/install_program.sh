@@ -2,7 +2,8 @@
 # Puts the built program into a folder of the user's, where it keeps their
 # parameter files, pictures and configuration: the program and its help
 # texts (replaced: they are the program's own), the example parameter files
-# only where no file of that name is there (the user may have changed them).
+# only where no file of that name is there (the user may have changed them),
+# and the modules that the programs load when needed (the window, films).
 # Deletes nothing. With a LAUNCHER path, also writes a command there that
 # starts the program by its full path, so that it changes into its folder,
 # and beside it one for the companion program kosmodyn-batch (which works
@@ -21,6 +22,10 @@ if [ -x "$built/kosmodyn-batch" ]; then
   install -m 755 "$built/kosmodyn-batch" "$dest/kosmodyn-batch"
   programs="kosmodyn kosmodyn-batch"
 fi
+# The modules loaded on demand (the window, films) beside the programs.
+for module in "$built"/kosmodyn-*.so; do
+  if [ -f "$module" ]; then install -m 755 "$module" "$dest/$(basename "$module")"; fi
+done
 for file in "$data"/*; do
   name=$(basename "$file")
   case "$name" in

@@ -11,7 +11,6 @@
 #include "batch/failure.h"
 #include "batch/info.h"
 #include "batch/listing.h"
-#include "batch/movie.h"
 #include "batch/number_checks.h"
 #include "batch/orbit.h"
 #include "batch/picture_formats.h"
@@ -86,7 +85,7 @@ int RunCommandLine(int argc, const char* const* argv) {
   renderCommand->add_option("--format", format, PictureFormatHelp())->type_name(PictureFormatNames("|", "|"));
   renderCommand->add_option("--out", render.OutDir, "folder of the frames (default: the current one)")->type_name("DIR");
   renderCommand->add_option("--movie", render.MoviePath, "a film of the frames (every step when none are chosen)")
-      ->type_name("FILE" + FilmExtensions("|", "|"));
+      ->type_name("FILE.mp4|.webm|.gif");
   renderCommand->add_option("--fps", render.FramesPerSecond, "frames per second of the film (default 25)")
       ->type_name("N")->check(WholeNumberCheck(1, 120));
   renderCommand->add_option("--snapshots", render.SnapshotsEvery, "CSV of every particle at steps K, 2K, ... and the last")

@@ -7,6 +7,7 @@
 #include <span>
 #include <thread>
 
+#include "batch/banded_png.h"
 #include "batch/failure.h"
 #include "batch/output_file.h"
 #include "raster/draw.h"
@@ -114,7 +115,11 @@ void WriteSurveyResults(const std::string& folder, const SurveyShape& shape, con
   const RgbImage sheet = ContactSheet(folder, shape, rows);
   const std::string csv = SurveyCsv(shape, rows);
   const std::string csvPath = (std::filesystem::path(folder) / "survey.csv").string();
-  WriteRgbPng((std::filesystem::path(folder) / "sheet.png").string(), sheet.Pixels.data(), sheet.Width_px, sheet.Height_px);
+  // The sheet is the one large picture of a survey, written after every run
+  // has finished: on every core.
+  WriteOutputFile((std::filesystem::path(folder) / "sheet.png").string(),
+                  EncodeRgbPngInBands(sheet.Pixels.data(), sheet.Width_px, sheet.Height_px,
+                                      static_cast<int>(std::thread::hardware_concurrency())));
   WriteOutputFile(csvPath, csv);
 }
 

@@ -66,6 +66,17 @@ void Encounter::Step() {
   s.Recorder->AfterStep(*s.Sim);
 }
 
+void Encounter::StepTo(int step) {
+  State& s = *state_;
+  step = std::min(step, LastStep());
+  while (StepCounter() < step) {
+    int last = StepCounter() + 1;
+    while (last < step && !s.Recorder->NeedsParticlesAt(last)) ++last;
+    s.Threads->Steps(*s.Sim, last - StepCounter(), s.Settings.Method);
+    s.Recorder->AfterStep(*s.Sim);
+  }
+}
+
 int Encounter::StepCounter() const { return state_->Sim->Run.StepCounter; }
 int Encounter::LastStep() const { return std::max<int>(1, state_->Sim->Run.NumberOfSteps); }
 const raster::IndexedFrame& Encounter::Screen() const { return state_->Recorder->Frame(); }

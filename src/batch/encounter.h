@@ -38,6 +38,10 @@ class Encounter {
   Encounter& operator=(const Encounter&) = delete;
 
   void Step();
+  // Steps on to `step` (at most LastStep()), the picture as after as many
+  // Step calls. Steps whose pictures need no particles are taken together,
+  // block by block (see StepThreads::Steps).
+  void StepTo(int step);
   int StepCounter() const;
   // The step at which the run ends: the file's step count, at least 1 (a run
   // always makes its first step, as the menus' does).

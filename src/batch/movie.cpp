@@ -9,60 +9,22 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <map>
+#include <type_traits>
 #include <vector>
 
 #include "batch/failure.h"
 #include "batch/ffmpeg_messages.h"
-#include "batch/listing.h"
 #include "batch/output_file.h"
 #include "raster/palette.h"
 
 namespace kd::batch {
 
-namespace {
-
-// The films, one row each: the extension that chooses it, FFmpeg's muxer
-// and encoder, and the encoder's settings. A new film format is a new row.
-struct FilmFormat {
-  const char* Extension;   // of the film's file, in any case
-  const char* Muxer;
-  const char* Encoder;     // by name; null: FFmpeg's GIF encoder
-  // The run screen's 16 colours as a palette, any size; otherwise YUV 4:2:0
-  // in BT.601, which needs an even width and height.
-  bool Paletted;
-  bool ConstantQuality;    // no bit rate: the quality of "crf" alone
-  struct Setting {
-    const char* Name;
-    const char* Value;
-  };
-  Setting EncoderSettings[4];  // unused ones have no name
-  const char* MuxerFlags;      // "movflags", or null
-};
-
-constexpr FilmFormat FilmFormats[] = {
-    {".mp4", "mp4", "libx264", false, false, {{"preset", "fast"}, {"crf", "20"}}, "+faststart"},
-    {".webm", "webm", "libvpx-vp9", false, true,
-     {{"crf", "32"}, {"deadline", "good"}, {"cpu-used", "5"}, {"row-mt", "1"}}, nullptr},
-    {".gif", "gif", nullptr, true, false, {}, nullptr},
-};
-
-// By the file's extension; a usage Failure naming the extensions otherwise.
-const FilmFormat& FilmFormatOf(const std::string& path) {
-  const size_t dot = path.rfind('.');
-  std::string extension = dot == std::string::npos ? std::string() : path.substr(dot);
-  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
-  for (const FilmFormat& film : FilmFormats)
-    if (extension == film.Extension) return film;
-  UsageFail("--movie: '" + path + "' must end in " + FilmExtensions(", ", " or "));
-}
-
-}  // namespace
-
 // The muxers seek back (MP4 writes its index at the end), so the film is
 // kept in memory until it is complete. Outside the anonymous namespace: the
-// film's state (Movie::State) holds one.
+// film's state (FfmpegMovie::State) holds one.
 struct MemoryOutput {
   std::vector<uint8_t> Bytes;
   size_t Position = 0;
@@ -143,6 +105,59 @@ int CloseReadingBack(AVFormatContext*, AVIOContext* pb) {
   return 0;
 }
 
+// BT.601 in the limited range, as the films are tagged; integer weights
+// that round as the usual 8-bit conversion does.
+struct Yuv {
+  uint8_t Y, U, V;
+};
+constexpr Yuv Bt601(uint32_t rgb) {
+  const int r = rgb >> 16 & 255, g = rgb >> 8 & 255, b = rgb & 255;
+  return Yuv{static_cast<uint8_t>(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16),
+             static_cast<uint8_t>(((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128),
+             static_cast<uint8_t>(((112 * r - 94 * g - 18 * b + 128) >> 8) + 128)};
+}
+
+// H.264 and VP9 films keep one colour sample for each 2x2 block (4:2:0), so
+// a lone dot of one screen pixel loses its colour. Drawn at twice the size,
+// each picture pixel is a 2x2 block of its own and keeps its colour exactly.
+// Pictures beyond this many pixels (larger than 1920x1080) stay at their
+// size: browsers decode films of up to 4K.
+constexpr int64_t LargestDoubledPixels = int64_t{1920} * 1080;
+
+// One picture into the frame's planes, each pixel a 2x2 block; only the
+// pixels for which `changed(i)` holds (the planes keep the rest).
+template <typename Changed, typename YuvAt>
+void PutDoubled(AVFrame* frame, int width, int height, Changed changed, YuvAt yuvAt) {
+  for (int y = 0; y < height; ++y) {
+    uint8_t* luma0 = frame->data[0] + static_cast<ptrdiff_t>(2 * y) * frame->linesize[0];
+    uint8_t* luma1 = luma0 + frame->linesize[0];
+    uint8_t* u = frame->data[1] + static_cast<ptrdiff_t>(y) * frame->linesize[1];
+    uint8_t* v = frame->data[2] + static_cast<ptrdiff_t>(y) * frame->linesize[2];
+    for (int x = 0; x < width; ++x) {
+      const size_t i = static_cast<size_t>(y) * width + x;
+      if (!changed(i)) continue;
+      const Yuv c = yuvAt(i);
+      luma0[2 * x] = luma0[2 * x + 1] = luma1[2 * x] = luma1[2 * x + 1] = c.Y;
+      u[x] = c.U;
+      v[x] = c.V;
+    }
+  }
+}
+
+class FfmpegMovie final : public Movie {
+ public:
+  FfmpegMovie(const std::string& path, MovieKind kind, int width, int height, int framesPerSecond);
+  ~FfmpegMovie() override;
+  void Add(const raster::IndexedFrame& frame) override;
+  void Add(const RgbImage& picture) override;
+  void Finish() override;
+  int Frames() const override;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 std::string ErrorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
@@ -151,25 +166,22 @@ std::string ErrorText(int code) {
 
 }  // namespace
 
-void CheckFilmName(const std::string& path) { FilmFormatOf(path); }
-
-std::string FilmExtensions(const char* between, const char* beforeLast) {
-  return Listed(std::span<const FilmFormat>(FilmFormats), [](const FilmFormat& f) { return f.Extension; }, between,
-                beforeLast);
-}
-
-struct Movie::State {
+struct FfmpegMovie::State {
   std::string Path;
-  const FilmFormat* Film = nullptr;
+  MovieKind Kind{};
   int Width = 0, Height = 0;
+  int Scale = 1;  // the film's pixels to a picture pixel, each way
+  Yuv PaletteYuv[16] = {};
+  // The screen that the frame's planes show: from one step to the next only
+  // the moving dots change, and only they are drawn again.
+  std::vector<uint8_t> Shown;
   MemoryOutput Output;
   AVFormatContext* Format = nullptr;
   AVCodecContext* Codec = nullptr;
   AVStream* Stream = nullptr;
   AVFrame* Frame = nullptr;
   AVPacket* Packet = nullptr;
-  SwsContext* Scaler = nullptr;
-  std::vector<uint32_t> Rgb;           // an indexed frame in colour, for H.264 and VP9
+  SwsContext* Scaler = nullptr;        // for pictures kept at their size
   std::map<uint32_t, uint8_t> Nearest;  // colour -> palette index, for GIF
   int64_t Count = 0;
   bool Finished = false;
@@ -233,18 +245,20 @@ struct Movie::State {
   }
 };
 
-Movie::Movie(const std::string& path, int width, int height, int framesPerSecond)
+FfmpegMovie::FfmpegMovie(const std::string& path, MovieKind kind, int width, int height, int framesPerSecond)
     : state_(std::make_unique<State>()) {
   State& s = *state_;
   s.Path = path;
-  s.Film = &FilmFormatOf(path);
+  s.Kind = kind;
   s.Width = width;
   s.Height = height;
   KeepFfmpegMessages();
-  if (!s.Film->Paletted && (width % 2 || height % 2))
+  if (s.Kind != MovieKind::Gif && int64_t{width} * height <= LargestDoubledPixels) s.Scale = 2;
+  if (s.Kind != MovieKind::Gif && s.Scale == 1 && (width % 2 || height % 2))
     UsageFail("--movie: " + path + " needs an even width and height, not " + std::to_string(width) + "x" +
               std::to_string(height));
-  int code = avformat_alloc_output_context2(&s.Format, nullptr, s.Film->Muxer, nullptr);
+  const char* muxer = s.Kind == MovieKind::Mp4 ? "mp4" : s.Kind == MovieKind::WebM ? "webm" : "gif";
+  int code = avformat_alloc_output_context2(&s.Format, nullptr, muxer, nullptr);
   if (code < 0 || !s.Format) s.FailWith("no muxer", code);
   auto* buffer = static_cast<uint8_t*>(av_malloc(BufferBytes));
   s.Format->pb = avio_alloc_context(buffer, BufferBytes, 1, &s.Output, nullptr, WriteBytes, SeekBytes);
@@ -254,25 +268,39 @@ Movie::Movie(const std::string& path, int width, int height, int framesPerSecond
   s.Format->io_open = OpenForReadingBack;
   s.Format->io_close2 = CloseReadingBack;
 
-  const AVCodec* codec = s.Film->Encoder ? avcodec_find_encoder_by_name(s.Film->Encoder)
-                                         : avcodec_find_encoder(AV_CODEC_ID_GIF);
+  const AVCodec* codec = s.Kind == MovieKind::Mp4    ? avcodec_find_encoder_by_name("libx264")
+                         : s.Kind == MovieKind::WebM ? avcodec_find_encoder_by_name("libvpx-vp9")
+                                                     : avcodec_find_encoder(AV_CODEC_ID_GIF);
   if (!codec) s.FailWith("this FFmpeg has no encoder for it", 0);
   s.Codec = avcodec_alloc_context3(codec);
-  s.Codec->width = width;
-  s.Codec->height = height;
+  s.Codec->width = width * s.Scale;
+  s.Codec->height = height * s.Scale;
   s.Codec->time_base = AVRational{1, framesPerSecond};
   s.Codec->framerate = AVRational{framesPerSecond, 1};
-  s.Codec->pix_fmt = s.Film->Paletted ? AV_PIX_FMT_PAL8 : AV_PIX_FMT_YUV420P;
+  s.Codec->pix_fmt = s.Kind == MovieKind::Gif ? AV_PIX_FMT_PAL8 : AV_PIX_FMT_YUV420P;
   s.Codec->gop_size = framesPerSecond * 2;
-  // Browsers expect BT.601 for these sizes; say so rather than leave it unknown.
-  if (!s.Film->Paletted) {
-    s.Codec->colorspace = AVCOL_SPC_BT470BG;
+  // The colours as converted (BT.601's matrix, the limited range), tagged so
+  // that no player has to guess.
+  if (s.Kind != MovieKind::Gif) {
+    s.Codec->colorspace = AVCOL_SPC_SMPTE170M;
     s.Codec->color_range = AVCOL_RANGE_MPEG;
   }
+  s.Codec->thread_count = 0;  // the encoder's threads for the cores there are
   if (s.Format->oformat->flags & AVFMT_GLOBALHEADER) s.Codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if (s.Film->ConstantQuality) s.Codec->bit_rate = 0;
-  for (const FilmFormat::Setting& setting : s.Film->EncoderSettings)
-    if (setting.Name) av_opt_set(s.Codec->priv_data, setting.Name, setting.Value, 0);
+  if (s.Kind == MovieKind::Mp4) {
+    // Without B-frames and the frame-type lookahead, which run on one thread
+    // and held the encoder's other threads back.
+    av_opt_set(s.Codec->priv_data, "preset", "veryfast", 0);
+    av_opt_set(s.Codec->priv_data, "x264-params", "bframes=0:rc-lookahead=0", 0);
+    av_opt_set(s.Codec->priv_data, "crf", "20", 0);
+  } else if (s.Kind == MovieKind::WebM) {
+    s.Codec->bit_rate = 0;
+    av_opt_set(s.Codec->priv_data, "crf", "32", 0);
+    av_opt_set(s.Codec->priv_data, "deadline", "good", 0);
+    av_opt_set(s.Codec->priv_data, "cpu-used", "5", 0);
+    av_opt_set(s.Codec->priv_data, "row-mt", "1", 0);
+    av_opt_set(s.Codec->priv_data, "tile-columns", "2", 0);
+  }
   code = avcodec_open2(s.Codec, codec, nullptr);
   if (code < 0) s.FailWith("the encoder refuses the settings", code);
   s.Stream = avformat_new_stream(s.Format, nullptr);
@@ -280,7 +308,7 @@ Movie::Movie(const std::string& path, int width, int height, int framesPerSecond
   s.Stream->time_base = s.Codec->time_base;
   avcodec_parameters_from_context(s.Stream->codecpar, s.Codec);
   AVDictionary* muxing = nullptr;
-  if (s.Film->MuxerFlags) av_dict_set(&muxing, "movflags", s.Film->MuxerFlags, 0);
+  if (s.Kind == MovieKind::Mp4) av_dict_set(&muxing, "movflags", "+faststart", 0);
   code = avformat_write_header(s.Format, &muxing);
   av_dict_free(&muxing);
   if (code < 0) s.FailWith("the header cannot be written", code);
@@ -289,49 +317,48 @@ Movie::Movie(const std::string& path, int width, int height, int framesPerSecond
   s.Packet = av_packet_alloc();
   if (!s.Frame || !s.Packet) s.FailWith("out of memory", 0);
   s.Frame->format = s.Codec->pix_fmt;
-  s.Frame->width = width;
-  s.Frame->height = height;
+  s.Frame->width = s.Codec->width;
+  s.Frame->height = s.Codec->height;
   code = av_frame_get_buffer(s.Frame, 0);
   if (code < 0) s.FailWith("out of memory", code);
-  if (!s.Film->Paletted) {
+  for (int i = 0; i < 16; ++i) s.PaletteYuv[i] = Bt601(raster::VgaPaletteRgb[i]);
+  if (s.Kind != MovieKind::Gif && s.Scale == 1) {
     s.Scaler = sws_getContext(width, height, AV_PIX_FMT_BGR0, width, height, AV_PIX_FMT_YUV420P,
                               SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
     if (!s.Scaler) s.FailWith("no colour conversion", 0);
-    s.Rgb.resize(static_cast<size_t>(width) * height);
   }
 }
 
-Movie::~Movie() = default;
+FfmpegMovie::~FfmpegMovie() = default;
 
-int Movie::Frames() const { return static_cast<int>(state_->Count); }
+int FfmpegMovie::Frames() const { return static_cast<int>(state_->Count); }
 
-void Movie::Add(const raster::IndexedFrame& frame) {
+void FfmpegMovie::Add(const raster::IndexedFrame& frame) {
   State& s = *state_;
   if (frame.Width != s.Width || frame.Height != s.Height) s.FailWith("frames of different sizes", 0);
   const int code = av_frame_make_writable(s.Frame);
   if (code < 0) s.FailWith("out of memory", code);
-  const size_t pixels = static_cast<size_t>(s.Width) * s.Height;
-  if (s.Film->Paletted) {
+  if (s.Kind == MovieKind::Gif) {
     for (int y = 0; y < s.Height; ++y)
       for (int x = 0; x < s.Width; ++x)
         s.Frame->data[0][y * s.Frame->linesize[0] + x] = frame.Pixels[static_cast<size_t>(y) * s.Width + x] & 15;
     auto* palette = reinterpret_cast<uint32_t*>(s.Frame->data[1]);
     for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | raster::VgaPaletteRgb[i & 15];
   } else {
-    const uint32_t* colours = raster::VgaPaletteRgb.data();
-    for (size_t i = 0; i < pixels; ++i) s.Rgb[i] = colours[frame.Pixels[i] & 15];
-    const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(s.Rgb.data())};
-    const int strides[1] = {s.Width * 4};
-    sws_scale(s.Scaler, planes, strides, 0, s.Height, s.Frame->data, s.Frame->linesize);
+    assert(s.Scale == 2);  // indexed frames are the 640x480 screen
+    if (s.Shown.empty()) s.Shown.assign(static_cast<size_t>(s.Width) * s.Height, 0xFF);  // none shown yet
+    PutDoubled(
+        s.Frame, s.Width, s.Height, [&](size_t i) { return s.Shown[i] != frame.Pixels[i]; },
+        [&](size_t i) { return s.PaletteYuv[(s.Shown[i] = frame.Pixels[i]) & 15]; });
   }
   s.Frame->pts = s.Count++;
   s.Send(s.Frame);
 }
 
-void Movie::Add(const RgbImage& picture) {
+void FfmpegMovie::Add(const RgbImage& picture) {
   State& s = *state_;
   if (picture.Width_px != s.Width || picture.Height_px != s.Height) s.FailWith("frames of different sizes", 0);
-  if (s.Film->Paletted) {
+  if (s.Kind == MovieKind::Gif) {
     std::vector<uint8_t> indexed(picture.Pixels.size());
     for (size_t i = 0; i < indexed.size(); ++i) indexed[i] = s.PaletteIndex(picture.Pixels[i]);
     Add(raster::IndexedFrame{indexed.data(), s.Width, s.Height});
@@ -339,14 +366,20 @@ void Movie::Add(const RgbImage& picture) {
   }
   const int code = av_frame_make_writable(s.Frame);
   if (code < 0) s.FailWith("out of memory", code);
-  const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(picture.Pixels.data())};
-  const int strides[1] = {s.Width * 4};
-  sws_scale(s.Scaler, planes, strides, 0, s.Height, s.Frame->data, s.Frame->linesize);
+  s.Shown.clear();  // the planes no longer show a screen
+  if (s.Scale == 2) {
+    PutDoubled(
+        s.Frame, s.Width, s.Height, [](size_t) { return true; }, [&](size_t i) { return Bt601(picture.Pixels[i]); });
+  } else {
+    const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(picture.Pixels.data())};
+    const int strides[1] = {s.Width * 4};
+    sws_scale(s.Scaler, planes, strides, 0, s.Height, s.Frame->data, s.Frame->linesize);
+  }
   s.Frame->pts = s.Count++;
   s.Send(s.Frame);
 }
 
-void Movie::Finish() {
+void FfmpegMovie::Finish() {
   State& s = *state_;
   if (s.Finished) return;
   s.Finished = true;
@@ -358,3 +391,12 @@ void Movie::Finish() {
 }
 
 }  // namespace kd::batch
+
+// The module's entry (see movie.h).
+extern "C" __attribute__((visibility("default"))) kd::batch::Movie* KosmodynOpenMovie(const std::string& path,
+                                                                                      kd::batch::MovieKind kind,
+                                                                                      int width, int height,
+                                                                                      int framesPerSecond) {
+  return new kd::batch::FfmpegMovie(path, kind, width, height, framesPerSecond);
+}
+static_assert(std::is_same_v<decltype(&KosmodynOpenMovie), kd::batch::OpenMovieEntry>);

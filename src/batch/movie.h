@@ -1,7 +1,9 @@
 // Films of a run's frames through FFmpeg's libraries: H.264 (yuv420p) in MP4,
 // VP9 in WebM, GIF in the run screen's 16 colours. The whole file is built
 // in memory and written through a replacing file at the end, so a failed or
-// interrupted film leaves nothing that looks complete.
+// interrupted film leaves nothing that looks complete. The encoder lives in
+// the module kosmodyn-film.so, loaded by the first film: FFmpeg's hundred
+// libraries are not loaded for pictures, surveys or anything else.
 #pragma once
 
 #include <memory>
@@ -12,31 +14,27 @@
 
 namespace kd::batch {
 
-// A usage Failure unless a film format of movie.cpp's table has the file's
-// extension (.mp4, .webm, .gif, any case).
-void CheckFilmName(const std::string& path);
-// The extensions of the table listed: FilmExtensions("|", "|") gives ".mp4|.webm|.gif".
-std::string FilmExtensions(const char* between, const char* beforeLast);
+enum class MovieKind { Mp4, WebM, Gif };
+// By the file's extension (.mp4, .webm, .gif, any case); a usage Failure otherwise.
+MovieKind MovieKindOf(const std::string& path);
 
 class Movie {
  public:
-  // The film's format by the file's extension (see CheckFilmName). Throws a
-  // Failure when the encoder cannot be opened (MP4 and WebM need an even
-  // width and height).
-  Movie(const std::string& path, int width, int height, int framesPerSecond);
-  ~Movie();
-  Movie(const Movie&) = delete;
-  Movie& operator=(const Movie&) = delete;
-
-  void Add(const raster::IndexedFrame& frame);  // colour numbers in the run palette
-  void Add(const RgbImage& picture);
+  virtual ~Movie() = default;
+  virtual void Add(const raster::IndexedFrame& frame) = 0;  // colour numbers in the run palette
+  virtual void Add(const RgbImage& picture) = 0;
   // Flushes the encoder and writes the file; throws a Failure naming it.
-  void Finish();
-  int Frames() const;
-
- private:
-  struct State;
-  std::unique_ptr<State> state_;
+  virtual void Finish() = 0;
+  virtual int Frames() const = 0;
 };
+
+// Throws a Failure when the module or the encoder cannot be opened (MP4 and
+// WebM larger than 1920x1080 need an even width and height).
+std::unique_ptr<Movie> OpenMovie(const std::string& path, int width, int height, int framesPerSecond);
+
+// The module's entry, which OpenMovie calls: a new film, or a Failure thrown.
+using OpenMovieEntry = Movie* (*)(const std::string& path, MovieKind kind, int width, int height, int framesPerSecond);
+constexpr const char* FilmModuleFile = "kosmodyn-film.so";
+constexpr const char* OpenMovieEntryName = "KosmodynOpenMovie";
 
 }  // namespace kd::batch

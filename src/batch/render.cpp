@@ -73,7 +73,7 @@ std::string Render(const RenderRequest& request, const std::string& stem) {
   RemoveStaleTemporaries(request.OutDir);
   // The film's place is tried before the run too, not only once it is made.
   if (movie) {
-    CheckFilmName(request.MoviePath);  // a wrong extension first: it is the command line's fault
+    MovieKindOf(request.MoviePath);  // a wrong extension first: it is the command line's fault
     if (!CanReplaceFile(request.MoviePath)) FailWriting(request.MoviePath);
     RemoveStaleTemporaries(std::filesystem::path(request.MoviePath).parent_path().string());
   }
@@ -85,14 +85,18 @@ std::string Render(const RenderRequest& request, const std::string& stem) {
 
   Encounter run(request.Run, [&](int step) { return step >= 0 && step <= lastStep && wanted[step]; });
   std::unique_ptr<Movie> film;
-  if (movie) film = std::make_unique<Movie>(request.MoviePath, request.Run.Size.Width, request.Run.Size.Height,
-                                            request.FramesPerSecond);
+  if (movie) film = OpenMovie(request.MoviePath, request.Run.Size.Width, request.Run.Size.Height, request.FramesPerSecond);
   const bool blackWhite = request.Run.Parameters.BlackWhitePictures;
   WrittenFiles pictureFiles("picture"), snapshotFiles("snapshot");
   Progress progress("step", lastStep);
   while (!run.Done()) {
     ThrowIfInterrupted();
-    run.Step();
+    // On to the next step that writes something, the steps between in one
+    // go, but often enough for the progress line and an interruption.
+    constexpr int LongestStretch = 50;
+    int next = run.StepCounter() + 1;
+    while (next < lastStep && next - run.StepCounter() < LongestStretch && !wanted[next] && !snapshots[next]) ++next;
+    run.StepTo(next);
     const int step = run.StepCounter();
     if (wanted[step]) {
       if (run.IndexedPicture()) {

@@ -38,6 +38,11 @@ class RunPicture {
 
   // After each step (sim.Run.StepCounter is that step).
   void AfterStep(Simulation& sim);
+  // Whether AfterStep at `step` reads the particles (it plots or stores
+  // their places). Steps that do not may be taken together without their
+  // AfterStep: the AfterStep of the step that ends them (which plots nothing
+  // either) erases what theirs would have, and draws over their times.
+  bool NeedsParticlesAt(int step) const { return plotEveryStep_ || wanted_(step) || wanted_(step + 1); }
 
   // The frame as the run screen shows it after the last wanted step (before
   // the first step: the empty run screen).

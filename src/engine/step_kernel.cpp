@@ -240,6 +240,9 @@ std::vector<StepKernel> AvailableStepKernels() {
 #ifdef KD_HAVE_AVX2_KERNEL
   if (ProcessorHasAvx2()) kernels.push_back({"avx2", Avx2ParticleStep});
 #endif
+#ifdef KD_HAVE_WASM_SIMD_KERNEL
+  kernels.push_back({"wasm-simd", WasmSimdParticleStep});
+#endif
   return kernels;
 }
 

@@ -39,4 +39,10 @@ void Avx2ParticleStep(const StepConstants& c, float* x, float* y, float* z, floa
                       float* vz, int count);
 #endif
 
+#ifdef __wasm_simd128__
+#define KD_HAVE_WASM_SIMD_KERNEL 1
+void WasmSimdParticleStep(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy,
+                          float* vz, int count);
+#endif
+
 }  // namespace kd

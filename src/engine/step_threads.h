@@ -14,6 +14,7 @@
 
 #include "engine/integrator.h"
 #include "engine/simulation.h"
+#include "engine/step_kernel.h"
 
 namespace kd {
 
@@ -25,10 +26,16 @@ class StepThreads {
   StepThreads(const StepThreads&) = delete;
   StepThreads& operator=(const StepThreads&) = delete;
 
-  int Threads() const { return static_cast<int>(workers_.size()) + 1; }
+  int Threads() const { return threads_; }
 
   // One step of the simulation, as Step(sim, integrator) gives it.
   void Step(Simulation& sim, Integrator integrator = Integrator::Classic);
+  // `count` steps with the bits of as many Step calls, for callers that look
+  // at nothing between them. The cores' path is computed first (they feel
+  // nothing of the particles); then each block of particles that fits a
+  // core's cache takes every step before the next block is read, so that
+  // the particles cross the memory bus once instead of once a step.
+  void Steps(Simulation& sim, int count, Integrator integrator = Integrator::Classic);
 
   // Runs work(part, parts) for part 0..parts-1 at once, part 0 on the calling
   // thread, and returns when every part is done. parts <= Threads().
@@ -44,7 +51,11 @@ class StepThreads {
   int pending_ = 0;
   uint64_t generation_ = 0;
   bool stopping_ = false;
+  int threads_ = 1;
+  // Started by the first call that shares work among them: a run too small
+  // to share (or a short process) starts none.
   std::vector<std::thread> workers_;
+  std::vector<StepConstants> path_;  // each step's constants, for Steps; grows to the longest stretch
 };
 
 // The particles first .. first+count-1 (0-based) of a galaxy of `count_all`

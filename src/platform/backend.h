@@ -53,9 +53,13 @@ Backend& CurrentBackend();
 // the real clock.
 int64_t LocalTimeMilliseconds();
 Backend* MakeHeadlessBackend(std::string& error);  // nullptr + error when the script is unusable
-// The window backend is linked only into the executable, which registers it
-// before start-up; without it (tests) the window is not available.
+// The window backend is known only to the executable, which registers it
+// before start-up; without it (tests) the window is not available. A factory
+// that fails says why on standard error and returns nullptr: start-up fails.
 using BackendFactory = Backend* (*)();
 void RegisterWindowBackend(BackendFactory factory);
+// The window backend's module (SDL and all it loads) and its entry, a BackendFactory.
+constexpr const char* WindowModuleFile = "kosmodyn-window.so";
+constexpr const char* WindowModuleEntry = "KosmodynMakeWindowBackend";
 
 }  // namespace kd

@@ -38,6 +38,7 @@ bool PlatformInit(int argc, char** argv) {
   Backend* backend = nullptr;
   if (!headless && WindowBackendFactory() != nullptr) {
     backend = WindowBackendFactory()();
+    if (backend == nullptr) return false;
   } else {
     std::string error;
     backend = MakeHeadlessBackend(error);

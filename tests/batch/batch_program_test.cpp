@@ -102,7 +102,7 @@ struct Probe {
 Probe FfProbe(const Folder& folder, const std::string& film) {
   const auto result = RunShell(
       "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-      "stream=codec_name,pix_fmt,width,height,nb_read_frames:format=duration,format_name -of default=nw=1 " + film,
+      "stream=codec_name,pix_fmt,width,height,color_space,color_range,nb_read_frames:format=duration,format_name -of default=nw=1 " + film,
       folder.Dir());
   EXPECT_EQ(result.Status, 0) << result.Err;
   Probe probe;
@@ -117,18 +117,22 @@ Probe FfProbe(const Folder& folder, const std::string& film) {
 TEST(BatchProgram, FilmsThatABrowserPlays) {
   Folder folder;
   folder.Example("PROGRADE.SIM");
-  struct Case { const char* File; const char* Codec; const char* PixelFormat; const char* Container; };
-  for (const Case& c : {Case{"film.mp4", "h264", "yuv420p", "mov,mp4"}, Case{"film.webm", "vp9", "yuv420p", "matroska,webm"},
-                        Case{"film.gif", "gif", "", "gif"}}) {
+  // MP4 and WebM at twice the screen's size, each screen pixel a 2x2 block.
+  struct Case { const char* File; const char* Codec; const char* PixelFormat; const char* Container; const char* Width; const char* Height; };
+  for (const Case& c : {Case{"film.mp4", "h264", "yuv420p", "mov,mp4", "1280", "960"},
+                        Case{"film.webm", "vp9", "yuv420p", "matroska,webm", "1280", "960"},
+                        Case{"film.gif", "gif", "", "gif", "640", "480"}}) {
     const auto result = RunBatch(With({"render", "PROGRADE.SIM", "--movie", c.File}, Short), folder.Dir());
     ASSERT_EQ(result.Status, 0) << result.Err;
     const Probe probe = FfProbe(folder, c.File);
     EXPECT_EQ(probe["codec_name"], c.Codec) << c.File;
     if (c.PixelFormat[0]) {
       EXPECT_EQ(probe["pix_fmt"], c.PixelFormat) << c.File;
+      EXPECT_EQ(probe["color_space"], "smpte170m") << c.File;  // the matrix the colours were converted with
+      EXPECT_EQ(probe["color_range"], "tv") << c.File;
     }
-    EXPECT_EQ(probe["width"], "640") << c.File;
-    EXPECT_EQ(probe["height"], "480") << c.File;
+    EXPECT_EQ(probe["width"], c.Width) << c.File;
+    EXPECT_EQ(probe["height"], c.Height) << c.File;
     EXPECT_EQ(probe["nb_read_frames"], "30") << c.File << ": a frame for every step";
     EXPECT_NE(probe["format_name"].find(c.Container), std::string::npos) << probe["format_name"];
     EXPECT_NEAR(std::stod("0" + probe["duration"]), 30 / 25.0, 0.05) << c.File;

@@ -37,6 +37,12 @@ grep -q "Quit" "$work/elsewhere/menu.txt" || fail "the installed program showed 
 (cd "$work/elsewhere" && "$prefix/bin/kosmodyn-batch" orbit -o HERE.SIM >/dev/null) ||
   fail "the installed kosmodyn-batch failed"
 [ -f "$work/elsewhere/HERE.SIM" ] || fail "kosmodyn-batch wrote no HERE.SIM where it was started"
+# Its film module, loaded from the install's folder.
+(cd "$work/elsewhere" && "$prefix/bin/kosmodyn-batch" render HERE.SIM --set steps=10 --movie here.gif >/dev/null) ||
+  fail "the installed kosmodyn-batch made no film"
+for module in "$built"/kosmodyn-*.so; do
+  [ -f "$folder/$(basename "$module")" ] || fail "no $(basename "$module") installed"
+done
 
 # Installed again: the program's texts are replaced, the user's files are not.
 echo "changed by the user" >"$folder/PROGRADE.SIM"

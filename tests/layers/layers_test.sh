@@ -52,7 +52,7 @@ done
 # only the safe reading and writing of files and the PNG writer, never the console, screen,
 # keys or a backend; never the interface kit or the menus. Its executable
 # holds no SDL and no code of the kit or the menus.
-platform_files='platform/(replacing_file|regular_file|png_writer)\.h'
+platform_files='platform/(replacing_file|regular_file|png_writer|loadable_module)\.h'
 hits=$(grep -rnE '#\s*include\s+"(ui|app)/' "$src/batch" 2>/dev/null)
 [ -z "$hits" ] || fail "batch includes the kit or the menus:"$'\n'"$hits"
 hits=$(grep -rnE '#\s*include\s+"platform/' "$src/batch" 2>/dev/null | grep -vE "\"$platform_files\"")
@@ -74,11 +74,14 @@ if [ -f "$batch_program" ] && [ -s "$batch_link" ]; then
   [ -z "$upper" ] || fail "kosmodyn-batch links the kit, the menus or the window:"$'\n'"$upper"
   sdl=$( (nm -u "$batch_program"; ldd "$batch_program" 2>/dev/null) | grep -i 'sdl')
   [ -z "$sdl" ] || fail "kosmodyn-batch refers to SDL:"$'\n'"$sdl"
+  # FFmpeg comes with the film module, loaded by a film alone.
+  ffmpeg=$(ldd "$batch_program" 2>/dev/null | grep -E 'lib(av|sw)[a-z]*\.so')
+  [ -z "$ffmpeg" ] || fail "kosmodyn-batch loads FFmpeg at its start:"$'\n'"$ffmpeg"
   # Functions of the platform's other parts (console, screen, backends) that
   # made it in. A saved file is offered to the current backend (the browser's
   # keeps it), so the registry of backends comes with the files: with none
   # chosen it is the quiet one, which keeps nothing and shows nothing.
-  others=$(ar t "$build/libkosmodyn_platform.a" | grep -vE '^(replacing_file|regular_file|png_writer|backend)\.cpp\.o$')
+  others=$(ar t "$build/libkosmodyn_platform.a" | grep -vE '^(replacing_file|regular_file|png_writer|loadable_module|backend)\.cpp\.o$')
   objects=$(mktemp -d)
   (cd "$objects" && ar x "$build/libkosmodyn_platform.a" $others &&
     nm --defined-only -g $others 2>/dev/null | awk '$2 == "T" {print $3}' | sort -u) >"$build/layers/platform_other.sym"
@@ -88,6 +91,13 @@ if [ -f "$batch_program" ] && [ -s "$batch_link" ]; then
   [ -z "$used" ] || fail "kosmodyn-batch uses more of the platform than its files:"$'\n'"$used"
 else
   fail "no $batch_program"
+fi
+
+# 2c. The program loads SDL with its window module, only when a window opens.
+program_exe=$build/run/kosmodyn
+if [ -f "$program_exe" ]; then
+  sdl=$(ldd "$program_exe" 2>/dev/null | grep -i 'libSDL')
+  [ -z "$sdl" ] || fail "kosmodyn loads SDL at its start:"$'\n'"$sdl"
 fi
 
 # 3. Mutable variables are the symbols in writable data sections (.data and

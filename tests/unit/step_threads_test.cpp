@@ -66,6 +66,31 @@ TEST(StepThreads, EveryThreadCountGivesTheBitsOfOneThread) {
   }
 }
 
+// Stretches of steps taken block by block (the cores' path first) give the
+// bits of single steps, also across a change of integrator, whose first
+// step moves the velocities by half a step.
+TEST(StepThreads, StretchesOfStepsGiveTheBitsOfSingleSteps) {
+  struct Stretch { Integrator Method; int Count; };
+  const std::vector<std::vector<Stretch>> plans = {
+      {{Integrator::Classic, 1}, {Integrator::Classic, 7}, {Integrator::Classic, 17}},
+      {{Integrator::Leapfrog, 25}},
+      {{Integrator::Classic, 5}, {Integrator::Leapfrog, 12}, {Integrator::Classic, 8}},
+      {{Integrator::Adaptive, 9}, {Integrator::Leapfrog, 4}, {Integrator::Adaptive, 12}},
+  };
+  for (const auto& plan : plans) {
+    auto alone = DefaultEncounter();
+    for (const Stretch& stretch : plan)
+      for (int n = 0; n < stretch.Count; ++n) Step(*alone, stretch.Method);
+    const std::vector<unsigned char> expected = StateBytes(*alone);
+    for (int threads : {1, 3, 8}) {
+      auto sim = DefaultEncounter();
+      StepThreads stepper(threads);
+      for (const Stretch& stretch : plan) stepper.Steps(*sim, stretch.Count, stretch.Method);
+      EXPECT_TRUE(StateBytes(*sim) == expected) << threads << " threads, plan of " << plan.size();
+    }
+  }
+}
+
 TEST(StepThreads, PartsCoverEveryParticleOnceInOrder) {
   for (int count : {0, 1, 255, 256, 257, 5460, 100'003}) {
     for (int parts : {1, 2, 3, 8, 13}) {

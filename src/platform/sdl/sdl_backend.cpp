@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_backend.h"
 
+#include <type_traits>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -486,3 +488,7 @@ void SdlBackend::PlacePointer(const window::Placement& place, int outputWidth, i
 Backend* MakeSdlBackend() { return new SdlBackend(); }
 
 }  // namespace kd
+
+// The module's entry (see backend.h).
+extern "C" __attribute__((visibility("default"))) kd::Backend* KosmodynMakeWindowBackend() { return kd::MakeSdlBackend(); }
+static_assert(std::is_same_v<decltype(&KosmodynMakeWindowBackend), kd::BackendFactory>);

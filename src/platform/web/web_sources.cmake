@@ -4,7 +4,7 @@
 # WebAssembly here: the PNG writer of this folder takes its place.
 set(KD_WINDOW OFF)
 add_compile_options(-msimd128)
-list(FILTER KD_platform_SOURCES EXCLUDE REGEX "/src/platform/png_writer.cpp$")
+list(FILTER KD_platform_SOURCES EXCLUDE REGEX "/src/platform/(png_writer|loadable_module).cpp$")
 list(APPEND KD_platform_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/web/png_writer_stored.cpp
                                 ${CMAKE_SOURCE_DIR}/src/platform/web/system_stubs.cpp)
 # NAME=VALUE serves the desktop tools only, and needs from_chars for reals;
