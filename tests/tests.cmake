@@ -113,9 +113,10 @@ if(KD_WINDOW)
   option(KD_WEB_TESTS "Test the builds of make web" OFF)
   if(KD_WEB_TESTS AND NOT KD_SANITIZE)
     find_program(NODE node REQUIRED)
+    # One variable only: a list in PROPERTIES loses all but its first item
+    # (the harness sets KOSMODYN_PLATFORM itself).
     gtest_discover_tests(e2e_menus TEST_PREFIX "web.node." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS web TIMEOUT 600
-      ENVIRONMENT "KOSMODYN_PLATFORM=headless;KD_E2E_MIRROR=${CMAKE_BINARY_DIR}/web-node/kosmodyn.js")
+      PROPERTIES LABELS web TIMEOUT 600 ENVIRONMENT "KD_E2E_MIRROR=${CMAKE_BINARY_DIR}/web-node/kosmodyn.js")
     set(KD_WEB_TEST_ENV "KD_WEB=${CMAKE_BINARY_DIR}/web" "KD_WEB_NODE=${CMAKE_BINARY_DIR}/web-node/kosmodyn.js"
         "KD_DESKTOP=${KD_RUN_DIR}/kosmodyn")
     file(GLOB KD_WEB_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/*.test.js)
