@@ -13,9 +13,9 @@ FUZZ_SECONDS ?= 10
 RUN_DIR    ?= run
 PREFIX     ?= $(HOME)/.local
 
-BUILD_PACKAGES  = g++ cmake make ninja-build ccache pkg-config libsdl2-dev libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev libcli11-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+BUILD_PACKAGES  = g++ cmake make ninja-build ccache pkg-config libsdl2-dev libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev libcli11-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libpagmo-dev libjpeg-dev
 RUN_PACKAGES    = libsdl2-2.0-0 libgl1-mesa-dri libegl-mesa0
-TEST_PACKAGES   = clang-14 libclang-rt-14-dev xvfb xauth xdotool imagemagick python3 parallel ffmpeg slurm-wlm munge
+TEST_PACKAGES   = clang-14 libclang-rt-14-dev xvfb xauth xdotool imagemagick python3 python3-numpy python3-scipy parallel ffmpeg slurm-wlm munge
 # The WebAssembly builds and their tests (npm only where Node.js came without it).
 WEB_PACKAGES    = emscripten nodejs chromium $(if $(shell command -v npm),,npm)
 WEB_BUILD      ?= build-web
@@ -119,6 +119,7 @@ test-fuzz:
 bench: build web test-web-deps
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b; done
 	KD_WEB=$(abspath $(BUILD))/web KD_DESKTOP=$(abspath $(BUILD))/run/kosmodyn node bench/web_bench.js
+	/usr/bin/python3 tools/physics_reference.py $(BUILD)/run/kosmodyn-batch --jobs $(JOBS)
 
 # Stops, deleting nothing, where a user's file in a build folder cannot be kept.
 clean:

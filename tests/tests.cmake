@@ -23,7 +23,9 @@ endif()
 # The harnesses, compiled once: the batch harness (files and runs of
 # kosmodyn-batch) also makes the precompiled header; the e2e harness runs the
 # menus' program headless.
-add_library(kd_batch_harness STATIC ${CMAKE_SOURCE_DIR}/tests/batch/batch_harness.cpp)
+# The fitting's tests and benchmark share a synthetic pair of galaxies.
+add_library(kd_batch_harness STATIC ${CMAKE_SOURCE_DIR}/tests/batch/batch_harness.cpp
+                                    ${CMAKE_SOURCE_DIR}/tests/batch/synthetic_pair.cpp)
 target_link_libraries(kd_batch_harness PUBLIC kd_test_settings)
 target_precompile_headers(kd_batch_harness PRIVATE ${CMAKE_SOURCE_DIR}/tests/test_pch.h)
 if(KD_WINDOW)
@@ -156,6 +158,14 @@ endif()
 # where Slurm and munge are not installed).
 add_test(NAME cluster.slurm_survey COMMAND bash ${CMAKE_SOURCE_DIR}/tests/cluster/slurm_survey_test.sh ${KD_RUN_DIR})
 set_tests_properties(cluster.slurm_survey PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 200 LABELS cluster)
+
+# The reference tool on a tiny case (its full run is in make bench): Debian's
+# Python with NumPy and SciPy.
+if(EXISTS /usr/bin/python3)
+  add_test(NAME tools.physics_reference
+    COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/physics_reference.py $<TARGET_FILE:kosmodyn-batch> --smoke --jobs 2)
+  set_tests_properties(tools.physics_reference PROPERTIES LABELS tools)
+endif()
 
 # The layers: include folders, the engine's lack of state, the program's few globals.
 add_test(NAME layers.check

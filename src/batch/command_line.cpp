@@ -9,6 +9,7 @@
 
 #include "batch/convert.h"
 #include "batch/failure.h"
+#include "batch/fit/fit_command.h"
 #include "batch/info.h"
 #include "batch/listing.h"
 #include "batch/number_checks.h"
@@ -88,10 +89,13 @@ int RunCommandLine(int argc, const char* const* argv) {
       ->type_name("FILE.mp4|.webm|.gif");
   renderCommand->add_option("--fps", render.FramesPerSecond, "frames per second of the film (default 25)")
       ->type_name("N")->check(WholeNumberCheck(1, 120));
-  renderCommand->add_option("--snapshots", render.SnapshotsEvery, "CSV of every particle at steps K, 2K, ... and the last")
+  renderCommand->add_option("--snapshots", render.SnapshotsEvery, "CSV of every particle at steps 0, K, 2K, ... and the last")
       ->type_name("K")->check(WholeNumberCheck(1));
+  renderCommand->add_option("--diagnostics", render.DiagnosticsPath,
+                            "the run's diagnosis as CSV: conservation, pericentre, fates per galaxy")
+      ->type_name("FILE.csv");
   AddRunOptions(*renderCommand, renderOptions);
-  renderCommand->add_flag("--quiet", quiet, "no line saying what was written");
+  renderCommand->add_flag("--quiet", quiet, "no line saying what was written, nor the run's diagnosis");
   renderCommand->get_option("--every")->excludes(renderCommand->get_option("--pictures"));
 
   SurveyRequest survey;
@@ -130,6 +134,9 @@ int RunCommandLine(int argc, const char* const* argv) {
   convertCommand->add_flag("--screen-colours", screenColours,
                            "a colour picture in the run screen's colours instead of the file's palette");
 
+  FitRequest fit;
+  CLI::App* fitCommand = AddFitCommand(app, fit);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -155,13 +162,14 @@ int RunCommandLine(int argc, const char* const* argv) {
     if (!quiet) std::cout << line << '\n';
   };
   std::optional<InterruptHandling> interrupts;
-  if (renderCommand->parsed() || surveyCommand->parsed()) interrupts.emplace();
+  if (renderCommand->parsed() || surveyCommand->parsed() || fitCommand->parsed()) interrupts.emplace();
   try {
     if (renderCommand->parsed()) {
       const SimFile file = ReadSimFile(render.SimPath);
       render.Run = MakeRunSettings(file, renderOptions);
       render.Format = &ParseFormat(format);
-      Say(Render(render, file.Stem));
+      render.Quiet = quiet;
+      Say(Render(render, file.Stem, std::cerr));
     } else if (surveyCommand->parsed()) {
       if (!collectFolder.empty()) {
         if (!survey.SimPath.empty() || !survey.Varies.empty() || listJobs)
@@ -181,6 +189,8 @@ int RunCommandLine(int argc, const char* const* argv) {
       SimFile file = ReadSimFile(infoPath);
       const auto potentials = MakePotentials(infoPotentials, file.Parameters);
       std::cout << DescribeFile(file, potentials);
+    } else if (fitCommand->parsed()) {
+      RunFit(fit, ProgramPath(argv[0]), std::cout);
     } else if (convertCommand->parsed()) {
       if (pngPath.empty()) pngPath = std::filesystem::path(pcxPath).replace_extension(".png").string();
       ConvertPcx(pcxPath, pngPath, screenColours);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "batch/diagnostics.h"
 #include "batch/failure.h"
 #include "batch/movie.h"
 #include "batch/output_file.h"
@@ -15,6 +16,7 @@
 #include "batch/snapshots.h"
 #include "batch/temporaries.h"
 #include "engine/formats/pcx.h"
+#include "engine/orbit.h"
 #include "platform/replacing_file.h"
 
 namespace kd::batch {
@@ -53,7 +55,7 @@ struct WrittenFiles {
 
 }  // namespace
 
-std::string Render(const RenderRequest& request, const std::string& stem) {
+std::string Render(const RenderRequest& request, const std::string& stem, std::ostream& diagnosis) {
   const PictureFormat& format = *request.Format;
   const bool vga640 = request.Run.Style == PictureStyle::Vga && request.Run.Size.Width == 640 &&
                       request.Run.Size.Height == 480;
@@ -87,7 +89,13 @@ std::string Render(const RenderRequest& request, const std::string& stem) {
   std::unique_ptr<Movie> film;
   if (movie) film = OpenMovie(request.MoviePath, request.Run.Size.Width, request.Run.Size.Height, request.FramesPerSecond);
   const bool blackWhite = request.Run.Parameters.BlackWhitePictures;
+  // Step 0 too: the state the run starts from, for an independent code.
   WrittenFiles pictureFiles("picture"), snapshotFiles("snapshot");
+  if (request.SnapshotsEvery > 0) {
+    const std::string path = StepFileName(request.OutDir, stem, 0, ".csv");
+    WriteSnapshot(path, run.Sim());
+    snapshotFiles.Add(path);
+  }
   Progress progress("step", lastStep);
   while (!run.Done()) {
     ThrowIfInterrupted();
@@ -135,6 +143,15 @@ std::string Render(const RenderRequest& request, const std::string& stem) {
     line += (line.empty() ? "" : "; ") + std::string("the film ") + request.MoviePath + " (" +
             std::to_string(film->Frames()) + " frames)";
   }
+  const double millionYearsPerStep = MillionYearsPerTimeUnit * double{request.Run.Parameters.Step};
+  const RunDiagnosis checks = run.Diagnosis();
+  if (!request.DiagnosticsPath.empty()) {
+    const std::string csv = DiagnosisCsv(checks, millionYearsPerStep);
+    if (!ReplaceFileContents(request.DiagnosticsPath,
+                             std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(csv.data()), csv.size())))
+      Fail("cannot write " + request.DiagnosticsPath + " (disk full?)");
+  }
+  if (!request.Quiet) diagnosis << stem << ": " << DiagnosisLine(checks, millionYearsPerStep) << '\n';
   return "wrote " + line;
 }
 
