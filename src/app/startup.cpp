@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/dispatch.h"
 #include "app/run/run_control.h"
 #include "app/files/command_line.h"
 #include "app/files/help_loading.h"

@@ -3,7 +3,7 @@
 # exactly like the headless dumps of the same input, the waiting main menu
 # must use next to no CPU, and Ctrl+C must end the program cleanly.
 #
-# Usage: bash menu_window_test.sh RUN_DIR BUILD_DIR   (inside xvfb-run or on a desktop)
+# Usage: bash menu_window_test.sh RUN_DIR BUILD_DIR   (under an X server: own_display.sh, xvfb-run or a desktop)
 set -u
 
 RUN_DIR=${1:?run folder}
