@@ -11,7 +11,7 @@
 //      1, so that neither a bright nucleus nor the overall scale matters;
 //   4. log-scaled: L = log(1 + x / 0.01) / log(1 + 1 / 0.01), two decades of
 //      faint tails weighed alongside the bright discs.
-// The similarity is the Pearson correlation of the two L maps over the cells
+// The similarity is Spearman's rank correlation of the two L maps over the cells
 // where either has light (L above 0.05), ignored cells left out: 1 for the
 // same shapes, about 0 for unrelated ones. Ignored cells also stay out of
 // the statistics of steps 2 and 3.
