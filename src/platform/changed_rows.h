@@ -1,5 +1,5 @@
-// The rows of a picture that differ from the picture shown before, in bands
-// of nearby rows, so that a frame scales and sends only those: in a menu a
+// The rows of a picture that differ from the picture shown before (found by
+// comparing, or marked by whoever wrote them), in bands of nearby rows, so that a frame scales and sends only those: in a menu a
 // key changes a few rows, in a run the rows that the particles cross.
 #pragma once
 
@@ -14,6 +14,11 @@ struct RowBand {
   int First = 0, Count = 0;
   friend bool operator==(const RowBand&, const RowBand&) = default;
 };
+
+// The rows whose flag is set, as ShownRows::Update gives them, and clears
+// the flags: for a picture whose writers mark the rows they touch, so that
+// nothing needs comparing.
+int TouchedRowBands(uint8_t* touchedRows, int lines, std::span<RowBand> bands);
 
 class ShownRows {
  public:

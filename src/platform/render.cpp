@@ -93,6 +93,40 @@ __attribute__((target("ssse3"))) void ConvertShuffled(const uint8_t* pixels, int
   }
   ConvertPlain(pixels + i, count - i, palette, out + i);
 }
+
+// The same 32 pixels at a time. The byte shuffles and unpacks work within
+// each 16-byte half, so the halves' words come out interleaved and are put
+// in order by four cross-half permutes.
+__attribute__((target("avx2"))) void ConvertShuffledWide(const uint8_t* pixels, int count, const uint32_t* palette,
+                                                         uint32_t* out) {
+  alignas(16) uint8_t blue[16], green[16], red[16];
+  for (int i = 0; i < 16; ++i) {
+    blue[i] = static_cast<uint8_t>(palette[i]);
+    green[i] = static_cast<uint8_t>(palette[i] >> 8);
+    red[i] = static_cast<uint8_t>(palette[i] >> 16);
+  }
+  const __m256i b = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(blue)));
+  const __m256i g = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(green)));
+  const __m256i r = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(red)));
+  const __m256i low = _mm256_set1_epi8(15), zero = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 32 <= count; i += 32) {
+    const __m256i index = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i)), low);
+    const __m256i pb = _mm256_shuffle_epi8(b, index), pg = _mm256_shuffle_epi8(g, index);
+    const __m256i pr = _mm256_shuffle_epi8(r, index);
+    const __m256i bgLow = _mm256_unpacklo_epi8(pb, pg), bgHigh = _mm256_unpackhi_epi8(pb, pg);
+    const __m256i rLow = _mm256_unpacklo_epi8(pr, zero), rHigh = _mm256_unpackhi_epi8(pr, zero);
+    // Pixels 0-3 | 16-19, 4-7 | 20-23, 8-11 | 24-27, 12-15 | 28-31.
+    const __m256i q0 = _mm256_unpacklo_epi16(bgLow, rLow), q1 = _mm256_unpackhi_epi16(bgLow, rLow);
+    const __m256i q2 = _mm256_unpacklo_epi16(bgHigh, rHigh), q3 = _mm256_unpackhi_epi16(bgHigh, rHigh);
+    __m256i* to = reinterpret_cast<__m256i*>(out + i);
+    _mm256_storeu_si256(to, _mm256_permute2x128_si256(q0, q1, 0x20));
+    _mm256_storeu_si256(to + 1, _mm256_permute2x128_si256(q2, q3, 0x20));
+    _mm256_storeu_si256(to + 2, _mm256_permute2x128_si256(q0, q1, 0x31));
+    _mm256_storeu_si256(to + 3, _mm256_permute2x128_si256(q2, q3, 0x31));
+  }
+  ConvertShuffled(pixels + i, count - i, palette, out + i);
+}
 #endif
 
 }  // namespace
@@ -100,6 +134,7 @@ __attribute__((target("ssse3"))) void ConvertShuffled(const uint8_t* pixels, int
 void ConvertIndexedPixels(const uint8_t* pixels, int count, const uint32_t palette[16], uint32_t* out) {
 #if defined(__x86_64__) || defined(__i386__)
   // The palette's top bytes are 0 (0x00RRGGBB), which the shuffle relies on.
+  if (__builtin_cpu_supports("avx2")) return ConvertShuffledWide(pixels, count, palette, out);
   if (__builtin_cpu_supports("ssse3")) return ConvertShuffled(pixels, count, palette, out);
 #endif
   ConvertPlain(pixels, count, palette, out);
@@ -107,6 +142,19 @@ void ConvertIndexedPixels(const uint8_t* pixels, int count, const uint32_t palet
 
 void RenderGraphics(const vga::DisplayState& display, uint32_t* out) {
   ConvertIndexedPixels(display.Pixels, 640 * 480, display.PaletteRgb, out);
+}
+
+int RenderTouchedRows(vga::DisplayState& display, uint32_t* out, std::span<RowBand> bands) {
+  const int count = TouchedRowBands(display.TouchedRows, 480, bands);
+  for (int i = 0; i < count; ++i) {
+    const size_t first = static_cast<size_t>(bands[i].First) * 640;
+    ConvertIndexedPixels(display.Pixels + first, bands[i].Count * 640, display.PaletteRgb, out + first);
+  }
+  return count;
+}
+
+void MarkAllRowsTouched(vga::DisplayState& display) {
+  std::fill(std::begin(display.TouchedRows), std::end(display.TouchedRows), uint8_t{1});
 }
 
 int RenderDisplay(const vga::DisplayState& display, bool blinkOn, uint32_t* out) {
