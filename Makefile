@@ -12,7 +12,7 @@ FUZZ_SECONDS ?= 10
 RUN_DIR    ?= run
 PREFIX     ?= $(HOME)/.local
 
-BUILD_PACKAGES  = g++ cmake make ninja-build ccache pkg-config libsdl2-dev libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev libcli11-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+BUILD_PACKAGES  = g++ cmake make ninja-build ccache pkg-config libsdl2-dev libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev libcli11-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libpagmo-dev libjpeg-dev
 RUN_PACKAGES    = libsdl2-2.0-0 libgl1-mesa-dri libegl-mesa0
 TEST_PACKAGES   = clang-14 libclang-rt-14-dev xvfb xauth xdotool imagemagick python3 parallel ffmpeg slurm-wlm munge
 # The WebAssembly builds and their tests (npm only where Node.js came without it).

@@ -9,6 +9,7 @@
 
 #include "batch/convert.h"
 #include "batch/failure.h"
+#include "batch/fit/fit_command.h"
 #include "batch/info.h"
 #include "batch/number_checks.h"
 #include "batch/orbit.h"
@@ -129,6 +130,9 @@ int RunCommandLine(int argc, const char* const* argv) {
   convertCommand->add_flag("--screen-colours", screenColours,
                            "a colour picture in the run screen's colours instead of the file's palette");
 
+  FitRequest fit;
+  CLI::App* fitCommand = AddFitCommand(app, fit);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -154,7 +158,7 @@ int RunCommandLine(int argc, const char* const* argv) {
     if (!quiet) std::cout << line << '\n';
   };
   std::optional<InterruptHandling> interrupts;
-  if (renderCommand->parsed() || surveyCommand->parsed()) interrupts.emplace();
+  if (renderCommand->parsed() || surveyCommand->parsed() || fitCommand->parsed()) interrupts.emplace();
   try {
     if (renderCommand->parsed()) {
       const SimFile file = ReadSimFile(render.SimPath);
@@ -180,6 +184,8 @@ int RunCommandLine(int argc, const char* const* argv) {
       SimFile file = ReadSimFile(infoPath);
       const auto potentials = MakePotentials(infoPotentials, file.Parameters);
       std::cout << DescribeFile(file, potentials);
+    } else if (fitCommand->parsed()) {
+      RunFit(fit, ProgramPath(argv[0]), std::cout);
     } else if (convertCommand->parsed()) {
       if (pngPath.empty()) pngPath = std::filesystem::path(pcxPath).replace_extension(".png").string();
       ConvertPcx(pcxPath, pngPath, screenColours);

@@ -67,6 +67,8 @@ void ThrowIfInterrupted() {
   throw Failure(std::string("interrupted by ") + name, 128 + signal);
 }
 
+bool InterruptCame() { return caught.load() != 0; }
+
 void RemoveStaleTemporaries(const std::string& folder) {
   namespace fs = std::filesystem;
   std::error_code error;

@@ -25,6 +25,9 @@ class InterruptHandling {
 
 // Throws Failure("interrupted by SIGTERM", 128 + signal) once a signal came.
 void ThrowIfInterrupted();
+// Whether a signal came, for work that ends by itself first (a fit writes
+// the best found so far, then throws).
+bool InterruptCame();
 
 // The process id in a replacing file's temporary name (.kosmodyn-PID-N-N.tmp),
 // -1 for any other name.

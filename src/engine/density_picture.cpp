@@ -36,21 +36,28 @@ RgbImage DensityPicture(const Simulation& sim, const PictureGeometry& geometry) 
   g.MenusScreen = false;  // no texts to avoid: the whole picture is used...
   g.TextSize = 0;         // ...to its edges, the axes' corner too
   const size_t pixels = static_cast<size_t>(g.Width) * g.Height;
-  std::vector<uint32_t> counts[3];
+  DensityCounts counts{g.Width, g.Height, {}};
   const Projection view = CurrentProjection(sim.View);
-  std::vector<uint32_t> nonZero;
   for (int galaxy = 1; galaxy <= 2; ++galaxy) {
-    counts[galaxy].assign(pixels, 0);
+    std::vector<uint32_t>& count = counts.Count[galaxy];
+    count.assign(pixels, 0);
     const ParticleSet& p = sim.Particles[galaxy];
     const int n = StoredParticleCount(sim, galaxy);
     for (int i = 0; i < n; ++i) {
       int16_t column, row;
       ProjectOnPicture(g, view, p.X[i], p.Y[i], p.Z[i], column, row);
-      if (column < g.Width && row < g.Height) ++counts[galaxy][static_cast<size_t>(row) * g.Width + column];
+      if (column < g.Width && row < g.Height) ++count[static_cast<size_t>(row) * g.Width + column];
     }
-    for (uint32_t c : counts[galaxy])
-      if (c) nonZero.push_back(c);
   }
+  return ColourDensity(counts, sim.Run.Galaxy[1].Color, sim.Run.Galaxy[2].Color);
+}
+
+RgbImage ColourDensity(const DensityCounts& counts, uint8_t colour1, uint8_t colour2) {
+  const size_t pixels = static_cast<size_t>(counts.Width_px) * counts.Height_px;
+  std::vector<uint32_t> nonZero;
+  for (int galaxy = 1; galaxy <= 2; ++galaxy)
+    for (uint32_t c : counts.Count[galaxy])
+      if (c) nonZero.push_back(c);
   double reference = 1;
   if (!nonZero.empty()) {
     const size_t at = std::min(nonZero.size() - 1, static_cast<size_t>(nonZero.size() * 0.995));
@@ -62,13 +69,13 @@ RgbImage DensityPicture(const Simulation& sim, const PictureGeometry& geometry) 
   std::vector<double> level(levels + 1);
   for (uint32_t c = 0; c <= levels; ++c) level[c] = std::log1p(c) / std::log1p(reference);
   double colour[3][3];
-  FullColour(sim.Run.Galaxy[1].Color, colour[1]);
-  FullColour(sim.Run.Galaxy[2].Color, colour[2]);
-  RgbImage image{g.Width, g.Height, std::vector<uint32_t>(pixels)};
+  FullColour(colour1, colour[1]);
+  FullColour(colour2, colour[2]);
+  RgbImage image{counts.Width_px, counts.Height_px, std::vector<uint32_t>(pixels)};
   for (size_t i = 0; i < pixels; ++i) {
     double rgb[3] = {0, 0, 0};
     for (int galaxy = 1; galaxy <= 2; ++galaxy) {
-      const uint32_t c = counts[galaxy][i];
+      const uint32_t c = counts.Count[galaxy][i];
       if (!c) continue;
       const double l = c >= levels ? 1.0 : level[c];
       for (int k = 0; k < 3; ++k) rgb[k] += l * colour[galaxy][k];

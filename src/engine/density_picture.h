@@ -27,4 +27,12 @@ RgbImage IndexedToRgb(const raster::IndexedFrame& frame);
 // galaxies' colours, brightened to a full channel, add up per channel.
 RgbImage DensityPicture(const Simulation& sim, const PictureGeometry& geometry);
 
+// The same rule over counts made by any projection: per galaxy ([1] and
+// [2]) the particles on each pixel, row 0 first.
+struct DensityCounts {
+  int Width_px = 0, Height_px = 0;
+  std::vector<uint32_t> Count[3];
+};
+RgbImage ColourDensity(const DensityCounts& counts, uint8_t colour1, uint8_t colour2);
+
 }  // namespace kd

@@ -136,6 +136,10 @@ void OrientDisc(const DiscOrientation& o, GalaxyParameters& galaxy) {
   double n[3] = {std::sin(i) * std::sin(node), -std::sin(i) * std::cos(node), std::cos(i)};
   if (o.Retrograde)
     for (double& c : n) c = -c;
+  SpinDiscAbout(n, galaxy);
+}
+
+void SpinDiscAbout(const double n[3], GalaxyParameters& galaxy) {
   // PlaceParticle's turns take the spin (0, 0, 1) to
   // (-sin Y cos X, sin X, cos Y cos X) when AngleZ is 0.
   const double angleX = std::asin(std::fmin(1.0, std::fmax(-1.0, n[1])));

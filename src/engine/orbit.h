@@ -73,6 +73,8 @@ struct DiscOrientation {
 // turns that PlaceParticle applies (about X, then Y, then Z), is the one
 // asked for.
 void OrientDisc(const DiscOrientation& orientation, GalaxyParameters& galaxy);
+// The same for a unit spin axis given in the scene's coordinates.
+void SpinDiscAbout(const double axis[3], GalaxyParameters& galaxy);
 // The unit spin axis of a disc with these angles.
 void DiscSpinAxis(const GalaxyParameters& galaxy, double axis[3]);
 

@@ -32,7 +32,7 @@ TEST(BatchMessages, EachFailureNamesItsCauseInOneLine) {
   const std::vector<std::string> slow = {"--set", "steps=30000", "--particles", "400000"};
   struct Case { std::vector<std::string> Args; int Status; std::string Message; };
   const Case cases[] = {
-      {{"rendr", "PROGRADE.SIM"}, 2, "unknown subcommand 'rendr' (one of render, survey, orbit, info, convert)"},
+      {{"rendr", "PROGRADE.SIM"}, 2, "unknown subcommand 'rendr' (one of render, survey, orbit, info, convert, fit)"},
       {{"render", "NOPE"}, 1, "Error reading NOPE.SIM: not found"},
       {{"info", "NOPE.SIM"}, 1, "Error reading NOPE.SIM: not found"},
       {{"render", "SHORT.SIM"}, 1, "Error reading SHORT.SIM: not a parameter file (100 bytes, not 150)"},

@@ -34,14 +34,14 @@ std::vector<std::string> With(std::vector<std::string> args, const std::vector<s
 
 TEST(BatchProgram, EverySubcommandHasItsHelp) {
   Folder folder;
-  for (const char* command : {"render", "survey", "orbit", "info", "convert"}) {
+  for (const char* command : {"render", "survey", "orbit", "info", "convert", "fit"}) {
     const auto result = RunBatch({command, "--help"}, folder.Dir());
     EXPECT_EQ(result.Status, 0) << command << result.Err;
     EXPECT_NE(result.Out.find("--"), std::string::npos) << command;
   }
   const auto top = RunBatch({"--help"}, folder.Dir());
   EXPECT_EQ(top.Status, 0);
-  for (const char* command : {"render", "survey", "orbit", "info", "convert"})
+  for (const char* command : {"render", "survey", "orbit", "info", "convert", "fit"})
     EXPECT_NE(top.Out.find(command), std::string::npos) << command;
   const auto none = RunBatch({}, folder.Dir());
   EXPECT_EQ(none.Status, 2);

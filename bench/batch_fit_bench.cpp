@@ -1,0 +1,128 @@
+// kosmodyn-batch fit: candidate runs per second at 2 x 2,000 particles on
+// one thread, two and every core (the same search, islands one per thread),
+// and the recovery of the three known encounters of the tests with the full
+// budget on every core. The rates, their ratios and the recovery table are
+// printed at the end.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "batch/fit/fit_search.h"
+#include "synthetic_pair.h"
+
+namespace {
+
+using namespace kd;
+using namespace kd::batch;
+
+constexpr long RecoveryBudget = 12000;
+
+int EveryCore() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+bool NeverStop() { return false; }
+
+struct Target {
+  batch_test::SyntheticPair Pair;
+  batch_test::SyntheticPicture Drawn;
+  FitTarget Loaded;
+};
+
+Target MakeTarget(int index) {
+  Target t{batch_test::SyntheticPairs()[index], {}, {}};
+  t.Drawn = batch_test::DrawSyntheticPair(t.Pair);
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("kd-fit-bench-" + std::to_string(getpid()) + ".png")).string();
+  WriteRgbPng(path, t.Drawn.Picture.Pixels.data(), t.Drawn.Picture.Width_px, t.Drawn.Picture.Height_px);
+  t.Loaded = LoadFitTarget(path, t.Pair.Centre1, t.Pair.Centre2, "");
+  std::filesystem::remove(path);
+  return t;
+}
+
+FitSettings KnownScaleAndVelocity(const Target& t) {
+  FitSettings settings;
+  settings.Scale_kpcPerPx = t.Drawn.Scale_kpcPerPx;
+  settings.VelocityDifference_kms = t.Drawn.Velocity_kms;
+  return settings;
+}
+
+std::map<int, double>& RunsPerSecond() {
+  static std::map<int, double> rates;  // the benchmark's own bookkeeping
+  return rates;
+}
+std::vector<std::string>& RecoveryLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+void BM_CandidateRuns(benchmark::State& state) {
+  const int threads = static_cast<int>(state.range(0));
+  const Target target = MakeTarget(0);
+  const FitContext context = MakeFitContext(target.Loaded, KnownScaleAndVelocity(target));
+  SearchPlan plan;
+  plan.Islands = plan.IslandsHere = plan.Threads = threads;
+  plan.EvaluationsPerIsland = 400;
+  double best = 0;
+  for (auto _ : state) {
+    const SearchResult result = Search(context, plan, NeverStop, {});
+    best = std::max(best, result.Evaluations / result.Seconds);
+  }
+  RunsPerSecond()[threads] = best;
+  state.counters["runs_per_s"] = best;
+  state.counters["runs_per_s_per_core"] = best / threads;
+}
+
+void BM_Recovery(benchmark::State& state) {
+  const Target target = MakeTarget(static_cast<int>(state.range(0)));
+  const FitContext context = MakeFitContext(target.Loaded, KnownScaleAndVelocity(target));
+  const Candidate truth = EvaluateGuess(context, target.Pair.Truth, Described::AsGiven);
+  SearchPlan plan;
+  plan.Islands = plan.IslandsHere = plan.Threads = EveryCore();
+  plan.EvaluationsPerIsland = (RecoveryBudget + plan.Islands - 1) / plan.Islands;
+  for (auto _ : state) {
+    const SearchResult result = Search(context, plan, NeverStop, {});
+    const EncounterGuess& g = result.Best.front().Guess;
+    const EncounterGuess& t = target.Pair.Truth;
+    const auto sense = [](double inclination) { return inclination < 90 ? "pro" : "retro"; };
+    char line[400];
+    std::snprintf(line, sizeof line,
+                  "%-20s %6ld  %5.3f (truth %5.3f, %3.0f%%)  q %4.2f (%4.2f, %+4.0f%%)  rp %5.1f (%4.1f, %+4.0f%%)  "
+                  "spins %s/%s (%s/%s)",
+                  target.Pair.Name.c_str(), result.Evaluations, result.Best.front().Value, truth.Value,
+                  100 * result.Best.front().Value / truth.Value, g.MassRatio, t.MassRatio,
+                  100 * (g.MassRatio / t.MassRatio - 1), g.Pericentre_kpc, t.Pericentre_kpc,
+                  100 * (g.Pericentre_kpc / t.Pericentre_kpc - 1), sense(g.Inclination_deg[1]),
+                  sense(g.Inclination_deg[2]), sense(t.Inclination_deg[1]), sense(t.Inclination_deg[2]));
+    RecoveryLines().push_back(line);
+  }
+}
+
+BENCHMARK(BM_CandidateRuns)->Arg(1)->Arg(2)->Arg(EveryCore())->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Recovery)->DenseRange(0, 2)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  const auto& rates = RunsPerSecond();
+  if (rates.count(1)) {
+    const double one = rates.at(1);
+    std::printf("\ncandidate runs (2 x 2,000 particles, 160x120 target), per second:\n");
+    for (const auto& [threads, rate] : rates)
+      std::printf("  %3d threads: %7.1f runs/s, %6.1f per core, %5.2f x one thread (%3.0f%% of linear)%s\n", threads,
+                  rate, rate / threads, rate / one, 100 * rate / one / threads,
+                  threads == 2 ? (rate * 60 >= 3000 ? "  >= 3,000 a minute" : "  BELOW 3,000 a minute") : "");
+  }
+  if (!RecoveryLines().empty()) {
+    std::printf("\nrecovery with %ld evaluations on every core (found, truth in brackets):\n", RecoveryBudget);
+    for (const std::string& line : RecoveryLines()) std::printf("  %s\n", line.c_str());
+  }
+  return 0;
+}

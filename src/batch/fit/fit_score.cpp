@@ -1,0 +1,131 @@
+#include "batch/fit/fit_score.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/orbit.h"
+#include "engine/stepping.h"
+
+namespace kd::batch {
+
+FitContext MakeFitContext(const FitTarget& target, const FitSettings& settings) {
+  FitContext c;
+  c.Settings = settings;
+  c.Width_px = target.Picture.Width_px, c.Height_px = target.Picture.Height_px;
+  c.Centre1 = target.Centre1, c.Centre2 = target.Centre2;
+  c.Factor = ReductionFactor(c.Width_px, c.Height_px, settings.GridSide);
+  c.Target = ReduceByBlocks(target.Light.data(), c.Width_px, c.Height_px, c.Factor);
+  if (!target.Ignored.empty()) c.IgnoredCells = ReduceMask(target.Ignored, c.Width_px, c.Height_px, c.Factor);
+  PrepareLight(c.Target, c.IgnoredCells);
+  return c;
+}
+
+std::optional<ModelPlan> PlanCandidate(const FitContext& c, EncounterGuess& guess, Described how) {
+  std::string error;
+  std::optional<ModelPlan> plan = PlanModel(guess, c.Settings.Model, error);
+  if (!plan) return std::nullopt;
+  const FitSettings& s = c.Settings;
+  const double sky_kpc =
+      s.Scale_kpcPerPx ? std::hypot(c.Centre2.Column - c.Centre1.Column, c.Centre2.Row - c.Centre1.Row) * *s.Scale_kpcPerPx : 0;
+  const bool bySearch = how == Described::BySearch;
+  CoreMoment moment;
+  if (bySearch && s.Scale_kpcPerPx && !s.VelocityDifference_kms)
+    moment = CoresAtSkySeparation(*plan, s.Model, guess, s.Ranges, sky_kpc);
+  else
+    moment = CoresAtStep(*plan, s.Model, plan->Parameters.NumberOfSteps);
+  if (bySearch && s.Scale_kpcPerPx && s.VelocityDifference_kms) {
+    double toward[3];
+    ViewShowing(moment, sky_kpc, *s.VelocityDifference_kms, guess.ViewBranch, toward);
+    guess.ViewCosPolar = toward[2];
+    guess.ViewAzimuth_deg = std::atan2(toward[1], toward[0]) * 180 / std::numbers::pi;
+    if (guess.ViewAzimuth_deg < 0) guess.ViewAzimuth_deg += 360;
+  }
+  const std::optional<SkyView> view = ModelView(moment, guess, c.Centre1, c.Centre2);
+  if (!view) return std::nullopt;
+  plan->Parameters.NumberOfSteps = static_cast<int16_t>(moment.Step);
+  guess.TimeSincePericentre_myr = TimeSincePericentre_myr(*plan, moment.Step);
+  if (bySearch) SpinsFromSky(guess, *view);
+  else SpinsToSky(guess, *view);
+  for (int d = 1; d <= 2; ++d) OrientDisc({guess.Inclination_deg[d], guess.Node_deg[d], false}, plan->Parameters.Galaxy[d]);
+  return plan;
+}
+
+Candidate EvaluateGuess(const FitContext& c, const EncounterGuess& asked, Described how,
+                        StopRequested stop) {
+  Candidate result;
+  EncounterGuess guess = asked;
+  const std::optional<ModelPlan> plan = PlanCandidate(c, guess, how);
+  result.Guess = guess;
+  UnitOf(guess, c.Settings.Ranges, result.Unit);
+  if (!plan) return result;
+  const std::unique_ptr<Simulation> sim = StartModel(*plan, c.Settings.Model);
+  for (int step = 0; step < plan->Parameters.NumberOfSteps; ++step) {
+    if (stop && (step & 63) == 0 && stop()) return result;
+    Step(*sim, c.Settings.Model.Method);
+  }
+  const std::optional<SkyView> view = ModelView(CoresNow(*sim), guess, c.Centre1, c.Centre2);
+  if (!view) return result;
+  LightMap model{c.Target.Width, c.Target.Height, {}};
+  CountOnCells(*sim, *view, c.Factor, model.Width, model.Height, model.Value);
+  PrepareLight(model, c.IgnoredCells);
+  result.Similarity = LightSimilarity(c.Target, model, c.IgnoredCells);
+  result.Scale_kpcPerPx = 1 / view->PixelsPerKpc;
+  result.Velocity_kms = LineOfSightVelocity_kms(*sim, *view);
+  double value = result.Similarity;
+  if (c.Settings.Scale_kpcPerPx) {
+    const double miss = std::log(result.Scale_kpcPerPx / *c.Settings.Scale_kpcPerPx) / ScaleTolerance;
+    value -= ScalePenalty * miss * miss;
+  }
+  if (c.Settings.VelocityDifference_kms) {
+    const double miss = (result.Velocity_kms - *c.Settings.VelocityDifference_kms) / VelocityTolerance_kms;
+    value -= VelocityPenalty * miss * miss;
+  }
+  result.Value = std::isfinite(value) ? value : WorstValue;
+  return result;
+}
+
+Candidate Evaluate(const FitContext& c, const double unit[FitDimensions], StopRequested stop) {
+  Candidate result = EvaluateGuess(c, GuessOf(unit, c.Settings.Ranges), Described::BySearch, stop);
+  std::copy(unit, unit + FitDimensions, result.Unit);
+  return result;
+}
+
+DiscLook MeasureDisc(const FitContext& c, int disc) {
+  const Pixel centre = disc == 1 ? c.Centre1 : c.Centre2;
+  const double apart = std::hypot(c.Centre2.Column - c.Centre1.Column, c.Centre2.Row - c.Centre1.Row);
+  const double reach = 0.5 * apart / c.Factor;  // cells
+  const double cx = centre.Column / c.Factor, cy = centre.Row / c.Factor;
+  double w = 0, xx = 0, yy = 0, xy = 0;
+  for (int row = 0; row < c.Target.Height; ++row)
+    for (int column = 0; column < c.Target.Width; ++column) {
+      const size_t i = static_cast<size_t>(row) * c.Target.Width + column;
+      const double x = column + 0.5 - cx, y = cy - (row + 0.5);  // y up
+      if (x * x + y * y > reach * reach || (!c.IgnoredCells.empty() && c.IgnoredCells[i])) continue;
+      const double light = c.Target.Value[i];
+      w += light, xx += light * x * x, yy += light * y * y, xy += light * x * y;
+    }
+  DiscLook look;
+  if (!(w > 0)) return look;
+  xx /= w, yy /= w, xy /= w;
+  const double half = (xx + yy) / 2, spread = std::sqrt((xx - yy) * (xx - yy) / 4 + xy * xy);
+  const double major = half + spread, minor = std::max(0.0, half - spread);
+  look.AxisRatio = major > 0 ? std::sqrt(minor / major) : 1;
+  look.MajorAxis_deg = std::atan2(2 * xy, xx - yy) / 2 * 180 / std::numbers::pi;
+  look.Radius_px = 2 * std::sqrt(major) * c.Factor;
+  return look;
+}
+
+void SpinOfLook(const DiscLook& look, int choice, double& tiltCos, double& angle_deg) {
+  tiltCos = (choice & 2 ? -1 : 1) * look.AxisRatio;
+  angle_deg = look.MajorAxis_deg + (choice & 1 ? 270 : 90);
+  angle_deg -= 360 * std::floor(angle_deg / 360);
+}
+
+std::string FamilyOf(const EncounterGuess& g) {
+  const auto sense = [](double inclination) { return inclination < 90 ? "pro" : "retro"; };
+  return std::string(g.ViewCosPolar >= 0 ? "anticlockwise " : "clockwise ") + sense(g.Inclination_deg[1]) + "/" +
+         sense(g.Inclination_deg[2]);
+}
+
+}  // namespace kd::batch

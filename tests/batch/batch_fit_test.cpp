@@ -1,0 +1,134 @@
+// The pieces of fit: the view through the two centres, the view that the
+// scale and velocity fix, the score's ranking of better and worse matches
+// of known encounters (the table of docs/fit.md), the target's readers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+#include "batch/failure.h"
+#include "batch/fit/fit_score.h"
+#include "batch/info.h"
+#include "batch_harness.h"
+#include "engine/sky_view.h"
+#include "synthetic_pair.h"
+
+namespace {
+
+using namespace kd;
+using namespace kd::batch;
+
+TEST(BatchFit, TheViewPutsTheCoresOnTheirPixelsRightHanded) {
+  const double core1[3] = {-3, 1, 2}, core2[3] = {5, -2, 7};
+  for (const double cosPolar : {0.9, 0.2, -0.6})
+    for (const double azimuth : {10.0, 135.0, 290.0}) {
+      double toward[3];
+      ViewDirection(cosPolar, azimuth, toward);
+      const auto view = ViewThroughCores(toward, core1, core2, {40, 70}, {130, 20}, 0.1);
+      ASSERT_TRUE(view);
+      const Pixel p1 = PixelOf(*view, core1[0], core1[1], core1[2]), p2 = PixelOf(*view, core2[0], core2[1], core2[2]);
+      EXPECT_NEAR(p1.Column, 40, 1e-9);
+      EXPECT_NEAR(p1.Row, 70, 1e-9);
+      EXPECT_NEAR(p2.Column, 130, 1e-9);
+      EXPECT_NEAR(p2.Row, 20, 1e-9);
+      // Right x Up = Toward: the picture is seen, not mirrored.
+      const double* r = view->Right;
+      const double* u = view->Up;
+      const double cross[3] = {r[1] * u[2] - r[2] * u[1], r[2] * u[0] - r[0] * u[2], r[0] * u[1] - r[1] * u[0]};
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(cross[i], toward[i], 1e-12);
+    }
+  double along[3] = {8, -3, 5};
+  for (double& a : along) a /= std::sqrt(98.0);
+  EXPECT_FALSE(ViewThroughCores(along, core1, core2, {40, 70}, {130, 20}, 0.1));
+}
+
+TEST(BatchFit, TheScaleAndVelocityFixTheViewUpToItsMirrors) {
+  CoreMoment cores;
+  const double d[3] = {20, 6, 0}, v[3] = {0.05, 0.12, 0};
+  for (int i = 0; i < 3; ++i) cores.Core2[i] = d[i], cores.Velocity[i] = v[i];
+  const double sky = 15, away = 5;
+  for (int branch = 0; branch < 4; ++branch) {
+    double t[3];
+    ViewShowing(cores, sky, away, branch, t);
+    const double along = d[0] * t[0] + d[1] * t[1] + d[2] * t[2];
+    EXPECT_NEAR(std::sqrt(d[0] * d[0] + d[1] * d[1] - along * along), sky, 1e-9) << branch;
+    EXPECT_NEAR(-(v[0] * t[0] + v[1] * t[1]) * KmsPerVelocityUnit, away, 1e-9) << branch;
+    EXPECT_EQ(t[2] > 0, (branch & 2) == 0) << branch;  // seen from above: anticlockwise
+    EXPECT_EQ(along > 0, (branch & 1) == 0) << branch;
+  }
+}
+
+// The score of each known pair's true encounter against worse ones: each
+// change of the truth that makes the picture visibly different scores
+// lower, the larger change lower still, and random encounters lowest.
+TEST(BatchFit, TheScoreRanksBetterMatchesHigher) {
+  struct Change {
+    const char* Name;
+    void (*Apply)(EncounterGuess&, double size);
+  };
+  const Change changes[] = {
+      {"pericentre", [](EncounterGuess& g, double s) { g.Pericentre_kpc *= 1 + 0.5 * s; }},
+      {"mass ratio", [](EncounterGuess& g, double s) { g.MassRatio *= 1 + 1.5 * s; }},
+      {"time", [](EncounterGuess& g, double s) { g.TimeSincePericentre_myr *= 1 + 0.6 * s; }},
+      {"view", [](EncounterGuess& g, double s) { g.ViewAzimuth_deg += 40 * s; }},
+      {"disc 2", [](EncounterGuess& g, double s) { g.Inclination_deg[2] += 60 * s; }},
+  };
+  std::mt19937 random(8);
+  std::uniform_real_distribution<double> uniform(0, 1);
+  for (const batch_test::SyntheticPair& pair : batch_test::SyntheticPairs()) {
+    SCOPED_TRACE(pair.Name);
+    batch_test::Folder folder;
+    const batch_test::SyntheticPicture drawn = batch_test::DrawSyntheticPair(pair);
+    WriteRgbPng(folder.Path("t.png"), drawn.Picture.Pixels.data(), drawn.Picture.Width_px, drawn.Picture.Height_px);
+    const FitContext context = MakeFitContext(LoadFitTarget(folder.Path("t.png"), pair.Centre1, pair.Centre2, ""), {});
+    const double truth = EvaluateGuess(context, pair.Truth, Described::AsGiven).Similarity;
+    std::printf("%-20s truth %.3f", pair.Name.c_str(), truth);
+    for (const Change& change : changes) {
+      double scores[2];
+      for (int k = 0; k < 2; ++k) {
+        EncounterGuess g = pair.Truth;
+        change.Apply(g, k == 0 ? 0.5 : 1.0);
+        scores[k] = EvaluateGuess(context, g, Described::AsGiven).Similarity;
+      }
+      std::printf(", %s %.3f %.3f", change.Name, scores[0], scores[1]);
+      EXPECT_LT(scores[0], truth) << change.Name;
+      EXPECT_LT(scores[1], truth) << change.Name;
+    }
+    double randomMean = 0;
+    for (int k = 0; k < 20; ++k) {
+      double unit[FitDimensions];
+      for (double& u : unit) u = uniform(random);
+      randomMean += Evaluate(context, unit).Similarity / 20;
+    }
+    std::printf(", random %.3f\n", randomMean);
+    EXPECT_LT(randomMean, 0.6 * truth);
+  }
+}
+
+TEST(BatchFit, CentresAndMasksAreCheckedAndJpegIsRead) {
+  EXPECT_EQ(ParseCentre("12.5, 40", "--centre1").Column, 12.5);
+  for (const char* bad : {"", "12", "12,", "a,b", "1,2,3", "nan,4"})
+    EXPECT_THROW(ParseCentre(bad, "--centre1"), Failure) << bad;
+  std::string error;
+  const RgbImage some{2, 2, {0, 0xFFFFFF, 0, 0}}, none{2, 2, {0, 0, 0, 0}}, all{2, 2, {1, 1, 1, 1}};
+  EXPECT_EQ(*MaskPixels(some, 2, 2, error), (std::vector<uint8_t>{0, 1, 0, 0}));
+  for (const RgbImage* mask : {&none, &all}) EXPECT_FALSE(MaskPixels(*mask, 2, 2, error));
+  EXPECT_FALSE(MaskPixels(some, 3, 2, error));
+
+  batch_test::Folder folder;
+  const RgbImage grey{64, 48, std::vector<uint32_t>(64 * 48, 0x808080)};
+  WriteRgbPng(folder.Path("grey.png"), grey.Pixels.data(), 64, 48);
+  ASSERT_EQ(batch_test::RunShell("ffmpeg -loglevel error -i grey.png grey.jpg", folder.Dir()).Status, 0);
+  const std::string jpeg = folder.Read("grey.jpg");
+  const auto picture = DecodeTargetPicture(std::span(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size()), error);
+  ASSERT_TRUE(picture) << error;
+  EXPECT_EQ(picture->Width_px, 64);
+  EXPECT_EQ(picture->Height_px, 48);
+  EXPECT_NEAR(static_cast<int>(picture->Pixels[100] & 255), 128, 4);
+  const std::string notJpeg = "\xFF\xD8\xFF garbage";
+  EXPECT_FALSE(DecodeTargetPicture(std::span(reinterpret_cast<const uint8_t*>(notJpeg.data()), notJpeg.size()), error));
+  EXPECT_NE(error.find("JPEG"), std::string::npos) << error;
+}
+
+}  // namespace
