@@ -65,15 +65,15 @@ void PlotParticles(Simulation& sim, const raster::IndexedFrame& frame, int galax
   const bool points = sim.Run.DisplayOfParticles == DisplayMode::Points;
   const uint8_t colour = sim.Run.Galaxy[galaxy].Color & 15;
   uint8_t* const pixels = frame.Pixels;
-  uint8_t* const touchedRows = frame.TouchedRows;
+  uint32_t* const touchedBlocks = frame.TouchedBlocks;
   const unsigned width = static_cast<unsigned>(frame.Width), height = static_cast<unsigned>(frame.Height);
-  // The loop twice, with and without the rows' marks, so that neither tests
-  // for them at every pixel.
+  // The loop twice, with and without the marks of the touched pixels, so
+  // that neither tests for them at every pixel.
   const auto plot = [&](auto markRows) {
     const auto put = [=](int x, int y, uint8_t c) {
       if (static_cast<unsigned>(x) < width && static_cast<unsigned>(y) < height) {
         pixels[y * width + x] = c;
-        if constexpr (decltype(markRows)::value) touchedRows[y] = 1;
+        if constexpr (decltype(markRows)::value) touchedBlocks[y] |= raster::TouchedBlockBit(x);
       }
     };
     for (int i = first - 1; i < first - 1 + count; ++i) {
@@ -89,7 +89,7 @@ void PlotParticles(Simulation& sim, const raster::IndexedFrame& frame, int galax
       put(column, row, colour);
     }
   };
-  if (touchedRows != nullptr) plot(std::true_type{});
+  if (touchedBlocks != nullptr) plot(std::true_type{});
   else plot(std::false_type{});
 }
 

@@ -4,29 +4,12 @@
 
 namespace kd {
 
-namespace {
-
-// Row y (below every row added so far) joins the last band when it is close
-// or when no band is left; returns the new count.
 int AddChangedRow(int y, std::span<RowBand> bands, int count) {
   RowBand* last = count > 0 ? &bands[static_cast<size_t>(count - 1)] : nullptr;
   if (last != nullptr && (y - (last->First + last->Count) < ShownRows::JoinGapRows || count == static_cast<int>(bands.size())))
     last->Count = y + 1 - last->First;
   else
     bands[static_cast<size_t>(count++)] = {y, 1};
-  return count;
-}
-
-}  // namespace
-
-int TouchedRowBands(uint8_t* touchedRows, int lines, std::span<RowBand> bands) {
-  if (bands.empty()) return 0;
-  int count = 0;
-  for (int y = 0; y < lines; ++y) {
-    if (touchedRows[y] == 0) continue;
-    touchedRows[y] = 0;
-    count = AddChangedRow(y, bands, count);
-  }
   return count;
 }
 

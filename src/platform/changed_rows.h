@@ -15,11 +15,6 @@ struct RowBand {
   friend bool operator==(const RowBand&, const RowBand&) = default;
 };
 
-// The rows whose flag is set, as ShownRows::Update gives them, and clears
-// the flags: for a picture whose writers mark the rows they touch, so that
-// nothing needs comparing.
-int TouchedRowBands(uint8_t* touchedRows, int lines, std::span<RowBand> bands);
-
 class ShownRows {
  public:
   // Rows this close to a band join it: one band costs a call to the display.
@@ -40,5 +35,9 @@ class ShownRows {
   int lines_ = 0;
   bool valid_ = false;
 };
+
+// Adds row y, below every row added before, to the first `count` bands as
+// ShownRows::Update joins them; returns the new count.
+int AddChangedRow(int y, std::span<RowBand> bands, int count);
 
 }  // namespace kd

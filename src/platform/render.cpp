@@ -1,12 +1,14 @@
 #include "platform/render.h"
 
 #include <algorithm>
+#include <bit>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
 
 #include "raster/fonts/fonts.h"
+#include "raster/frame.h"
 #include "raster/palette.h"
 
 namespace kd {
@@ -97,35 +99,58 @@ __attribute__((target("ssse3"))) void ConvertShuffled(const uint8_t* pixels, int
 // The same 32 pixels at a time. The byte shuffles and unpacks work within
 // each 16-byte half, so the halves' words come out interleaved and are put
 // in order by four cross-half permutes.
-__attribute__((target("avx2"))) void ConvertShuffledWide(const uint8_t* pixels, int count, const uint32_t* palette,
-                                                         uint32_t* out) {
+struct WidePalette {
+  __m256i Blue, Green, Red;
+};
+
+__attribute__((target("avx2"))) WidePalette SplitPaletteWide(const uint32_t* palette) {
   alignas(16) uint8_t blue[16], green[16], red[16];
   for (int i = 0; i < 16; ++i) {
     blue[i] = static_cast<uint8_t>(palette[i]);
     green[i] = static_cast<uint8_t>(palette[i] >> 8);
     red[i] = static_cast<uint8_t>(palette[i] >> 16);
   }
-  const __m256i b = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(blue)));
-  const __m256i g = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(green)));
-  const __m256i r = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(red)));
-  const __m256i low = _mm256_set1_epi8(15), zero = _mm256_setzero_si256();
+  return {_mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(blue))),
+          _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(green))),
+          _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(red)))};
+}
+
+__attribute__((target("avx2"))) inline void Convert32Wide(const WidePalette& p, const uint8_t* pixels, uint32_t* out) {
+  const __m256i index = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels)), _mm256_set1_epi8(15));
+  const __m256i pb = _mm256_shuffle_epi8(p.Blue, index), pg = _mm256_shuffle_epi8(p.Green, index);
+  const __m256i pr = _mm256_shuffle_epi8(p.Red, index), zero = _mm256_setzero_si256();
+  const __m256i bgLow = _mm256_unpacklo_epi8(pb, pg), bgHigh = _mm256_unpackhi_epi8(pb, pg);
+  const __m256i rLow = _mm256_unpacklo_epi8(pr, zero), rHigh = _mm256_unpackhi_epi8(pr, zero);
+  // Pixels 0-3 | 16-19, 4-7 | 20-23, 8-11 | 24-27, 12-15 | 28-31.
+  const __m256i q0 = _mm256_unpacklo_epi16(bgLow, rLow), q1 = _mm256_unpackhi_epi16(bgLow, rLow);
+  const __m256i q2 = _mm256_unpacklo_epi16(bgHigh, rHigh), q3 = _mm256_unpackhi_epi16(bgHigh, rHigh);
+  __m256i* to = reinterpret_cast<__m256i*>(out);
+  _mm256_storeu_si256(to, _mm256_permute2x128_si256(q0, q1, 0x20));
+  _mm256_storeu_si256(to + 1, _mm256_permute2x128_si256(q2, q3, 0x20));
+  _mm256_storeu_si256(to + 2, _mm256_permute2x128_si256(q0, q1, 0x31));
+  _mm256_storeu_si256(to + 3, _mm256_permute2x128_si256(q2, q3, 0x31));
+}
+
+__attribute__((target("avx2"))) void ConvertShuffledWide(const uint8_t* pixels, int count, const uint32_t* palette,
+                                                         uint32_t* out) {
+  const WidePalette p = SplitPaletteWide(palette);
   int i = 0;
-  for (; i + 32 <= count; i += 32) {
-    const __m256i index = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i)), low);
-    const __m256i pb = _mm256_shuffle_epi8(b, index), pg = _mm256_shuffle_epi8(g, index);
-    const __m256i pr = _mm256_shuffle_epi8(r, index);
-    const __m256i bgLow = _mm256_unpacklo_epi8(pb, pg), bgHigh = _mm256_unpackhi_epi8(pb, pg);
-    const __m256i rLow = _mm256_unpacklo_epi8(pr, zero), rHigh = _mm256_unpackhi_epi8(pr, zero);
-    // Pixels 0-3 | 16-19, 4-7 | 20-23, 8-11 | 24-27, 12-15 | 28-31.
-    const __m256i q0 = _mm256_unpacklo_epi16(bgLow, rLow), q1 = _mm256_unpackhi_epi16(bgLow, rLow);
-    const __m256i q2 = _mm256_unpacklo_epi16(bgHigh, rHigh), q3 = _mm256_unpackhi_epi16(bgHigh, rHigh);
-    __m256i* to = reinterpret_cast<__m256i*>(out + i);
-    _mm256_storeu_si256(to, _mm256_permute2x128_si256(q0, q1, 0x20));
-    _mm256_storeu_si256(to + 1, _mm256_permute2x128_si256(q2, q3, 0x20));
-    _mm256_storeu_si256(to + 2, _mm256_permute2x128_si256(q0, q1, 0x31));
-    _mm256_storeu_si256(to + 3, _mm256_permute2x128_si256(q2, q3, 0x31));
-  }
+  for (; i + 32 <= count; i += 32) Convert32Wide(p, pixels + i, out + i);
   ConvertShuffled(pixels + i, count - i, palette, out + i);
+}
+
+// The touched blocks of a 640-pixel screen, each one 32-pixel step of the
+// wide conversion, with the palette split once.
+__attribute__((target("avx2"))) void ConvertTouchedBlocksWide(const uint8_t* pixels, const uint32_t* marks, int lines,
+                                                              const uint32_t* palette, uint32_t* out) {
+  static_assert(640 % (1 << raster::TouchedBlockShift) == 0 && (1 << raster::TouchedBlockShift) == 32);
+  constexpr uint32_t RowBlocks = (1u << 640 / 32) - 1;  // marks beyond the row (all set, say) mean nothing more
+  const WidePalette p = SplitPaletteWide(palette);
+  for (int y = 0; y < lines; ++y)
+    for (uint32_t left = marks[y] & RowBlocks; left != 0; left &= left - 1) {
+      const size_t at = static_cast<size_t>(y) * 640 + static_cast<size_t>(std::countr_zero(left)) * 32;
+      Convert32Wide(p, pixels + at, out + at);
+    }
 }
 #endif
 
@@ -145,16 +170,34 @@ void RenderGraphics(const vga::DisplayState& display, uint32_t* out) {
 }
 
 int RenderTouchedRows(vga::DisplayState& display, uint32_t* out, std::span<RowBand> bands) {
-  const int count = TouchedRowBands(display.TouchedRows, 480, bands);
-  for (int i = 0; i < count; ++i) {
-    const size_t first = static_cast<size_t>(bands[i].First) * 640;
-    ConvertIndexedPixels(display.Pixels + first, bands[i].Count * 640, display.PaletteRgb, out + first);
+  constexpr int BlockPixels = 1 << raster::TouchedBlockShift, Width = 640, Lines = 480;
+#if defined(__x86_64__) || defined(__i386__)
+  const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) ConvertTouchedBlocksWide(display.Pixels, display.TouchedBlocks, Lines, display.PaletteRgb, out);
+#else
+  constexpr bool wide = false;
+#endif
+  int count = 0;
+  for (int y = 0; y < Lines; ++y) {
+    uint32_t marks = display.TouchedBlocks[y];
+    if (marks == 0) continue;
+    display.TouchedBlocks[y] = 0;
+    count = AddChangedRow(y, bands, count);
+    // Otherwise each run of touched blocks is converted at once.
+    const size_t row = static_cast<size_t>(y) * Width;
+    while (!wide && marks != 0) {
+      const int first = std::countr_zero(marks);
+      const int end = first + std::countr_one(marks >> first);
+      marks &= end >= 32 ? 0 : ~0u << end;
+      const int from = first * BlockPixels, to = std::min(end * BlockPixels, Width);
+      if (to > from) ConvertIndexedPixels(display.Pixels + row + from, to - from, display.PaletteRgb, out + row + from);
+    }
   }
   return count;
 }
 
-void MarkAllRowsTouched(vga::DisplayState& display) {
-  std::fill(std::begin(display.TouchedRows), std::end(display.TouchedRows), uint8_t{1});
+void MarkAllTouched(vga::DisplayState& display) {
+  std::fill(std::begin(display.TouchedBlocks), std::end(display.TouchedBlocks), ~0u);
 }
 
 int RenderDisplay(const vga::DisplayState& display, bool blinkOn, uint32_t* out) {

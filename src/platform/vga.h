@@ -13,8 +13,9 @@ namespace kd::vga {
 struct DisplayState {
   uint8_t Text[80 * 25 * 2];        // character, attribute per cell
   uint8_t Pixels[640 * 480];        // graphics colour numbers
-  // 1 for each row of Pixels written since the window last converted it.
-  uint8_t TouchedRows[480];
+  // Where Pixels was written since the window last converted it (see
+  // raster::IndexedFrame::TouchedBlocks).
+  uint32_t TouchedBlocks[480];
   uint8_t Palette[16][3];           // graphics palette registers, 0..63
   uint32_t PaletteRgb[16];          // the same as 0x00RRGGBB
   bool GraphicsShown = false;       // the graphics screen is on the display
@@ -37,7 +38,7 @@ inline DisplayState InitialDisplay() {
     for (int level = 0; level < 3; ++level) display.Palette[i][level] = raster::VgaPalette[i][level];
     display.PaletteRgb[i] = raster::VgaPaletteRgb[i];
   }
-  for (uint8_t& touched : display.TouchedRows) touched = 1;
+  for (uint32_t& touched : display.TouchedBlocks) touched = ~0u;
   display.Changes = 1;
   return display;
 }

@@ -12,13 +12,24 @@ struct IndexedFrame {
   uint8_t* Pixels = nullptr;  // Width x Height bytes
   int Width = 0;
   int Height = 0;
-  // One flag a row, set to 1 where a write lands, for a display that shows
-  // only the rows that changed; null where nobody asks.
-  uint8_t* TouchedRows = nullptr;
+  // Where writes landed, for a display that converts only what changed: a
+  // word a row, bit b for the pixels 32b..32b+31 (bit 31 for the rest of a
+  // wider row); null where nobody asks.
+  uint32_t* TouchedBlocks = nullptr;
 };
 
-inline void MarkRowTouched(const IndexedFrame& frame, int y) {
-  if (frame.TouchedRows != nullptr) frame.TouchedRows[y] = 1;
+constexpr int TouchedBlockShift = 5;  // 32 pixels a bit
+
+inline uint32_t TouchedBlockBit(int x) {
+  const int block = x >> TouchedBlockShift;
+  return 1u << (block < 31 ? block : 31);
+}
+
+// Marks pixels x1..x2 of row y, all inside the frame.
+inline void MarkTouched(const IndexedFrame& frame, int x1, int x2, int y) {
+  if (frame.TouchedBlocks == nullptr) return;
+  const uint32_t last = TouchedBlockBit(x2);
+  frame.TouchedBlocks[y] |= (last | (last - 1)) & ~(TouchedBlockBit(x1) - 1);
 }
 
 // False when (x, y) lies outside the frame; only the low four bits of the
@@ -28,7 +39,7 @@ inline bool PutPixel(const IndexedFrame& frame, int x, int y, uint8_t colour) {
       static_cast<unsigned>(y) >= static_cast<unsigned>(frame.Height))
     return false;
   frame.Pixels[y * frame.Width + x] = colour & 15;
-  MarkRowTouched(frame, y);
+  MarkTouched(frame, x, x, y);
   return true;
 }
 

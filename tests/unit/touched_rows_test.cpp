@@ -1,4 +1,4 @@
-// The rows that drawing marks as touched are all the rows it changed, so a
+// The places that drawing marks as touched hold every pixel it changed, so a
 // window that converts only those shows the same picture as converting all.
 #include <gtest/gtest.h>
 
@@ -20,17 +20,16 @@
 namespace kd {
 namespace {
 
-// Rows that differ between two frames, none of which may lack its mark.
-void ExpectChangedRowsMarked(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
-                             const std::vector<uint8_t>& touched, int step) {
-  for (int y = 0; y < 480; ++y) {
-    bool changed = false;
-    for (int x = 0; x < 640 && !changed; ++x) changed = before[y * 640 + x] != after[y * 640 + x];
-    ASSERT_TRUE(!changed || touched[y] == 1) << "row " << y << " after step " << step;
-  }
+// Pixels that differ between two frames, none of which may lack its mark.
+void ExpectChangesMarked(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
+                         const std::vector<uint32_t>& touched, int step) {
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      ASSERT_TRUE(before[y * 640 + x] == after[y * 640 + x] || (touched[y] & raster::TouchedBlockBit(x)) != 0)
+          << x << "," << y << " after step " << step;
 }
 
-TEST(TouchedRows, EveryRowThatARunChangesIsMarked) {
+TEST(TouchedBlocks, EveryPixelThatARunChangesIsMarked) {
   for (DisplayMode display : {DisplayMode::Points, DisplayMode::Tails}) {
     SimulationParameters set = DefaultParameters();
     set.DisplayOfParticles = display;
@@ -41,22 +40,23 @@ TEST(TouchedRows, EveryRowThatARunChangesIsMarked) {
     uint64_t seed = 7;
     BuildGalaxies(sim, [&seed] { return static_cast<double>((seed = seed * 6364136223846793005u + 1) >> 11) * 0x1.0p-53; });
     ResetLastPlotted(sim);
-    std::vector<uint8_t> pixels(640 * 480), touched(480, 0);
+    std::vector<uint8_t> pixels(640 * 480);
+    std::vector<uint32_t> touched(480);
     const raster::IndexedFrame frame{pixels.data(), 640, 480, touched.data()};
     DrawRunScreen(frame, sim.View);
     for (int step = 0; step < 40; ++step) {
       const std::vector<uint8_t> before = pixels;
-      std::fill(touched.begin(), touched.end(), uint8_t{0});
+      std::fill(touched.begin(), touched.end(), 0u);
       StepAndPlot(sim, frame);
       ShowElapsedTime(frame, ElapsedTimeText(sim.Run.Step, sim.Run.StepCounter));
-      ExpectChangedRowsMarked(before, pixels, touched, step);
+      ExpectChangesMarked(before, pixels, touched, step);
     }
   }
 }
 
-// The graphics screen drawn on, converted by its marks between the drawings,
-// against the whole screen converted at the end; the marks are cleared.
-TEST(TouchedRows, ConvertingTheMarkedRowsGivesTheWholePicture) {
+// The graphics screen drawn on and converted by its marks, against the whole
+// screen converted; the marks are cleared.
+TEST(TouchedBlocks, ConvertingTheMarkedPixelsGivesTheWholePicture) {
   int driver = 0, mode = 0;
   DetectGraph(driver, mode);
   ASSERT_EQ(InitGraph(driver, mode, ""), 0);
@@ -67,6 +67,8 @@ TEST(TouchedRows, ConvertingTheMarkedRowsGivesTheWholePicture) {
   EXPECT_EQ(RenderTouchedRows(vga::Display, shown.data(), bands), 0) << "nothing drawn since";
   SetColor(14);
   Line(3, 100, 600, 130);
+  Line(639, 200, 639, 210);  // the last pixels of their rows
+  Circle(320, 240, 50);
   PutPixel(5, 479, 9);
   SetFillStyle(1, 4);
   Bar(200, 300, 260, 310);
@@ -77,7 +79,7 @@ TEST(TouchedRows, ConvertingTheMarkedRowsGivesTheWholePicture) {
   EXPECT_EQ(bands[count - 1].First + bands[count - 1].Count, 480);
   RenderGraphics(vga::Display, whole.data());
   EXPECT_EQ(shown, whole);
-  for (uint8_t mark : vga::Display.TouchedRows) ASSERT_EQ(mark, 0);
+  for (uint32_t marks : vga::Display.TouchedBlocks) ASSERT_EQ(marks, 0u);
   CloseGraph();
 }
 

@@ -451,7 +451,7 @@ int SdlBackend::RenderChangedRows(bool blinkOn, bool everything, std::span<RowBa
   shownRows_.Forget();
   if (!graphicsRowsShown_ || std::memcmp(shownPalette_, display.PaletteRgb, sizeof shownPalette_) != 0) {
     std::memcpy(shownPalette_, display.PaletteRgb, sizeof shownPalette_);
-    MarkAllRowsTouched(display);
+    MarkAllTouched(display);
     graphicsRowsShown_ = true;
   }
   return RenderTouchedRows(display, pixels_.get(), bands);
