@@ -65,15 +65,16 @@ void PlotParticles(Simulation& sim, const raster::IndexedFrame& frame, int galax
   const bool points = sim.Run.DisplayOfParticles == DisplayMode::Points;
   const uint8_t colour = sim.Run.Galaxy[galaxy].Color & 15;
   uint8_t* const pixels = frame.Pixels;
-  uint32_t* const touchedBlocks = frame.TouchedBlocks;
+  uint8_t* const touchedBlocks = frame.TouchedBlocks;
   const unsigned width = static_cast<unsigned>(frame.Width), height = static_cast<unsigned>(frame.Height);
   // The loop twice, with and without the marks of the touched pixels, so
   // that neither tests for them at every pixel.
   const auto plot = [&](auto markRows) {
     const auto put = [=](int x, int y, uint8_t c) {
       if (static_cast<unsigned>(x) < width && static_cast<unsigned>(y) < height) {
-        pixels[y * width + x] = c;
-        if constexpr (decltype(markRows)::value) touchedBlocks[y] |= raster::TouchedBlockBit(x);
+        const unsigned at = y * width + x;
+        pixels[at] = c;
+        if constexpr (decltype(markRows)::value) touchedBlocks[at >> raster::TouchedBlockShift] = 1;
       }
     };
     for (int i = first - 1; i < first - 1 + count; ++i) {

@@ -139,18 +139,21 @@ __attribute__((target("avx2"))) void ConvertShuffledWide(const uint8_t* pixels, 
   ConvertShuffled(pixels + i, count - i, palette, out + i);
 }
 
-// The touched blocks of a 640-pixel screen, each one 32-pixel step of the
-// wide conversion, with the palette split once.
-__attribute__((target("avx2"))) void ConvertTouchedBlocksWide(const uint8_t* pixels, const uint32_t* marks, int lines,
+// The touched blocks, each one 32-pixel step of the wide conversion, with
+// the palette split once; the marks found 32 at a time.
+__attribute__((target("avx2"))) void ConvertTouchedBlocksWide(const uint8_t* pixels, const uint8_t* marks, int blocks,
                                                               const uint32_t* palette, uint32_t* out) {
-  static_assert(640 % (1 << raster::TouchedBlockShift) == 0 && (1 << raster::TouchedBlockShift) == 32);
-  constexpr uint32_t RowBlocks = (1u << 640 / 32) - 1;  // marks beyond the row (all set, say) mean nothing more
+  static_assert((1 << raster::TouchedBlockShift) == 32);
   const WidePalette p = SplitPaletteWide(palette);
-  for (int y = 0; y < lines; ++y)
-    for (uint32_t left = marks[y] & RowBlocks; left != 0; left &= left - 1) {
-      const size_t at = static_cast<size_t>(y) * 640 + static_cast<size_t>(std::countr_zero(left)) * 32;
+  const __m256i zero = _mm256_setzero_si256();
+  for (int first = 0; first < blocks; first += 32) {
+    uint32_t left = ~static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(marks + first)), zero)));
+    for (; left != 0; left &= left - 1) {
+      const size_t at = static_cast<size_t>(first + std::countr_zero(left)) * 32;
       Convert32Wide(p, pixels + at, out + at);
     }
+  }
 }
 #endif
 
@@ -171,33 +174,36 @@ void RenderGraphics(const vga::DisplayState& display, uint32_t* out) {
 
 int RenderTouchedRows(vga::DisplayState& display, uint32_t* out, std::span<RowBand> bands) {
   constexpr int BlockPixels = 1 << raster::TouchedBlockShift, Width = 640, Lines = 480;
+  constexpr int RowBlocks = Width / BlockPixels, Blocks = RowBlocks * Lines;
+  static_assert(Width % BlockPixels == 0 && Blocks % 32 == 0);
+  uint8_t* const marks = display.TouchedBlocks;
 #if defined(__x86_64__) || defined(__i386__)
   const bool wide = __builtin_cpu_supports("avx2");
-  if (wide) ConvertTouchedBlocksWide(display.Pixels, display.TouchedBlocks, Lines, display.PaletteRgb, out);
+  if (wide) ConvertTouchedBlocksWide(display.Pixels, marks, Blocks, display.PaletteRgb, out);
 #else
   constexpr bool wide = false;
 #endif
   int count = 0;
   for (int y = 0; y < Lines; ++y) {
-    uint32_t marks = display.TouchedBlocks[y];
-    if (marks == 0) continue;
-    display.TouchedBlocks[y] = 0;
+    uint8_t* const rowMarks = marks + y * RowBlocks;
+    if (std::all_of(rowMarks, rowMarks + RowBlocks, [](uint8_t m) { return m == 0; })) continue;
     count = AddChangedRow(y, bands, count);
     // Otherwise each run of touched blocks is converted at once.
-    const size_t row = static_cast<size_t>(y) * Width;
-    while (!wide && marks != 0) {
-      const int first = std::countr_zero(marks);
-      const int end = first + std::countr_one(marks >> first);
-      marks &= end >= 32 ? 0 : ~0u << end;
-      const int from = first * BlockPixels, to = std::min(end * BlockPixels, Width);
-      if (to > from) ConvertIndexedPixels(display.Pixels + row + from, to - from, display.PaletteRgb, out + row + from);
+    for (int b = 0; !wide && b < RowBlocks; ++b) {
+      if (rowMarks[b] == 0) continue;
+      int end = b + 1;
+      while (end < RowBlocks && rowMarks[end] != 0) ++end;
+      const size_t from = static_cast<size_t>(y * Width + b * BlockPixels);
+      ConvertIndexedPixels(display.Pixels + from, (end - b) * BlockPixels, display.PaletteRgb, out + from);
+      b = end;
     }
+    std::fill(rowMarks, rowMarks + RowBlocks, uint8_t{0});
   }
   return count;
 }
 
 void MarkAllTouched(vga::DisplayState& display) {
-  std::fill(std::begin(display.TouchedBlocks), std::end(display.TouchedBlocks), ~0u);
+  std::fill(std::begin(display.TouchedBlocks), std::end(display.TouchedBlocks), uint8_t{1});
 }
 
 int RenderDisplay(const vga::DisplayState& display, bool blinkOn, uint32_t* out) {

@@ -15,7 +15,7 @@ struct DisplayState {
   uint8_t Pixels[640 * 480];        // graphics colour numbers
   // Where Pixels was written since the window last converted it (see
   // raster::IndexedFrame::TouchedBlocks).
-  uint32_t TouchedBlocks[480];
+  uint8_t TouchedBlocks[640 * 480 / 32];
   uint8_t Palette[16][3];           // graphics palette registers, 0..63
   uint32_t PaletteRgb[16];          // the same as 0x00RRGGBB
   bool GraphicsShown = false;       // the graphics screen is on the display
@@ -38,7 +38,7 @@ inline DisplayState InitialDisplay() {
     for (int level = 0; level < 3; ++level) display.Palette[i][level] = raster::VgaPalette[i][level];
     display.PaletteRgb[i] = raster::VgaPaletteRgb[i];
   }
-  for (uint32_t& touched : display.TouchedBlocks) touched = ~0u;
+  for (uint8_t& touched : display.TouchedBlocks) touched = 1;
   display.Changes = 1;
   return display;
 }

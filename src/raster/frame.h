@@ -13,23 +13,20 @@ struct IndexedFrame {
   int Width = 0;
   int Height = 0;
   // Where writes landed, for a display that converts only what changed: a
-  // word a row, bit b for the pixels 32b..32b+31 (bit 31 for the rest of a
-  // wider row); null where nobody asks.
-  uint32_t* TouchedBlocks = nullptr;
+  // byte for each block of 32 pixels of Pixels, in order, set to 1 by a
+  // write into it (a plain store: no test, no read); null where nobody asks.
+  uint8_t* TouchedBlocks = nullptr;
 };
 
-constexpr int TouchedBlockShift = 5;  // 32 pixels a bit
+constexpr int TouchedBlockShift = 5;  // 32 pixels a block
 
-inline uint32_t TouchedBlockBit(int x) {
-  const int block = x >> TouchedBlockShift;
-  return 1u << (block < 31 ? block : 31);
-}
+constexpr int TouchedBlockCount(int width, int height) { return (width * height + 31) >> TouchedBlockShift; }
 
 // Marks pixels x1..x2 of row y, all inside the frame.
 inline void MarkTouched(const IndexedFrame& frame, int x1, int x2, int y) {
   if (frame.TouchedBlocks == nullptr) return;
-  const uint32_t last = TouchedBlockBit(x2);
-  frame.TouchedBlocks[y] |= (last | (last - 1)) & ~(TouchedBlockBit(x1) - 1);
+  const int row = y * frame.Width;
+  for (int b = (row + x1) >> TouchedBlockShift; b <= (row + x2) >> TouchedBlockShift; ++b) frame.TouchedBlocks[b] = 1;
 }
 
 // False when (x, y) lies outside the frame; only the low four bits of the

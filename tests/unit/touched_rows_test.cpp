@@ -22,10 +22,10 @@ namespace {
 
 // Pixels that differ between two frames, none of which may lack its mark.
 void ExpectChangesMarked(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
-                         const std::vector<uint32_t>& touched, int step) {
+                         const std::vector<uint8_t>& touched, int step) {
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x)
-      ASSERT_TRUE(before[y * 640 + x] == after[y * 640 + x] || (touched[y] & raster::TouchedBlockBit(x)) != 0)
+      ASSERT_TRUE(before[y * 640 + x] == after[y * 640 + x] || touched[(y * 640 + x) >> raster::TouchedBlockShift] == 1)
           << x << "," << y << " after step " << step;
 }
 
@@ -41,12 +41,12 @@ TEST(TouchedBlocks, EveryPixelThatARunChangesIsMarked) {
     BuildGalaxies(sim, [&seed] { return static_cast<double>((seed = seed * 6364136223846793005u + 1) >> 11) * 0x1.0p-53; });
     ResetLastPlotted(sim);
     std::vector<uint8_t> pixels(640 * 480);
-    std::vector<uint32_t> touched(480);
+    std::vector<uint8_t> touched(raster::TouchedBlockCount(640, 480));
     const raster::IndexedFrame frame{pixels.data(), 640, 480, touched.data()};
     DrawRunScreen(frame, sim.View);
     for (int step = 0; step < 40; ++step) {
       const std::vector<uint8_t> before = pixels;
-      std::fill(touched.begin(), touched.end(), 0u);
+      std::fill(touched.begin(), touched.end(), uint8_t{0});
       StepAndPlot(sim, frame);
       ShowElapsedTime(frame, ElapsedTimeText(sim.Run.Step, sim.Run.StepCounter));
       ExpectChangesMarked(before, pixels, touched, step);
@@ -79,7 +79,7 @@ TEST(TouchedBlocks, ConvertingTheMarkedPixelsGivesTheWholePicture) {
   EXPECT_EQ(bands[count - 1].First + bands[count - 1].Count, 480);
   RenderGraphics(vga::Display, whole.data());
   EXPECT_EQ(shown, whole);
-  for (uint32_t marks : vga::Display.TouchedBlocks) ASSERT_EQ(marks, 0u);
+  for (uint8_t mark : vga::Display.TouchedBlocks) ASSERT_EQ(mark, 0);
   CloseGraph();
 }
 
