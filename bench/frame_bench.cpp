@@ -50,6 +50,7 @@ RunConstants StartLargestRun(DisplayMode display) {
 }
 
 void BM_Frame(benchmark::State& state) {
+  vga::Display.TouchedBlocksRead = true;  // as a window does
   StartLargestRun(static_cast<DisplayMode>(state.range(0)));
   const raster::IndexedFrame frame = GraphicsFrame();
   std::vector<uint32_t> window(640 * 480);
@@ -65,6 +66,7 @@ void BM_Frame(benchmark::State& state) {
   }
   state.counters["rows"] = benchmark::Counter(rowsConverted, benchmark::Counter::kAvgIterations);
   CloseGraph();
+  vga::Display.TouchedBlocksRead = false;
 }
 BENCHMARK(BM_Frame)->Arg(PointsArg)->Arg(TailsArg)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

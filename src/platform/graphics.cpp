@@ -25,7 +25,9 @@ DrawingState& drawing = Platform.Graphics.Drawing;
 
 uint8_t BarColour() { return drawing.Pattern == EmptyFill ? drawing.Background : drawing.FillColour; }
 
-raster::IndexedFrame Screen() { return {Display.Pixels, ScreenWidth, ScreenHeight, Display.TouchedBlocks}; }
+raster::IndexedFrame Screen() {
+  return {Display.Pixels, ScreenWidth, ScreenHeight, Display.TouchedBlocksRead ? Display.TouchedBlocks : nullptr};
+}
 
 // Every drawing operation that wrote a pixel is a change that the display shows.
 void Count(int drawn) {

@@ -16,6 +16,9 @@ struct DisplayState {
   // Where Pixels was written since the window last converted it (see
   // raster::IndexedFrame::TouchedBlocks).
   uint8_t TouchedBlocks[640 * 480 / 32];
+  // Set by a window that reads the marks: only then does the screen's frame
+  // carry them to the run's plot, which elsewhere saves the stores.
+  bool TouchedBlocksRead = false;
   uint8_t Palette[16][3];           // graphics palette registers, 0..63
   uint32_t PaletteRgb[16];          // the same as 0x00RRGGBB
   bool GraphicsShown = false;       // the graphics screen is on the display

@@ -57,6 +57,7 @@ TEST(TouchedBlocks, EveryPixelThatARunChangesIsMarked) {
 // The graphics screen drawn on and converted by its marks, against the whole
 // screen converted; the marks are cleared.
 TEST(TouchedBlocks, ConvertingTheMarkedPixelsGivesTheWholePicture) {
+  vga::Display.TouchedBlocksRead = true;  // as a window does
   int driver = 0, mode = 0;
   DetectGraph(driver, mode);
   ASSERT_EQ(InitGraph(driver, mode, ""), 0);

@@ -68,6 +68,9 @@ SdlBackend::~SdlBackend() { Close(); }
 
 bool SdlBackend::OpenDisplay(std::string& reason) {
   if (window_ != nullptr) return true;
+  // From now on the graphics screen's writers mark what they touch, which
+  // the window's first frame does not need (it converts everything).
+  vga::Display.TouchedBlocksRead = true;
   // SDL would otherwise quietly choose its offscreen driver and show nothing.
   if (!EnvironmentSet("DISPLAY") && !EnvironmentSet("WAYLAND_DISPLAY") &&
       !EnvironmentSet("SDL_VIDEODRIVER")) {
