@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <vector>
 #include <algorithm>
 #include <string>
@@ -98,7 +99,10 @@ void BM_RenderFinalFrame(benchmark::State& state) {
   request.Run = DefaultRun(2000);
   request.Run.ParticlesPerGalaxy = static_cast<int>(state.range(0));
   request.OutDir = scratch.Dir.string();
-  Time(state, RenderName(state, "render"), [&] { Render(request, "DEFAULT"); });
+  Time(state, RenderName(state, "render"), [&] {
+    std::ostringstream diagnosis;
+    Render(request, "DEFAULT", diagnosis);
+  });
 }
 
 extern "C" char** environ;
@@ -163,7 +167,7 @@ void BM_Mp4Of300Frames(benchmark::State& state) {
   request.Run = DefaultRun(300);
   request.OutDir = scratch.Dir.string();
   request.MoviePath = (scratch.Dir / "film.mp4").string();
-  Time(state, "film", [&] { Render(request, "DEFAULT"); });
+  Time(state, "film", [&] { std::ostringstream diagnosis; Render(request, "DEFAULT", diagnosis); });
 }
 
 BENCHMARK(BM_StepsAlone)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -28,6 +28,7 @@ struct Encounter::State {
   std::unique_ptr<Simulation> Sim;
   std::unique_ptr<StepThreads> Threads;
   std::unique_ptr<RunPicture> Recorder;
+  std::unique_ptr<RunDiagnostics> Checks;
 };
 
 Encounter::Encounter(const RunSettings& settings, std::function<bool(int step)> wanted)
@@ -56,6 +57,7 @@ Encounter::Encounter(const RunSettings& settings, std::function<bool(int step)> 
   s.Recorder = std::make_unique<RunPicture>(sim, geometry, follow, std::move(wanted));
   sim.Run.StepCounter = 0;
   s.Threads = std::make_unique<StepThreads>(settings.Threads);
+  s.Checks = std::make_unique<RunDiagnostics>(sim);
 }
 
 Encounter::~Encounter() = default;
@@ -64,6 +66,7 @@ void Encounter::Step() {
   State& s = *state_;
   s.Threads->Step(*s.Sim, s.Settings.Method);
   s.Recorder->AfterStep(*s.Sim);
+  s.Checks->AfterStep(*s.Sim);
 }
 
 void Encounter::StepTo(int step) {
@@ -72,8 +75,12 @@ void Encounter::StepTo(int step) {
   while (StepCounter() < step) {
     int last = StepCounter() + 1;
     while (last < step && !s.Recorder->NeedsParticlesAt(last)) ++last;
-    s.Threads->Steps(*s.Sim, last - StepCounter(), s.Settings.Method);
+    const int from = StepCounter(), count = last - from;
+    s.Threads->Steps(*s.Sim, count, s.Settings.Method);
+    // The diagnosis follows the cores through every step of the stretch.
+    for (int j = 1; j < count; ++j) s.Checks->AfterStep(s.Threads->PathStep(j), from + j);
     s.Recorder->AfterStep(*s.Sim);
+    s.Checks->AfterStep(*s.Sim);
   }
 }
 
@@ -96,5 +103,7 @@ double Encounter::CoreSeparation() const {
 }
 
 const Simulation& Encounter::Sim() const { return *state_->Sim; }
+
+RunDiagnosis Encounter::Diagnosis() const { return state_->Checks->Finish(*state_->Sim); }
 
 }  // namespace kd::batch

@@ -11,6 +11,7 @@
 #include "batch/options.h"
 #include "batch/picture_files.h"
 #include "engine/parameters.h"
+#include "engine/run_diagnostics.h"
 #include "engine/simulation.h"
 #include "raster/frame.h"
 
@@ -58,6 +59,9 @@ class Encounter {
 
   // Distance of the two cores now, kpc.
   double CoreSeparation() const;
+  // The run's diagnosis now: conservation since the start, the closest
+  // approach so far, the fates now.
+  RunDiagnosis Diagnosis() const;
   const Simulation& Sim() const;
 
  private:

@@ -10,7 +10,13 @@ namespace kd::batch {
 namespace {
 
 std::string Triple(double x, double y, double z, double scale) {
-  return ShortNumber(x * scale) + ", " + ShortNumber(y * scale) + ", " + ShortNumber(z * scale);
+  return PhysicalNumber(x * scale) + ", " + PhysicalNumber(y * scale) + ", " + PhysicalNumber(z * scale);
+}
+
+std::string FormattedNumber(const char* format, double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value + 0.0);
+  return text;
 }
 
 std::string DescribeGalaxy(const SimulationParameters& set, int g) {
@@ -23,7 +29,7 @@ std::string DescribeGalaxy(const SimulationParameters& set, int g) {
                                : std::to_string(particles) + " particles on " + std::to_string(galaxy.NumberOfRings) +
                                      " rings (" + std::to_string(galaxy.ParticlesInnerRing) + " on the inner one)";
   return "galaxy " + std::to_string(g) + ": mass " + ShortNumber(galaxy.Mass) + " = " +
-         ShortNumber(galaxy.Mass * SunsPerMassUnit) + " MSun; position " +
+         PhysicalNumber(galaxy.Mass * SunsPerMassUnit) + " MSun; position " +
          Triple(galaxy.PositionX, galaxy.PositionY, galaxy.PositionZ, 1) + " kpc; velocity " +
          Triple(galaxy.VelocityX, galaxy.VelocityY, galaxy.VelocityZ, KmsPerVelocityUnit) + " km/s; disc radius " +
          ShortNumber(galaxy.OuterRadius) + " kpc, angles " + Triple(galaxy.AngleX, galaxy.AngleY, galaxy.AngleZ, 1) +
@@ -65,7 +71,7 @@ std::string DescribeOrbitLine(const SimulationParameters& set) {
   // Within float rounding of 1 the sign of the energy says nothing.
   const char* kind = std::fabs(e - 1) < 1e-6 ? "parabolic" : orbit.Bound ? "bound (elliptic)" : "unbound (hyperbolic)";
   std::string line = std::string("orbit: ") + kind + ", energy " +
-                     ShortNumber(orbit.Energy) + " = " + ShortNumber(orbit.Energy * JoulesPerEnergyUnit) + " J, eccentricity " +
+                     ShortNumber(orbit.Energy) + " = " + PhysicalNumber(orbit.Energy * JoulesPerEnergyUnit) + " J, eccentricity " +
                      ShortNumber(e) + ", pericentre " + ShortNumber(orbit.Pericentre_kpc) + " kpc, separation now " +
                      ShortNumber(orbit.Separation_kpc) + " kpc";
   const double runTime = double{set.Step} * set.NumberOfSteps;
@@ -85,17 +91,18 @@ std::string DescribeOrbitLine(const SimulationParameters& set) {
 
 }  // namespace
 
-std::string ShortNumber(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4g", value + 0.0);
-  return text;
-}
+std::string ShortNumber(double value) { return FormattedNumber("%.4g", value); }
+std::string PhysicalNumber(double value) { return FormattedNumber("%.6g", value); }
 
 std::string DescribeFile(const SimFile& file, const std::optional<GalaxyPotentials>& potentials) {
   const SimulationParameters& set = file.Parameters;
   const GalaxyParameters &a = set.Galaxy[1], &b = set.Galaxy[2];
   const double total = double{a.Mass} + b.Mass;
-  std::string text = file.Stem + "\n" + DescribeGalaxy(set, 1) + DescribeGalaxy(set, 2);
+  std::string text = file.Stem + "\n" + "units: G = " + ShortNumber(OrbitGravity) + " = " +
+                     PhysicalNumber(NewtonKpcKms2PerSun) + " kpc (km/s)^2/MSun; length " +
+                     ShortNumber(KpcPerLengthUnit) + " kpc, velocity " + ShortNumber(KmsPerVelocityUnit) +
+                     " km/s, time " + ShortNumber(MillionYearsPerTimeUnit) + " million years, mass " +
+                     PhysicalNumber(SunsPerMassUnit) + " MSun\n" + DescribeGalaxy(set, 1) + DescribeGalaxy(set, 2);
   for (int g = 1; g <= 2; ++g) text += DescribeProfile(set, g, potentials ? potentials->Galaxy[g] : Profile{});
   if (potentials && potentials->Friction)
     text += "friction: each core in the other's halo, ln(Lambda) " + ShortNumber(potentials->CoulombLogarithm) + "\n";

@@ -1,11 +1,13 @@
 #include "batch/render.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <utility>
 
+#include "batch/diagnostics.h"
 #include "batch/failure.h"
 #include "batch/movie.h"
 #include "batch/output_file.h"
@@ -14,6 +16,7 @@
 #include "batch/snapshots.h"
 #include "batch/temporaries.h"
 #include "engine/formats/pcx.h"
+#include "engine/orbit.h"
 #include "platform/replacing_file.h"
 
 namespace kd::batch {
@@ -52,11 +55,15 @@ struct WrittenFiles {
 
 }  // namespace
 
-std::string Render(const RenderRequest& request, const std::string& stem) {
-  const bool pcx = request.Format == PictureFormat::Pcx;
+std::string Render(const RenderRequest& request, const std::string& stem, std::ostream& diagnosis) {
+  const PictureFormat& format = *request.Format;
   const bool vga640 = request.Run.Style == PictureStyle::Vga && request.Run.Size.Width == 640 &&
                       request.Run.Size.Height == 480;
-  if (pcx && !vga640) UsageFail("--format pcx: a PCX holds the 640x480 vga picture only");
+  if (format.MenusScreenOnly && !vga640) {
+    std::string upper = format.Name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    UsageFail(std::string("--format ") + format.Name + ": a " + upper + " holds the 640x480 vga picture only");
+  }
   const bool movie = !request.MoviePath.empty();
   // A film alone takes every step unless frames are chosen; with frame
   // options the same frames go to the pictures and the film.
@@ -82,7 +89,13 @@ std::string Render(const RenderRequest& request, const std::string& stem) {
   std::unique_ptr<Movie> film;
   if (movie) film = OpenMovie(request.MoviePath, request.Run.Size.Width, request.Run.Size.Height, request.FramesPerSecond);
   const bool blackWhite = request.Run.Parameters.BlackWhitePictures;
+  // Step 0 too: the state the run starts from, for an independent code.
   WrittenFiles pictureFiles("picture"), snapshotFiles("snapshot");
+  if (request.SnapshotsEvery > 0) {
+    const std::string path = StepFileName(request.OutDir, stem, 0, ".csv");
+    WriteSnapshot(path, run.Sim());
+    snapshotFiles.Add(path);
+  }
   Progress progress("step", lastStep);
   while (!run.Done()) {
     ThrowIfInterrupted();
@@ -97,19 +110,18 @@ std::string Render(const RenderRequest& request, const std::string& stem) {
       if (run.IndexedPicture()) {
         const raster::IndexedFrame& screen = run.Screen();
         if (pictures) {
-          const std::string path = StepFileName(request.OutDir, stem, step, pcx ? ".pcx" : ".png");
-          if (pcx) WriteMenuPcx(path, screen, blackWhite);
-          else WriteIndexedPng(path, screen);
+          const std::string path = StepFileName(request.OutDir, stem, step, format.Extension);
+          format.WriteScreen(path, screen, blackWhite);
           pictureFiles.Add(path);
         }
         if (film) film->Add(screen);
         // The menus' sequence blanks the stamp's corner after each picture.
-        if (pictures && request.Frames.Pictures > 0 && pcx) BlankPcxNoticeArea(run.MutableScreen());
+        if (pictures && request.Frames.Pictures > 0 && format.MenusScreenOnly) BlankPcxNoticeArea(run.MutableScreen());
       } else {
         const RgbImage picture = run.Picture();
         if (pictures) {
-          const std::string path = StepFileName(request.OutDir, stem, step, ".png");
-          WriteRgbPng(path, picture.Pixels.data(), picture.Width_px, picture.Height_px);
+          const std::string path = StepFileName(request.OutDir, stem, step, format.Extension);
+          format.WritePicture(path, picture);
           pictureFiles.Add(path);
         }
         if (film) film->Add(picture);
@@ -131,6 +143,15 @@ std::string Render(const RenderRequest& request, const std::string& stem) {
     line += (line.empty() ? "" : "; ") + std::string("the film ") + request.MoviePath + " (" +
             std::to_string(film->Frames()) + " frames)";
   }
+  const double millionYearsPerStep = MillionYearsPerTimeUnit * double{request.Run.Parameters.Step};
+  const RunDiagnosis checks = run.Diagnosis();
+  if (!request.DiagnosticsPath.empty()) {
+    const std::string csv = DiagnosisCsv(checks, millionYearsPerStep);
+    if (!ReplaceFileContents(request.DiagnosticsPath,
+                             std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(csv.data()), csv.size())))
+      Fail("cannot write " + request.DiagnosticsPath + " (disk full?)");
+  }
+  if (!request.Quiet) diagnosis << stem << ": " << DiagnosisLine(checks, millionYearsPerStep) << '\n';
   return "wrote " + line;
 }
 

@@ -2,11 +2,13 @@
 // or both, and snapshots of every particle as CSV.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "batch/encounter.h"
 #include "batch/frame_schedule.h"
 #include "batch/options.h"
+#include "batch/picture_formats.h"
 
 namespace kd::batch {
 
@@ -14,11 +16,13 @@ struct RenderRequest {
   std::string SimPath;
   RunSettings Run;          // Parameters and Zoom come from the file, then --set
   FrameChoice Frames;
-  PictureFormat Format = PictureFormat::Png;
+  const PictureFormat* Format = &DefaultPictureFormat();
   std::string OutDir = ".";
   std::string MoviePath;    // empty: no film
   int FramesPerSecond = 25;
   int SnapshotsEvery = 0;   // 0: none
+  bool Quiet = false;       // no diagnosis line on standard error
+  std::string DiagnosticsPath;  // empty: no diagnosis CSV
 };
 
 // STEM-NNNNNN.EXT in the folder: the step in six digits.
@@ -27,7 +31,8 @@ std::string StepFileName(const std::string& folder, const std::string& stem, int
 // Makes the folder when it is missing and tests that a file can be saved there.
 void PrepareOutputFolder(const std::string& folder);
 
-// Returns a line that says what was written and where.
-std::string Render(const RenderRequest& request, const std::string& stem);
+// Runs it and returns a line that says what was written and where; the
+// diagnosis line (unless Quiet) goes to `diagnosis`.
+std::string Render(const RenderRequest& request, const std::string& stem, std::ostream& diagnosis);
 
 }  // namespace kd::batch

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "batch/contact_sheet.h"
+#include "batch/diagnostics.h"
 #include "batch/encounter.h"
 #include "batch/failure.h"
 #include "batch/menus_limits.h"
@@ -96,18 +97,16 @@ SurveyRow RunOne(const Plan& plan, int run, const std::string& folder) {
     row.Values.push_back(ParameterText(settings.Parameters, settings.Zoom, plan.Ranges[i].Name));
   }
   Encounter encounter(settings, [&](int step) { return step == std::max<int>(1, settings.Parameters.NumberOfSteps); });
-  // The closest approach of the cores, the start included.
-  double closest = encounter.CoreSeparation();
-  int closestStep = 0;
   while (!encounter.Done()) {
     ThrowIfInterrupted();
     encounter.Step();
-    const double separation = encounter.CoreSeparation();
-    if (separation < closest) closest = separation, closestStep = encounter.StepCounter();
   }
-  row.PericentreKpc = closest;
-  row.PericentreMyr = MillionYearsPerTimeUnit * double{settings.Parameters.Step} * closestStep;
+  // The closest approach of the cores, the start included.
+  const RunDiagnosis diagnosis = encounter.Diagnosis();
+  row.PericentreKpc = diagnosis.Pericentre_kpc;
+  row.PericentreMyr = MillionYearsPerTimeUnit * double{settings.Parameters.Step} * diagnosis.PericentreStep;
   row.FinalSeparationKpc = encounter.CoreSeparation();
+  for (const Field& field : CheckFields(diagnosis)) row.Checks.push_back(field.second);
   const std::string path = (std::filesystem::path(folder) / row.Frame).string();
   if (encounter.IndexedPicture()) {
     WriteIndexedPng(path, encounter.Screen());

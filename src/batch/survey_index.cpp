@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "batch/diagnostics.h"
 #include "batch/failure.h"
 #include "batch/options.h"
 #include "engine/parameter_names.h"
@@ -118,12 +119,16 @@ std::string PieceName(const SurveyShape& shape, int run) {
 std::string SurveyCsv(const SurveyShape& shape, const std::vector<SurveyRow>& rows) {
   std::string csv = "frame";
   for (const std::string& name : shape.Names) csv += "," + name;
-  csv += ",pericentre_kpc,pericentre_myr,final_separation_kpc\n";
+  csv += ",pericentre_kpc,pericentre_myr,final_separation_kpc";
+  for (const std::string& name : CheckNames()) csv += "," + name;
+  csv += "\n";
   for (const SurveyRow& row : rows) {
     csv += CsvField(row.Frame);
     for (const std::string& value : row.Values) csv += "," + value;
     csv += "," + Fixed(row.PericentreKpc, 3) + "," + Fixed(row.PericentreMyr, 1) + "," +
-           Fixed(row.FinalSeparationKpc, 3) + "\n";
+           Fixed(row.FinalSeparationKpc, 3);
+    for (const std::string& check : row.Checks) csv += "," + check;
+    csv += "\n";
   }
   return csv;
 }
@@ -136,8 +141,9 @@ std::string PieceText(const SurveyShape& shape, const SurveyRow& row) {
   text += "\nrun " + std::to_string(row.Run) + "\nvalues";
   for (const std::string& value : row.Values) text += " " + value;
   text += "\npericentre_kpc " + Fixed(row.PericentreKpc, 3) + "\npericentre_myr " + Fixed(row.PericentreMyr, 1) +
-          "\nfinal_separation_kpc " + Fixed(row.FinalSeparationKpc, 3) + "\n";
-  return text;
+          "\nfinal_separation_kpc " + Fixed(row.FinalSeparationKpc, 3) + "\nchecks";
+  for (const std::string& check : row.Checks) text += " " + check;
+  return text + "\n";
 }
 
 std::optional<SurveyPiece> ParsePiece(std::string_view text, std::string& error) {
@@ -154,7 +160,7 @@ std::optional<SurveyPiece> ParsePiece(std::string_view text, std::string& error)
     at = end + 1;
   }
   constexpr const char* Keys[] = {"stem", "survey", "names", "counts", "run", "values",
-                                  "pericentre_kpc", "pericentre_myr", "final_separation_kpc"};
+                                  "pericentre_kpc", "pericentre_myr", "final_separation_kpc", "checks"};
   constexpr int KeyCount = std::size(Keys);
   if (lines.size() != KeyCount + 1 || lines[0] != PieceMagic) return fail("not a survey piece");
   std::string_view rest[KeyCount];
@@ -198,6 +204,14 @@ std::optional<SurveyPiece> ParsePiece(std::string_view text, std::string& error)
   double* numbers[3] = {&piece.Row.PericentreKpc, &piece.Row.PericentreMyr, &piece.Row.FinalSeparationKpc};
   for (int i = 0; i < 3; ++i)
     if (!(i == 2 ? ParseSeparation : ParseNumber)(rest[6 + i], *numbers[i])) return fail(std::string(Keys[6 + i]) + " is not a number");
+  // The checks may be undefined for a run that blew up, as its separation.
+  for (std::string_view check : Words(rest[9])) {
+    double value;
+    if (!ParseSeparation(check, value)) return fail("a check that is not a number");
+    piece.Row.Checks.emplace_back(check);
+  }
+  if (piece.Row.Checks.size() != CheckNames().size())
+    return fail("checks: " + std::to_string(CheckNames().size()) + " numbers");
   return piece;
 }
 

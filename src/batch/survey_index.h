@@ -27,13 +27,15 @@ struct SurveyRow {
   std::string Frame;                // the frame's file name, without folder
   std::vector<std::string> Values;  // the parameters' values as text, one per name
   double PericentreKpc = 0, PericentreMyr = 0, FinalSeparationKpc = 0;
+  std::vector<std::string> Checks;  // the diagnosis' checks as text, in the order of CheckNames()
 };
 
 std::string FrameName(const SurveyShape& shape, int run);  // STEM-NNN.png
 std::string PieceName(const SurveyShape& shape, int run);  // STEM-NNN.piece
 
-// survey.csv: `frame,NAME[,NAME2],pericentre_kpc,pericentre_myr,final_separation_kpc`
-// and the rows in the order of their runs.
+// survey.csv: `frame,NAME[,NAME2],pericentre_kpc,pericentre_myr,final_separation_kpc`,
+// then the checks of diagnostics.h (energy_change, ..., free2_pct), and the
+// rows in the order of their runs.
 std::string SurveyCsv(const SurveyShape& shape, const std::vector<SurveyRow>& rows);
 
 // A piece: a few lines of text that name the survey (its shape and its

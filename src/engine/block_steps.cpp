@@ -54,8 +54,10 @@ void MarkNear(const StepConstants& c, const LevelRadii& radii, const float* __re
     const float ux1 = vx[i] - c.V1x, uy1 = vy[i] - c.V1y, uz1 = vz[i] - c.V1z;
     const float d2 = px2 * px2 + py2 * py2 + pz2 * pz2, u2 = ux2 * ux2 + uy2 * uy2 + uz2 * uz2;
     const float d1 = px1 * px1 + py1 * py1 + pz1 * pz1, u1 = ux1 * ux1 + uy1 * uy1 + uz1 * uz1;
-    const float reach2 = radii.Near2 + std::sqrt(u2) * h, reach1 = radii.Near1 + std::sqrt(u1) * h;
-    near[i] = (d2 < reach2 * reach2) | (d1 < reach1 * reach1);
+    // d < R0 + |u| H without a square root: d^2 - R0^2 - u^2 H^2 < 2 R0 H |u|.
+    const float e2 = d2 - radii.Near2 * radii.Near2 - u2 * h * h, e1 = d1 - radii.Near1 * radii.Near1 - u1 * h * h;
+    near[i] = (e2 < 0) | (e2 * e2 < 4 * radii.Near2 * radii.Near2 * h * h * u2) | (e1 < 0) |
+              (e1 * e1 < 4 * radii.Near1 * radii.Near1 * h * h * u1);
   }
 }
 
@@ -68,6 +70,29 @@ double ClosestSquared(const StepConstants& c, double px, double py, double pz, d
   return dx * dx + dy * dy + dz * dz + c.Ep;
 }
 
+// The closest the particle may come to a core within the step: the straight
+// line's closest approach, or, for a particle falling in, the pericentre of
+// its two-body orbit about the (unsoftened) core when it can get there in
+// the step, else the distance left after moving at the pericentre's speed
+// for the whole step. The pull bends a path towards the core, so this errs
+// on the near side.
+double ApproachSquared(const StepConstants& c, double gm, double baseSquared, double px, double py, double pz,
+                       double ux, double uy, double uz) {
+  const double straight = ClosestSquared(c, px, py, pz, ux, uy, uz);
+  const double pu = px * ux + py * uy + pz * uz;
+  if (pu >= 0 || gm <= 0) return straight;
+  const double pp = px * px + py * py + pz * pz, uu = ux * ux + uy * uy + uz * uz, r = std::sqrt(pp);
+  const double l2 = std::max(0.0, pp * uu - pu * pu), energy = uu / 2 - gm / r;
+  // The pericentre lies beyond R0 (L^2 >= 2 R0^2 (E + G M / R0)): nothing nearer.
+  if (l2 >= 2 * baseSquared * (energy + gm / std::sqrt(baseSquared))) return straight;
+  const double e = std::sqrt(std::max(0.0, 1 + 2 * energy * l2 / (gm * gm)));
+  const double pericentre = l2 / (gm * (1 + e));
+  if (pericentre < 1e-9) return std::min<double>(straight, c.Ep);
+  const double fastest = std::sqrt(std::max(uu, uu + 2 * gm / pericentre - 2 * gm / r));
+  const double nearest = std::max(r - fastest * c.H, pericentre);
+  return std::min(straight, nearest * nearest + c.Ep);
+}
+
 int LevelFor(double baseSquared, double closestSquared) {
   if (closestSquared >= baseSquared) return 0;
   // 4^(2k/3) >= baseSquared / closestSquared
@@ -77,8 +102,8 @@ int LevelFor(double baseSquared, double closestSquared) {
 
 int LevelOf(const StepConstants& c, const LevelRadii& radii, double x, double y, double z, double vx, double vy,
             double vz) {
-  const double d2 = ClosestSquared(c, x - c.C2x, y - c.C2y, z - c.C2z, vx - c.V2x, vy - c.V2y, vz - c.V2z);
-  const double d1 = ClosestSquared(c, x - c.C1x, y - c.C1y, z - c.C1z, vx - c.V1x, vy - c.V1y, vz - c.V1z);
+  const double d2 = ApproachSquared(c, c.GM2, radii.Core2, x - c.C2x, y - c.C2y, z - c.C2z, vx - c.V2x, vy - c.V2y, vz - c.V2z);
+  const double d1 = ApproachSquared(c, c.GM1, radii.Core1, x - c.C1x, y - c.C1y, z - c.C1z, vx - c.V1x, vy - c.V1y, vz - c.V1z);
   return std::max(LevelFor(radii.Core2, d2), LevelFor(radii.Core1, d1));
 }
 
@@ -108,8 +133,11 @@ ParticleValues StepFinely(const StepConstants& c, int level, const ParticleValue
 
 }  // namespace
 
-int StepLevel(const StepConstants& c, double x, double y, double z, double vx, double vy, double vz) {
-  return LevelOf(c, LevelRadiiOf(c), x, y, z, vx, vy, vz);
+int StepLevel(const StepConstants& c, float x, float y, float z, float vx, float vy, float vz) {
+  const LevelRadii radii = LevelRadiiOf(c);
+  int32_t near = 0;
+  MarkNear<0>(c, radii, &x, &y, &z, &vx, &vy, &vz, 1, &near);
+  return near ? LevelOf(c, radii, x, y, z, vx, vy, vz) : 0;
 }
 
 void StepAtLevel(const StepConstants& c, int level, float& x, float& y, float& z, float& vx, float& vy, float& vz) {

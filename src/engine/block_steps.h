@@ -2,11 +2,20 @@
 //
 // Individual time steps (the adaptive scheme): each particle takes the step
 // H / 2^k of its level k = 0..MaxStepLevel for the whole of a step H, the
-// level chosen at the start of the step from its closest approach to each
-// core along a straight line over the step: the smallest k with
+// level chosen at the start of the step from the closest it may come to
+// each core within the step, d: the smallest k with
 //   (H / 2^k)^2 G M / (d^2 + eps^2)^(3/2) <= StepAccuracy^2,
 // that is, a step of at most StepAccuracy times the core's dynamical time
-// at that distance. A particle of level 0 takes exactly the leapfrog's step.
+// at that distance. d is the closest approach along a straight line over
+// the step or, for a particle falling in, the pericentre of its two-body
+// orbit about the core when it can get there within the step (the pull
+// bends paths inwards). Only a particle that starts within R0 + |u| H of a
+// core (R0 the distance that asks for level 1, u its velocity relative to
+// the core) is looked at so closely: a vectorised test passes over the
+// rest, which keeps the cost near the leapfrog's. StepAccuracy and the
+// levels were tuned against the converged reference of
+// tools/physics_reference.py within that cost (docs/physics.md). A particle
+// of level 0 takes exactly the leapfrog's step.
 // A finer particle makes 2^k kick-drift-kick steps, its velocity brought to
 // the step's start and back to the half-step bookkeeping of stepping.h, in
 // the field of the cores drifting on the leapfrog's straight lines; the
@@ -25,7 +34,7 @@ constexpr double StepAccuracy = 0.25;
 
 // The level 0..MaxStepLevel of a particle with position p and stored
 // velocity v for a step with these constants (c's core velocities set).
-int StepLevel(const StepConstants& c, double x, double y, double z, double vx, double vy, double vz);
+int StepLevel(const StepConstants& c, float x, float y, float z, float vx, float vy, float vz);
 
 // One step H of one particle at a given level (its values as stored, the
 // velocity half a step behind), whatever level StepLevel would give it.

@@ -36,6 +36,9 @@ class StepThreads {
   // core's cache takes every step before the next block is read, so that
   // the particles cross the memory bus once instead of once a step.
   void Steps(Simulation& sim, int count, Integrator integrator = Integrator::Classic);
+  // The constants of step s (0-based) of the last Steps call of two steps or
+  // more: where the cores stood as it began, for callers that follow them.
+  const StepConstants& PathStep(int s) const { return path_[static_cast<size_t>(s)]; }
 
   // Runs work(part, parts) for part 0..parts-1 at once, part 0 on the calling
   // thread, and returns when every part is done. parts <= Threads().

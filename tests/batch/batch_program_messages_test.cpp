@@ -2,6 +2,7 @@
 // system's own words for a file that cannot be written, "not found" apart
 // from "not a parameter file", ranges as a user types them), a line saying
 // what a run wrote, and FFmpeg's log kept off standard error.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -74,8 +75,8 @@ TEST(BatchMessages, RunsSayWhatTheyWroteUnlessQuiet) {
       {{"render", "PROGRADE", "--set", "steps=30"}, "wrote 1 picture PROGRADE-000030.png in .\n"},
       {{"render", "PROGRADE.SIM", "--set", "steps=30", "--every", "10", "--snapshots", "20", "--out", "o",
         "--movie", "o/f.gif"},
-       "wrote 3 pictures PROGRADE-000010.png..PROGRADE-000030.png and 2 snapshots "
-       "PROGRADE-000020.csv..PROGRADE-000030.csv in o; the film o/f.gif (3 frames)\n"},
+       "wrote 3 pictures PROGRADE-000010.png..PROGRADE-000030.png and 3 snapshots "
+       "PROGRADE-000000.csv..PROGRADE-000030.csv in o; the film o/f.gif (3 frames)\n"},
       {{"render", "PROGRADE.SIM", "--set", "steps=30", "--quiet"}, ""},
       {{"survey", "PROGRADE", "--vary", "mass1=0.2:0.3:2", "--set", "steps=20", "--out", "s"},
        "wrote 2 frames PROGRADE-001.png..PROGRADE-002.png, sheet.png and survey.csv in s\n"},
@@ -90,7 +91,14 @@ TEST(BatchMessages, RunsSayWhatTheyWroteUnlessQuiet) {
     const auto result = RunBatch(c.Args, folder.Dir());
     EXPECT_EQ(result.Status, 0) << result.Err;
     EXPECT_EQ(result.Out, c.Out);
-    EXPECT_EQ(result.Err, "");
+    // A render also diagnoses the run on standard error, unless quiet.
+    const bool diagnosed = c.Args[0] == "render" && std::find(c.Args.begin(), c.Args.end(), "--quiet") == c.Args.end();
+    if (diagnosed) {
+      EXPECT_TRUE(batch_test::IsOneLine(result.Err)) << result.Err;
+      EXPECT_EQ(result.Err.rfind("PROGRADE: orbit: energy change ", 0), 0u) << result.Err;
+    } else {
+      EXPECT_EQ(result.Err, "");
+    }
   }
 }
 

@@ -57,14 +57,16 @@ TEST(BatchProgram, FramesAtTheChosenStepsUnderTheirNames) {
       {{"--every", "12"}, {"PROGRADE-000012.png", "PROGRADE-000024.png", "PROGRADE-000030.png"}},
       {{"--pictures", "3"}, {"PROGRADE-000001.png", "PROGRADE-000015.png", "PROGRADE-000030.png"}},
       {{"--every", "10", "--format", "pcx"}, {"PROGRADE-000010.pcx", "PROGRADE-000020.pcx", "PROGRADE-000030.pcx"}},
-      {{"--snapshots", "20"}, {"PROGRADE-000020.csv", "PROGRADE-000030.csv", "PROGRADE-000030.png"}},
+      {{"--snapshots", "20"}, {"PROGRADE-000000.csv", "PROGRADE-000020.csv", "PROGRADE-000030.csv", "PROGRADE-000030.png"}},
   };
   int n = 0;
   for (const Case& c : cases) {
     const std::string out = "out" + std::to_string(n++);
     const auto result = RunBatch(With(With({"render", "PROGRADE.SIM", "--out", out}, Short), c.Args), folder.Dir());
     EXPECT_EQ(result.Status, 0) << result.Err;
-    EXPECT_EQ(result.Err, "") << "quiet when standard error is no terminal";
+    // No progress when standard error is no terminal: the diagnosis line alone.
+    EXPECT_TRUE(batch_test::IsOneLine(result.Err)) << result.Err;
+    EXPECT_EQ(result.Err.rfind("PROGRADE: orbit: energy change ", 0), 0u) << result.Err;
     EXPECT_EQ(folder.Files(out), c.Files);
   }
   // A snapshot: the header, then both cores and all their particles.
@@ -167,6 +169,38 @@ TEST(BatchProgram, TheSameBitsOnAnyNumberOfThreads) {
   }
 }
 
+// --quiet leaves standard error empty; --diagnostics writes the same figures
+// as CSV: the leapfrog keeps the orbit's energy, the fates add up to 100%.
+// The diagnosis' checks, the last columns of --diagnostics and survey.csv.
+const std::string CheckColumns =
+    "energy_change,angular_momentum_change,centre_drift_kpc,kept1_pct,captured1_pct,free1_pct,kept2_pct,"
+    "captured2_pct,free2_pct";
+
+TEST(BatchProgram, DiagnosticsOfARun) {
+  Folder folder;
+  folder.Example("PROGRADE.SIM");
+  const auto quiet = RunBatch({"render", "PROGRADE.SIM", "--set", "steps=700", "--integrator", "leapfrog", "--quiet",
+                               "--diagnostics", "run.csv", "--out", "q"},
+                              folder.Dir());
+  ASSERT_EQ(quiet.Status, 0) << quiet.Err;
+  EXPECT_EQ(quiet.Err, "");
+  std::istringstream csv(folder.Read("run.csv"));
+  std::string header, row;
+  std::getline(csv, header);
+  std::getline(csv, row);
+  EXPECT_EQ(header, "pericentre_kpc,pericentre_myr,pericentre_step,final_separation_kpc," + CheckColumns);
+  std::vector<double> values;
+  std::istringstream fields(row);
+  for (std::string field; std::getline(fields, field, ',');) values.push_back(std::stod(field));
+  ASSERT_EQ(values.size(), 13u) << row;
+  EXPECT_NEAR(values[0], 4.148, 0.01);   // the orbit's pericentre, info's 4.146 kpc
+  EXPECT_EQ(values[2], 630);             // info's step 631: the pericentre falls between the steps
+  EXPECT_LT(values[5], 1e-5);            // angular momentum
+  EXPECT_LT(values[6], 1e-3);            // the centre of mass stays put
+  EXPECT_NEAR(values[7] + values[8] + values[9], 100, 0.02);
+  EXPECT_NEAR(values[10] + values[11] + values[12], 100, 0.02);
+}
+
 TEST(BatchProgram, ASurveyThroughGnuParallelIsTheBuiltInSurvey) {
   Folder folder;
   folder.Example("PROGRADE.SIM");
@@ -181,7 +215,7 @@ TEST(BatchProgram, ASurveyThroughGnuParallelIsTheBuiltInSurvey) {
   std::string header, first;
   std::getline(csv, header);
   std::getline(csv, first);
-  EXPECT_EQ(header, "frame,mass2,angle-x2,pericentre_kpc,pericentre_myr,final_separation_kpc");
+  EXPECT_EQ(header, "frame,mass2,angle-x2,pericentre_kpc,pericentre_myr,final_separation_kpc," + CheckColumns);
   EXPECT_EQ(first.substr(0, 23), "PROGRADE-001.png,0.5,0,");
 
   const auto jobs = RunBatch(With(survey, {"--out", "there", "--list-jobs"}), folder.Dir());
@@ -312,7 +346,7 @@ TEST(BatchProgram, InfoInPhysicalUnits) {
   folder.Example("PROGRADE.SIM");
   const auto info = RunBatch({"info", "PROGRADE.SIM"}, folder.Dir());
   ASSERT_EQ(info.Status, 0) << info.Err;
-  for (const char* shown : {"mass 0.25 = 9.365e+10 MSun", "velocity 77.2, 0, 0 km/s", "1600 steps of 0.4 = 0.456 million years",
+  for (const char* shown : {"mass 0.25 = 8.55425e+10 MSun", "velocity 77.202, 0, 0 km/s", "1600 steps of 0.4 = 0.456 million years",
                             "729.6 million years in all", "unbound (hyperbolic)", "pericentre 4.146 kpc",
                             "the pericentre in 287.4 million years (step 631)"})
     EXPECT_NE(info.Out.find(shown), std::string::npos) << shown << " in:\n" << info.Out;
@@ -432,7 +466,7 @@ TEST(BatchProgram, AFullDiskLeavesNoFileThatLooksComplete) {
   const Case cases[] = {
       {"--format pcx", "PROGRADE-000030.pcx", "4"},
       {"--size 640x480 --every 30", "PROGRADE-000030.png", "2"},
-      {"--snapshots 30", "PROGRADE-000030.csv", "40"},
+      {"--snapshots 30", "PROGRADE-000000.csv", "40"},
       {"--movie full/film.mp4", "full/film.mp4", "40"},
       {"--movie full/film.gif", "full/film.gif", "40"},
   };

@@ -449,7 +449,7 @@ TEST(AdaptiveIntegrator, MostParticlesTakeTheLeapfrogsStep) {
       }
     }
   EXPECT_GT(fine, 0);
-  EXPECT_LT(fine, 100);  // under 1% (4)
+  EXPECT_LT(fine, 100);  // under 1%
   EXPECT_EQ(same, 10000 - fine);
 }
 

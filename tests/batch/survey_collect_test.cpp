@@ -30,6 +30,7 @@ SurveyRow Row(int run) {
   row.PericentreKpc = 4.1224;
   row.PericentreMyr = 287.66;
   row.FinalSeparationKpc = 67.7206;
+  row.Checks = {"1.350e-06", "5.050e-07", "1.420e-05", "85.50", "11.50", "3.00", "85.10", "3.30", "11.60"};
   return row;
 }
 
@@ -45,8 +46,11 @@ TEST(BatchCollect, APieceReadsBackToItsRow) {
   // The row in survey.csv is the same from the piece as from the run.
   EXPECT_EQ(kd::batch::SurveyCsv(Shape(), {piece->Row}), kd::batch::SurveyCsv(Shape(), {Row(5)}));
   EXPECT_EQ(kd::batch::SurveyCsv(Shape(), {Row(5)}),
-            "frame,mass2,angle-x2,pericentre_kpc,pericentre_myr,final_separation_kpc\n"
-            "PROGRADE-005.png,0.625,-45,4.122,287.7,67.721\n");
+            "frame,mass2,angle-x2,pericentre_kpc,pericentre_myr,final_separation_kpc,energy_change,"
+            "angular_momentum_change,centre_drift_kpc,kept1_pct,captured1_pct,free1_pct,kept2_pct,captured2_pct,"
+            "free2_pct\n"
+            "PROGRADE-005.png,0.625,-45,4.122,287.7,67.721,1.350e-06,5.050e-07,1.420e-05,85.50,11.50,3.00,85.10,"
+            "3.30,11.60\n");
   // A run that blew up: its figures read back as the built-in run prints them.
   for (const double far : {8.67e219, 3.4e38 * 2, std::numeric_limits<double>::infinity(),
                            std::numeric_limits<double>::quiet_NaN()}) {
