@@ -71,6 +71,9 @@ SdlBackend::~SdlBackend() { Close(); }
 
 bool SdlBackend::OpenDisplay(std::string& reason) {
   if (window_ != nullptr) return true;
+  // From now on the graphics screen's writers mark what they touch, which
+  // the window's first frame does not need (it converts everything).
+  vga::Display.TouchedBlocksRead = true;
   // SDL would otherwise quietly choose its offscreen driver and show nothing.
   if (!EnvironmentSet("DISPLAY") && !EnvironmentSet("WAYLAND_DISPLAY") &&
       !EnvironmentSet("SDL_VIDEODRIVER")) {
@@ -465,6 +468,7 @@ void SdlBackend::PresentOnSurface(bool blinkOn, bool exposed) {
   if (surface->format->format != SDL_PIXELFORMAT_XRGB8888) {
     // A display of other pixels: SDL converts and stretches.
     shownRows_.Forget();
+    graphicsRowsShown_ = false;
     RenderDisplay(vga::Display, blinkOn, pixels_.get());
     SDL_Rect source{0, 0, PictureWidth, lines};
     SDL_BlitScaled(picture_, &source, surface, &target);
@@ -505,27 +509,28 @@ void SdlBackend::PresentOnSurface(bool blinkOn, bool exposed) {
 }
 
 int SdlBackend::RenderChangedRows(bool blinkOn, bool everything, std::span<RowBand> bands) {
-  const vga::DisplayState& display = vga::Display;
-  if (everything) shownRows_.Forget();
+  vga::DisplayState& display = vga::Display;
+  if (everything) {
+    shownRows_.Forget();
+    graphicsRowsShown_ = false;
+  }
   if (!display.GraphicsShown) {
     // The text screen changes seldom and is drawn whole, then compared as
     // pixels (the cursor, the pointer and the blinking are in them).
+    graphicsRowsShown_ = false;
     RenderDisplay(display, blinkOn, pixels_.get());
     return shownRows_.Update(pixels_.get(), PictureWidth * sizeof(uint32_t), TextPixelHeight, bands);
   }
-  // The graphics screen is its colour numbers in the palette's colours:
-  // compared as numbers (a quarter of the bytes), and only the rows that
-  // changed are converted.
-  if (std::memcmp(shownPalette_, display.PaletteRgb, sizeof shownPalette_) != 0) {
+  // The graphics screen is its colour numbers in the palette's colours: its
+  // writers mark the rows they touch, and only those are converted. Another
+  // palette, or another picture in the surface before, needs every row.
+  shownRows_.Forget();
+  if (!graphicsRowsShown_ || std::memcmp(shownPalette_, display.PaletteRgb, sizeof shownPalette_) != 0) {
     std::memcpy(shownPalette_, display.PaletteRgb, sizeof shownPalette_);
-    shownRows_.Forget();
+    MarkAllTouched(display);
+    graphicsRowsShown_ = true;
   }
-  const int count = shownRows_.Update(display.Pixels, PictureWidth, PictureHeight, bands);
-  for (int i = 0; i < count; ++i) {
-    const size_t first = static_cast<size_t>(bands[i].First) * PictureWidth;
-    ConvertIndexedPixels(display.Pixels + first, bands[i].Count * PictureWidth, display.PaletteRgb, pixels_.get() + first);
-  }
-  return count;
+  return RenderTouchedRows(display, pixels_.get(), bands);
 }
 
 void SdlBackend::PresentRendered(int lines) {

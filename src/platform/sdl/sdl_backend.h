@@ -110,6 +110,7 @@ class SdlBackend final : public Backend {
   ShownRows shownRows_;        // what the picture in the surface shows
   PixelStretch stretch_;       // the maps of the filling scaling
   uint32_t shownPalette_[16]{};  // and in which colours, on the graphics screen
+  bool graphicsRowsShown_ = false;  // the surface shows the graphics screen but for its rows marked since
   window::SdlInput input_;
 
   uint64_t presentedChanges_ = 0;
