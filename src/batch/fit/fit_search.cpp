@@ -28,7 +28,7 @@ constexpr unsigned PopulationSize = 16;
 constexpr double FirstSigma = 0.3, Tolerance = 1e-4;
 // An island whose best has not moved by this much in this many generations
 // starts again too.
-constexpr int StaleGenerations = 12;
+constexpr int StaleGenerations = 8;
 constexpr double StaleImprovement = 5e-3;
 
 struct Shared {
