@@ -61,14 +61,4 @@ const Down = (n) => Array(n).fill('ArrowDown');
 // MODEL, concentric rings, back to the main menu.
 const RingsModel = [['ArrowDown', 'Enter'], [...Down(8), 'Enter'], ['End', 'Enter'], ['Escape']];
 
-// Drops files onto the page as a drag from the desktop would.
-async function drop(page, name, bytes) {
-  await page.evaluate((fileName, base64) => {
-    const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    const transfer = new DataTransfer();
-    transfer.items.add(new File([data], fileName));
-    document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-  }, name, bytes.toString('base64'));
-}
-
-module.exports = { Repo, Desktop, servePage, openPage, textScreen, toMainMenu, Down, RingsModel, drop };
+module.exports = { Repo, Desktop, servePage, openPage, textScreen, toMainMenu, Down, RingsModel, drop: lib.drop };
