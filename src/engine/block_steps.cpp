@@ -83,13 +83,13 @@ double ApproachSquared(const StepConstants& c, double gm, double baseSquared, do
   const double pu = px * ux + py * uy + pz * uz;
   const double pp = px * px + py * py + pz * pz, uu = ux * ux + uy * uy + uz * uz, r = std::sqrt(pp);
   const double l2 = std::max(0.0, pp * uu - pu * pu), energy = uu / 2 - gm / r;
-  // A bound orbit that never leaves R0 keeps the level of its pericentre
+  // A bound orbit that stays within 1.5 R0 keeps the level of its pericentre
   // (from its energy and angular momentum) all round: the same level each
   // step, so the step stays symmetric in time and its energy does not drift.
   if (energy < 0) {
     const double e = std::sqrt(std::max(0.0, 1 + 2 * energy * l2 / (gm * gm)));
     const double axis = -gm / (2 * energy);
-    if (axis * (1 + e) * axis * (1 + e) <= 4 * baseSquared) {
+    if (axis * (1 + e) * axis * (1 + e) <= 2.25 * baseSquared) {
       const double pericentre = axis * (1 - e);
       return std::min(straight, pericentre * pericentre + c.Ep);
     }
