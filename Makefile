@@ -1,5 +1,6 @@
 # The two commands of the README: `make run` and `make test`.
 # Both install what is missing (Debian packages), build, and then run.
+# `make check` is the developer's loop: the unit and end-to-end tests alone.
 # The program runs from RUN_DIR, the user's folder outside every build
 # folder: no target deletes the files made there. `make install` puts it into
 # PREFIX/share/kosmodyn, started by PREFIX/bin/kosmodyn.
@@ -12,9 +13,9 @@ FUZZ_SECONDS ?= 10
 RUN_DIR    ?= run
 PREFIX     ?= $(HOME)/.local
 
-BUILD_PACKAGES  = g++ cmake make ninja-build ccache pkg-config libsdl2-dev libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev libcli11-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libpagmo-dev libjpeg-dev
-RUN_PACKAGES    = libsdl2-2.0-0 libgl1-mesa-dri libegl-mesa0
-TEST_PACKAGES   = clang-14 libclang-rt-14-dev xvfb xauth xdotool imagemagick python3 python3-numpy python3-scipy parallel ffmpeg slurm-wlm munge
+BUILD_PACKAGES  = g++ cmake make ninja-build ccache pkg-config libsdl2-dev libx11-dev libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev libcli11-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libpagmo-dev libjpeg-dev
+RUN_PACKAGES    = libsdl2-2.0-0 libx11-6 libgl1-mesa-dri libegl-mesa0
+TEST_PACKAGES   = clang-14 libclang-rt-14-dev xvfb xauth xdotool x11-utils openbox imagemagick python3 python3-numpy python3-scipy parallel ffmpeg slurm-wlm munge
 # The WebAssembly builds and their tests (npm only where Node.js came without it).
 WEB_PACKAGES    = emscripten nodejs chromium $(if $(shell command -v npm),,npm)
 WEB_BUILD      ?= build-web
@@ -28,8 +29,10 @@ GENERATOR = $(if $(wildcard $(1)/CMakeCache.txt),,$(if $(shell command -v ninja)
 LAUNCHER  = $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR ?= $(abspath .)
 export CCACHE_NOHASHDIR ?= 1
+# The tests' precompiled GoogleTest header is cached too.
+export CCACHE_SLOPPINESS ?= pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-.PHONY: all deps deps-test deps-web build run install web test test-web-deps test-asan test-fuzz bench clean
+.PHONY: all deps deps-test deps-web build check run install web test test-web-deps test-asan test-fuzz bench clean
 
 all: build
 
@@ -56,9 +59,18 @@ deps-test: deps
 deps-web:
 	$(call install_missing,$(WEB_PACKAGES))
 
+CONFIGURE = cmake -S . -B $(BUILD) $(call GENERATOR,$(BUILD)) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release >/dev/null
 build: deps
-	cmake -S . -B $(BUILD) $(call GENERATOR,$(BUILD)) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The unit and end-to-end tests of the normal build, by their ctest labels
+# (the others: web, window, install, cluster, layers, fuzz), and only what they need
+# built.
+check: deps
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target kd_check_programs
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L '^(unit|e2e)$$'
 
 # The build's own run folder ($(BUILD)/run) is the tests' and goes with the
 # build; files that a user made there before are copied over first.
@@ -96,7 +108,7 @@ test-asan:
 	$(ASAN_CONFIGURE)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -R '^(unit|e2e)\.'
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -L '^(unit|e2e)$$'
 
 # Each reader of outside input under libFuzzer for a few seconds.
 test-fuzz:

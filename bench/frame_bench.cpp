@@ -1,6 +1,6 @@
 // A whole frame of a run at 2 x 5460 particles: the step with the projection
 // and plot of every particle, the elapsed time, and the 32-bit picture that
-// the window uploads; and a headless step (the same without the picture).
+// the window uploads, converted where the frame's rows were written; and a headless step (the same without the picture).
 // Both against a reference that steps and plots straight into a 32-bit
 // picture, with nothing else (targets: the frame under 1.4 times it, the
 // headless step under 1.3 times). Beside them the step alone, the plotting
@@ -50,17 +50,23 @@ RunConstants StartLargestRun(DisplayMode display) {
 }
 
 void BM_Frame(benchmark::State& state) {
+  vga::Display.TouchedBlocksRead = true;  // as a window does
   StartLargestRun(static_cast<DisplayMode>(state.range(0)));
   const raster::IndexedFrame frame = GraphicsFrame();
   std::vector<uint32_t> window(640 * 480);
+  RowBand bands[16];
+  double rowsConverted = 0;
   for (auto _ : state) {
     StepAndPlot(session.Sim, frame);
     ShowElapsedTime(frame, ElapsedTimeText(session.Sim.Run.Step, session.Sim.Run.StepCounter));
     MarkGraphicsChanged();
-    RenderDisplay(vga::Display, true, window.data());
+    const int n = RenderTouchedRows(vga::Display, window.data(), bands);
+    for (int i = 0; i < n; ++i) rowsConverted += bands[i].Count;
     benchmark::DoNotOptimize(window.data());
   }
+  state.counters["rows"] = benchmark::Counter(rowsConverted, benchmark::Counter::kAvgIterations);
   CloseGraph();
+  vga::Display.TouchedBlocksRead = false;
 }
 BENCHMARK(BM_Frame)->Arg(PointsArg)->Arg(TailsArg)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -1,11 +1,13 @@
 // The command line: any parameter becomes a file name by the extension rule,
-// and the directory search takes any name without harm.
+// and the look-up of that name (and the directory search) takes any name
+// without harm.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "app/files/command_line.h"
+#include "platform/regular_file.h"
 #include "platform/system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kd::SearchRecord record;
   if (kd::FindFirst(name, kd::AnyFile, record) == 0) (void)kd::FindNext(record);
   kd::FindClose(record);
-  (void)kd::ResolveFileName(name);
+  (void)kd::LookUpEntry(kd::ResolveFileName(name));
   return 0;
 }

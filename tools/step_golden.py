@@ -7,7 +7,7 @@ quantity to float32 (nearest, ties to even) through struct. The scene is two
 small discs: Galaxy 2 flat in the plane z = 0 with both signs of zero in z and
 vz (so the signs of zero are checked), Galaxy 1 tilted, and one particle
 sitting exactly on its core. Particle counts are not multiples of any block
-size. The output is read by tests/unit/sim_step_test.cpp.
+size. The output is read by tests/unit/step_kernel_test.cpp.
 
     python3 tools/step_golden.py > tests/unit/golden/step_scene.txt
 """

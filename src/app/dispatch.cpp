@@ -1,6 +1,7 @@
 // The main loop's dispatch: each menu command to the procedure that handles it.
+#include "app/dispatch.h"
+
 #include "app/calibration.h"
-#include "app/commands.h"
 #include "app/files/parameter_dialogs.h"
 #include "app/menu_tables.h"
 #include "app/pictures/parametering.h"
@@ -16,54 +17,106 @@ namespace kd {
 
 namespace {
 
-// The values the parametering menu can vary, as ChooseVariedParameter numbers them.
-struct VariedValue {
-  Command Which;
-  int Number;
-};
-constexpr VariedValue VariedValues[] = {
-    {Command::VaryMass, 1},        {Command::VaryVelocityX, 2},        {Command::VaryVelocityY, 3},
-    {Command::VaryVelocityZ, 4},   {Command::VaryPositionX, 5},        {Command::VaryPositionY, 6},
-    {Command::VaryPositionZ, 7},   {Command::VaryOuterRadius, 8},      {Command::VaryAngleX, 9},
-    {Command::VaryAngleY, 10},     {Command::VaryAngleZ, 11},          {Command::VaryEpsilonParticle, 12},
-    {Command::VaryEpsilonGalaxy, 13},
-};
+// Handlers that take no command, as the table's rows call them.
+template <void (*Procedure)()>
+void Call(Command) { Procedure(); }
+template <MenuId Menu>
+void Open(Command) { OpenMenu(Menu); }
+template <int Which>
+void Help(Command) { ShowHelpText(Which); }
+// ChooseVariedParameter numbers the values the parametering menu can vary.
+template <int Number>
+void Vary(Command) { ChooseVariedParameter(Number); }
 
-bool IsModelSetting(Command c) { return c >= Command::SetStep && c <= Command::SetDistanceOfObserver; }
-bool IsInitialValue(Command c) { return c >= Command::SetMass && c <= Command::SetGalaxyColors; }
-bool IsColorCommand(Command c) { return c >= Command::SetBackground && c <= Command::SaveColors; }
+void OpenColorMenu(Command) {
+  UnpackColorScheme();
+  OpenMenu(MenuId::Colors);
+}
+
+using C = Command;
+
+constexpr CommandRoute Routes[] = {
+    // the main menu
+    {C::Start, Call<StartSimulation>},
+    {C::ShowModelMenu, Open<MenuId::Model>},
+    {C::ShowInitialValuesMenu, Open<MenuId::InitialValues>},
+    {C::OpenParameters, Call<OpenParametersDialog>},
+    {C::SaveParameters, Call<SaveParametersDialog>},
+    {C::ShowColorMenu, OpenColorMenu},
+    {C::ChoosePictureColors, Call<ChoosePictureColors>},
+    {C::ShowSequenceMenu, Open<MenuId::Sequence>},
+    {C::ShowParameteringMenu, Open<MenuId::Parametering>},
+    {C::AdjustPerformance, Call<AdjustPerformanceIndex>},
+    {C::ShowHelp, Help<0>},
+    {C::ShowIntroduction, Help<1>},
+    {C::Quit, Call<ShutDown>},
+    {C::BackToMainMenu, Open<MenuId::Main>},
+    // the model menu
+    {C::SetStep, ModelSettingsDialog},
+    {C::SetNumberOfSteps, ModelSettingsDialog},
+    {C::SetEpsilonParticle, ModelSettingsDialog},
+    {C::SetEpsilonGalaxy, ModelSettingsDialog},
+    {C::SetNumberOfRings, ModelSettingsDialog},
+    {C::SetParticlesInnerRing, ModelSettingsDialog},
+    {C::SetParticlesRandom, ModelSettingsDialog},
+    {C::SetDistribution, ModelSettingsDialog},
+    {C::SetShownPlane, ModelSettingsDialog},
+    {C::SetAngleOfRotation, ModelSettingsDialog},
+    {C::SetDisplayOfParticles, ModelSettingsDialog},
+    {C::SetDistanceOfObserver, ModelSettingsDialog},
+    // the initial values menu
+    {C::SetMass, InitialValuesDialog},
+    {C::SetVelocityX, InitialValuesDialog},
+    {C::SetVelocityY, InitialValuesDialog},
+    {C::SetVelocityZ, InitialValuesDialog},
+    {C::SetPositionX, InitialValuesDialog},
+    {C::SetPositionY, InitialValuesDialog},
+    {C::SetPositionZ, InitialValuesDialog},
+    {C::SetOuterRadius, InitialValuesDialog},
+    {C::SetAngleX, InitialValuesDialog},
+    {C::SetAngleY, InitialValuesDialog},
+    {C::SetAngleZ, InitialValuesDialog},
+    {C::SetGalaxyColors, InitialValuesDialog},
+    // the colour menu
+    {C::SetBackground, ChangeColors},
+    {C::SetTextAndFrame, ChangeColors},
+    {C::SetHighlightBackground, ChangeColors},
+    {C::SetHighlightText, ChangeColors},
+    {C::SetItemBackground, ChangeColors},
+    {C::SetHeading, ChangeColors},
+    {C::UseLcdColors, ChangeColors},
+    {C::UseNightColors, ChangeColors},
+    {C::UseDefaultColors, ChangeColors},
+    {C::SaveColors, ChangeColors},
+    // the sequence menu
+    {C::SetNumberOfPictures, Call<ChooseNumberOfPictures>},
+    {C::SetSequenceFilename, Call<ChooseSequenceFilename>},
+    {C::SetGenerateSequence, Call<ChooseGenerateSequence>},
+    // the parametering menu
+    {C::VaryMass, Vary<1>},
+    {C::VaryVelocityX, Vary<2>},
+    {C::VaryVelocityY, Vary<3>},
+    {C::VaryVelocityZ, Vary<4>},
+    {C::VaryPositionX, Vary<5>},
+    {C::VaryPositionY, Vary<6>},
+    {C::VaryPositionZ, Vary<7>},
+    {C::VaryOuterRadius, Vary<8>},
+    {C::VaryAngleX, Vary<9>},
+    {C::VaryAngleY, Vary<10>},
+    {C::VaryAngleZ, Vary<11>},
+    {C::VaryEpsilonParticle, Vary<12>},
+    {C::VaryEpsilonGalaxy, Vary<13>},
+    {C::SetParameteringFilename, Call<ChooseParameteringFilename>},
+    {C::SetDoParametering, Call<ChooseDoParametering>},
+};
 
 }  // namespace
 
+std::span<const CommandRoute> CommandRoutes() { return Routes; }
+
 void DispatchCommand(Command command) {
-  switch (command) {
-    case Command::Start: StartSimulation(); return;
-    case Command::ShowModelMenu: OpenMenu(MenuId::Model); return;
-    case Command::ShowInitialValuesMenu: OpenMenu(MenuId::InitialValues); return;
-    case Command::OpenParameters: OpenParametersDialog(); return;
-    case Command::SaveParameters: SaveParametersDialog(); return;
-    case Command::ShowColorMenu: UnpackColorScheme(); OpenMenu(MenuId::Colors); return;
-    case Command::ChoosePictureColors: ChoosePictureColors(); return;
-    case Command::ShowSequenceMenu: OpenMenu(MenuId::Sequence); return;
-    case Command::ShowParameteringMenu: OpenMenu(MenuId::Parametering); return;
-    case Command::AdjustPerformance: AdjustPerformanceIndex(); return;
-    case Command::ShowHelp: ShowHelpText(0); return;
-    case Command::ShowIntroduction: ShowHelpText(1); return;
-    case Command::Quit: ShutDown(); return;
-    case Command::BackToMainMenu: OpenMenu(MenuId::Main); return;
-    case Command::SetNumberOfPictures: ChooseNumberOfPictures(); return;
-    case Command::SetSequenceFilename: ChooseSequenceFilename(); return;
-    case Command::SetGenerateSequence: ChooseGenerateSequence(); return;
-    case Command::SetParameteringFilename: ChooseParameteringFilename(); return;
-    case Command::SetDoParametering: ChooseDoParametering(); return;
-    default: break;
-  }
-  if (IsModelSetting(command)) return ModelSettingsDialog(command);
-  if (IsInitialValue(command)) return InitialValuesDialog(command);
-  if (IsColorCommand(command)) return ChangeColors(command);
-  for (const VariedValue& varied : VariedValues)
-    if (varied.Which == command) return ChooseVariedParameter(varied.Number);
-  // Command::None: an information line, nothing to do.
+  for (const CommandRoute& route : Routes)
+    if (route.Which == command) return route.Handle(command);
 }
 
 }  // namespace kd

@@ -49,6 +49,7 @@ struct Session {
   ListPosition ListSelection;  // the chosen entry of the Open list (column 1..5, row)
   std::string LoadedFileName;  // the parameter file last opened or saved, as the Open list shows it; "" none
   RunPhase Phase = RunPhase::None;  // the run in progress, for the title bar
+  int ChargedBlock = 1;  // particles that one charge of the emulated machine's time covers, this step
 
   HelpText HelpTexts[2];  // [0] help, [1] introduction, as read at start-up; the kit shows them
 

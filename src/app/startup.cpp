@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/dispatch.h"
 #include "app/run/run_control.h"
 #include "app/files/command_line.h"
 #include "app/files/help_loading.h"
@@ -36,9 +37,9 @@ void CheckGraphics() {
   DetectGraph(driver, mode);
   const int result = InitGraph(driver, mode, "");
   if (result != 0) {
-    PlainWriteLine("Graphic error: " + GraphErrorMsg(result));
+    StartupMessage("Graphic error: " + GraphErrorMsg(result));
     RestoreHooks();
-    ExitProgram(FailedStartStatus);
+    EndFailedStart(FailedStartStatus);
   }
   CloseGraph();
 }
@@ -57,8 +58,8 @@ int ProgramMain(int argc, char** argv) {
   if (!PlatformInit(argc, argv)) return 2;
 
   // The font first, then the driver; start-up goes on either way.
-  if (!RegisterTriplexFont()) PlainWriteLine("Font error");
-  if (!RegisterVgaDriver()) PlainWriteLine("Graphics error");
+  if (!RegisterTriplexFont()) StartupMessage("Font error");
+  if (!RegisterVgaDriver()) StartupMessage("Graphics error");
 
   StartupAttribute = TextAttr();
   InstallHooks(&BreakHandler, &PrintScreenHandler);

@@ -15,7 +15,6 @@ int ProgramMain(int argc, char** argv);  // runs the whole program
 void ReserveWorkMemory();
 [[noreturn]] void ReportMissingMemory(int32_t missing);
 void MainLoop();
-void DispatchCommand(Command command);
 void ShutDown();
 [[noreturn]] void EndProgram();  // the farewell text, the pause and exit code 0
 

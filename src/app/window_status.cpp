@@ -61,6 +61,8 @@ void ShowSpeedChange() {
   else ShowProgramStatus();
 }
 
+void ShowRejectedFile(const std::string& name) { SetWindowStatus("Kosmodyn - " + name + " is not a parameter set"); }
+
 void ShowSavedPicture(const std::string& name) { ShowWindowNotice("saved " + name); }
 
 }  // namespace kd

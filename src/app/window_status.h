@@ -14,6 +14,9 @@ void ShowProgramStatus();
 std::string SpeedText();
 // After a speed key: in a run the status shows the speed, elsewhere a notice.
 void ShowSpeedChange();
+// "Kosmodyn - NAME is not a parameter set": a command-line file that was
+// rejected, while the menus come up with the built-in parameters.
+void ShowRejectedFile(const std::string& name);
 // "saved NAME" for a few seconds after a picture was written.
 void ShowSavedPicture(const std::string& name);
 

@@ -29,10 +29,10 @@ int32_t MissingKilobytes(int32_t missing) { return missing / 1024 + 1; }
 void ReportMissingMemory(int32_t missing) {
   RestoreHooks();
   ReleaseWorkMemory();
-  PlainWriteLine("Not enough memory!");
-  PlainWriteLine("Kosmodyn requires about 490 kB free memory.");
-  PlainWriteLine("About " + std::to_string(MissingKilobytes(missing)) + " kB are missing");
-  ExitProgram(FailedStartStatus);
+  StartupMessage("Not enough memory!");
+  StartupMessage("Kosmodyn requires about 490 kB free memory.");
+  StartupMessage("About " + std::to_string(MissingKilobytes(missing)) + " kB are missing");
+  EndFailedStart(FailedStartStatus);
 }
 
 void ReserveWorkMemory() {

@@ -11,8 +11,10 @@
 #include "batch/failure.h"
 #include "batch/fit/fit_command.h"
 #include "batch/info.h"
+#include "batch/listing.h"
 #include "batch/number_checks.h"
 #include "batch/orbit.h"
+#include "batch/picture_formats.h"
 #include "batch/render.h"
 #include "batch/run_options.h"
 #include "batch/sim_file.h"
@@ -43,8 +45,7 @@ void AddRunOptions(CLI::App& command, RunOptionTexts& texts) {
       ->type_name("NAME=VALUE");
   command.add_option("--follow", texts.Follow, "keep galaxy 1, galaxy 2 or the pair's centre in the middle")
       ->type_name("1|2|centre");
-  std::string names;
-  for (const IntegratorScheme& scheme : Integrators()) names += (names.empty() ? "" : "|") + std::string(scheme.Name);
+  const std::string names = Listed(Integrators(), [](const IntegratorScheme& scheme) { return scheme.Name; }, "|", "|");
   command.add_option("--integrator", texts.Integrator, IntegratorHelp())->type_name(names);
   command.add_option("--particles", texts.Particles, "particles per galaxy instead of the file's (9..4000000)")
       ->type_name("N")->check(WholeNumberCheck(9, LargestParticleCount));
@@ -75,14 +76,14 @@ int RunCommandLine(int argc, const char* const* argv) {
   bool quiet = false;
   RenderRequest render;
   RunOptionTexts renderOptions;
-  std::string format = "png";
+  std::string format = DefaultPictureFormat().Name;
   CLI::App* renderCommand = app.add_subcommand("render", "run FILE.SIM unpaced and write its frames");
   renderCommand->add_option("file", render.SimPath, "the parameter file")->required()->type_name("FILE.SIM");
   renderCommand->add_option("--every", render.Frames.Every, "frames at steps K, 2K, ... and the last")
       ->type_name("K")->check(WholeNumberCheck(1));
   renderCommand->add_option("--pictures", render.Frames.Pictures, "N frames at the steps of the menus' sequence")
       ->type_name("N")->check(WholeNumberCheck(1));
-  renderCommand->add_option("--format", format, "png (default) or pcx, as the menus save it")->type_name("png|pcx");
+  renderCommand->add_option("--format", format, PictureFormatHelp())->type_name(PictureFormatNames("|", "|"));
   renderCommand->add_option("--out", render.OutDir, "folder of the frames (default: the current one)")->type_name("DIR");
   renderCommand->add_option("--movie", render.MoviePath, "a film of the frames (every step when none are chosen)")
       ->type_name("FILE.mp4|.webm|.gif");
@@ -166,7 +167,7 @@ int RunCommandLine(int argc, const char* const* argv) {
     if (renderCommand->parsed()) {
       const SimFile file = ReadSimFile(render.SimPath);
       render.Run = MakeRunSettings(file, renderOptions);
-      render.Format = ParseFormat(format);
+      render.Format = &ParseFormat(format);
       render.Quiet = quiet;
       Say(Render(render, file.Stem, std::cerr));
     } else if (surveyCommand->parsed()) {

@@ -6,6 +6,7 @@
 
 #include "batch/failure.h"
 #include "batch/menus_limits.h"
+#include "batch/picture_formats.h"
 #include "engine/parameter_names.h"
 
 namespace kd::batch {
@@ -115,10 +116,10 @@ std::string IntegratorHelp() {
   return help;
 }
 
-PictureFormat ParseFormat(std::string_view text) {
-  if (text == "png") return PictureFormat::Png;
-  if (text == "pcx") return PictureFormat::Pcx;
-  UsageFail("--format: " + Quoted(text) + " is not png or pcx");
+const PictureFormat& ParseFormat(std::string_view text) {
+  for (const PictureFormat& format : PictureFormats())
+    if (text == format.Name) return format;
+  UsageFail("--format: " + Quoted(text) + " is not " + PictureFormatNames(", ", " or "));
 }
 
 }  // namespace kd::batch

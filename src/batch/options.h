@@ -50,7 +50,7 @@ Integrator ParseIntegrator(std::string_view text);
 // --integrator's help: every scheme of the table with its order and what it keeps.
 std::string IntegratorHelp();
 
-enum class PictureFormat { Png, Pcx };
-PictureFormat ParseFormat(std::string_view text);
+struct PictureFormat;  // picture_formats.h
+const PictureFormat& ParseFormat(std::string_view text);
 
 }  // namespace kd::batch

@@ -1,5 +1,6 @@
 #include "batch/render.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -55,10 +56,14 @@ struct WrittenFiles {
 }  // namespace
 
 std::string Render(const RenderRequest& request, const std::string& stem, std::ostream& diagnosis) {
-  const bool pcx = request.Format == PictureFormat::Pcx;
+  const PictureFormat& format = *request.Format;
   const bool vga640 = request.Run.Style == PictureStyle::Vga && request.Run.Size.Width == 640 &&
                       request.Run.Size.Height == 480;
-  if (pcx && !vga640) UsageFail("--format pcx: a PCX holds the 640x480 vga picture only");
+  if (format.MenusScreenOnly && !vga640) {
+    std::string upper = format.Name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    UsageFail(std::string("--format ") + format.Name + ": a " + upper + " holds the 640x480 vga picture only");
+  }
   const bool movie = !request.MoviePath.empty();
   // A film alone takes every step unless frames are chosen; with frame
   // options the same frames go to the pictures and the film.
@@ -105,19 +110,18 @@ std::string Render(const RenderRequest& request, const std::string& stem, std::o
       if (run.IndexedPicture()) {
         const raster::IndexedFrame& screen = run.Screen();
         if (pictures) {
-          const std::string path = StepFileName(request.OutDir, stem, step, pcx ? ".pcx" : ".png");
-          if (pcx) WriteMenuPcx(path, screen, blackWhite);
-          else WriteIndexedPng(path, screen);
+          const std::string path = StepFileName(request.OutDir, stem, step, format.Extension);
+          format.WriteScreen(path, screen, blackWhite);
           pictureFiles.Add(path);
         }
         if (film) film->Add(screen);
         // The menus' sequence blanks the stamp's corner after each picture.
-        if (pictures && request.Frames.Pictures > 0 && pcx) BlankPcxNoticeArea(run.MutableScreen());
+        if (pictures && request.Frames.Pictures > 0 && format.MenusScreenOnly) BlankPcxNoticeArea(run.MutableScreen());
       } else {
         const RgbImage picture = run.Picture();
         if (pictures) {
-          const std::string path = StepFileName(request.OutDir, stem, step, ".png");
-          WriteRgbPng(path, picture.Pixels.data(), picture.Width_px, picture.Height_px);
+          const std::string path = StepFileName(request.OutDir, stem, step, format.Extension);
+          format.WritePicture(path, picture);
           pictureFiles.Add(path);
         }
         if (film) film->Add(picture);

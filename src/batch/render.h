@@ -8,6 +8,7 @@
 #include "batch/encounter.h"
 #include "batch/frame_schedule.h"
 #include "batch/options.h"
+#include "batch/picture_formats.h"
 
 namespace kd::batch {
 
@@ -15,7 +16,7 @@ struct RenderRequest {
   std::string SimPath;
   RunSettings Run;          // Parameters and Zoom come from the file, then --set
   FrameChoice Frames;
-  PictureFormat Format = PictureFormat::Png;
+  const PictureFormat* Format = &DefaultPictureFormat();
   std::string OutDir = ".";
   std::string MoviePath;    // empty: no film
   int FramesPerSecond = 25;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
 
 #include "raster/draw.h"
 #include "raster/palette.h"
@@ -64,22 +65,33 @@ void PlotParticles(Simulation& sim, const raster::IndexedFrame& frame, int galax
   const bool points = sim.Run.DisplayOfParticles == DisplayMode::Points;
   const uint8_t colour = sim.Run.Galaxy[galaxy].Color & 15;
   uint8_t* const pixels = frame.Pixels;
+  uint8_t* const touchedBlocks = frame.TouchedBlocks;
   const unsigned width = static_cast<unsigned>(frame.Width), height = static_cast<unsigned>(frame.Height);
-  const auto put = [=](int x, int y, uint8_t c) {
-    if (static_cast<unsigned>(x) < width && static_cast<unsigned>(y) < height) pixels[y * width + x] = c;
-  };
-  for (int i = first - 1; i < first - 1 + count; ++i) {
-    int16_t column, row;
-    Project(view, p.X[i], p.Y[i], p.Z[i], column, row);
-    // Always erased, also a place drawn again at once: a branch that skips it
-    // mispredicts more than the write costs.
-    if (points) {
-      put(lastColumn[i], lastRow[i], Black);
-      lastColumn[i] = column;
-      lastRow[i] = row;
+  // The loop twice, with and without the marks of the touched pixels, so
+  // that neither tests for them at every pixel.
+  const auto plot = [&](auto markRows) {
+    const auto put = [=](int x, int y, uint8_t c) {
+      if (static_cast<unsigned>(x) < width && static_cast<unsigned>(y) < height) {
+        const unsigned at = y * width + x;
+        pixels[at] = c;
+        if constexpr (decltype(markRows)::value) touchedBlocks[at >> raster::TouchedBlockShift] = 1;
+      }
+    };
+    for (int i = first - 1; i < first - 1 + count; ++i) {
+      int16_t column, row;
+      Project(view, p.X[i], p.Y[i], p.Z[i], column, row);
+      // Always erased, also a place drawn again at once: a branch that skips
+      // it mispredicts more than the write costs.
+      if (points) {
+        put(lastColumn[i], lastRow[i], Black);
+        lastColumn[i] = column;
+        lastRow[i] = row;
+      }
+      put(column, row, colour);
     }
-    put(column, row, colour);
-  }
+  };
+  if (touchedBlocks != nullptr) plot(std::true_type{});
+  else plot(std::false_type{});
 }
 
 void PlotParticle(Simulation& sim, const raster::IndexedFrame& frame, int galaxy, int k) {

@@ -42,7 +42,14 @@ class Backend {
   // paced: false when the machine runs as fast as the host can.
   virtual void BeginMachineWork() {}
   virtual void ChargeMachineTime(double /*seconds*/, bool /*paced*/) {}
+  // The same charge `times` times in a row, each added on its own.
+  virtual void ChargeMachineTimes(double seconds, bool paced, int times) {
+    for (int i = 0; i < times; ++i) ChargeMachineTime(seconds, paced);
+  }
   virtual void EndMachineWork(bool /*paced*/) {}
+  // A start-up that failed without a terminal to tell: the window backend
+  // shows the messages (UTF-8 lines) in a desktop message box.
+  virtual void ShowStartFailure(const std::string& /*messages*/) {}
   // The title bar's status and notice (see system.h).
   virtual void SetWindowStatus(std::string_view /*text*/) {}
   virtual void ShowWindowNotice(std::string_view /*text*/) {}

@@ -4,6 +4,15 @@
 
 namespace kd {
 
+int AddChangedRow(int y, std::span<RowBand> bands, int count) {
+  RowBand* last = count > 0 ? &bands[static_cast<size_t>(count - 1)] : nullptr;
+  if (last != nullptr && (y - (last->First + last->Count) < ShownRows::JoinGapRows || count == static_cast<int>(bands.size())))
+    last->Count = y + 1 - last->First;
+  else
+    bands[static_cast<size_t>(count++)] = {y, 1};
+  return count;
+}
+
 int ShownRows::Update(const void* rows, size_t rowBytes, int lines, std::span<RowBand> bands) {
   if (bands.empty() || rowBytes == 0 || lines <= 0) return 0;
   if (rowBytes != rowBytes_ || lines != lines_) {
@@ -18,11 +27,7 @@ int ShownRows::Update(const void* rows, size_t rowBytes, int lines, std::span<Ro
   for (int y = 0; y < lines; ++y, row += rowBytes, shown += rowBytes) {
     if (valid_ && std::memcmp(row, shown, rowBytes) == 0) continue;
     std::memcpy(shown, row, rowBytes);
-    RowBand* last = count > 0 ? &bands[static_cast<size_t>(count - 1)] : nullptr;
-    if (last != nullptr && (y - (last->First + last->Count) < JoinGapRows || count == static_cast<int>(bands.size())))
-      last->Count = y + 1 - last->First;
-    else
-      bands[static_cast<size_t>(count++)] = {y, 1};
+    count = AddChangedRow(y, bands, count);
   }
   valid_ = true;
   return count;

@@ -1,5 +1,5 @@
-// The rows of a picture that differ from the picture shown before, in bands
-// of nearby rows, so that a frame scales and sends only those: in a menu a
+// The rows of a picture that differ from the picture shown before (found by
+// comparing, or marked by whoever wrote them), in bands of nearby rows, so that a frame scales and sends only those: in a menu a
 // key changes a few rows, in a run the rows that the particles cross.
 #pragma once
 
@@ -35,5 +35,9 @@ class ShownRows {
   int lines_ = 0;
   bool valid_ = false;
 };
+
+// Adds row y, below every row added before, to the first `count` bands as
+// ShownRows::Update joins them; returns the new count.
+int AddChangedRow(int y, std::span<RowBand> bands, int count);
 
 }  // namespace kd

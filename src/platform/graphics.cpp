@@ -8,6 +8,7 @@
 #include "raster/draw.h"
 #include "raster/palette.h"
 #include "platform/pixels.h"
+#include "platform/render.h"
 #include "platform/platform_state.h"
 #include "platform/vga.h"
 
@@ -24,7 +25,9 @@ DrawingState& drawing = Platform.Graphics.Drawing;
 
 uint8_t BarColour() { return drawing.Pattern == EmptyFill ? drawing.Background : drawing.FillColour; }
 
-raster::IndexedFrame Screen() { return {Display.Pixels, ScreenWidth, ScreenHeight}; }
+raster::IndexedFrame Screen() {
+  return {Display.Pixels, ScreenWidth, ScreenHeight, Display.TouchedBlocksRead ? Display.TouchedBlocks : nullptr};
+}
 
 // Every drawing operation that wrote a pixel is a change that the display shows.
 void Count(int drawn) {
@@ -48,6 +51,7 @@ int InitGraph(int, int, std::string_view) {
   }
   if (!graphics.DisplayAvailable) return GraphicsNotDetected;
   std::fill(std::begin(Display.Pixels), std::end(Display.Pixels), uint8_t{0});
+  MarkAllTouched(Display);
   vga::SetGraphicsPalette(raster::VgaPalette);  // also recolours the cleared pixels
   drawing = DrawingState{};
   graphics.Open = true;

@@ -26,6 +26,12 @@ void ChargeMachineTime(double seconds) {
   ServicePendingRequests();
 }
 
+void ChargeMachineTime(double seconds, int times) {
+  if (!machineClock.Active) return;
+  CurrentBackend().ChargeMachineTimes(seconds, machineClock.Paced, times);
+  ServicePendingRequests();
+}
+
 void EndMachineWork() {
   if (!machineClock.Active) return;
   machineClock.Active = false;
@@ -34,6 +40,8 @@ void EndMachineWork() {
 }
 
 bool MachineWorkActive() { return machineClock.Active; }
+
+bool MachineWorkShownAsItGoes() { return !CurrentBackend().IsHeadless(); }
 
 void SetMachinePaced(bool value) { machineClock.Paced = value; }
 

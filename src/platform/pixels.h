@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/vga.h"
+#include "raster/frame.h"
 
 namespace kd {
 
@@ -14,6 +15,7 @@ namespace kd {
 inline bool PlotPixelUncounted(int x, int y, uint8_t colour) {
   if (static_cast<unsigned>(x) >= 640u || static_cast<unsigned>(y) >= 480u) return false;
   vga::Display.Pixels[y * 640 + x] = colour & 15;
+  vga::Display.TouchedBlocks[(y * 640 + x) >> raster::TouchedBlockShift] = 1;
   return true;
 }
 

@@ -112,12 +112,10 @@ struct MemoryState {
 };
 
 struct PrinterState {
-  std::string Job;         // what the spooler gets at the end of the print-out
-  // A write to the printer file failed (a full disk, an I/O error): the
-  // printer is not ready, as one out of paper would be, until the file's
-  // disk has room again.
-  bool FileFault = false;
-  bool JobFailed = false;  // the rest of a print-out that failed is not written
+  std::string Job;  // what the spooler gets at the end of the print-out
+  // The cause (errno) of the first failed write of this print-out, 0 while
+  // none failed; the rest of a print-out that failed is not written.
+  int JobError = 0;
 };
 
 struct ReplacingFileState {
@@ -137,6 +135,7 @@ struct PlatformState {
   MemoryState Memory;
   PrinterState Printer;
   std::vector<std::string> Arguments;                // the command line as start-up received it
+  std::string StartupMessages;                       // the lines of start-up's messages, for a failed start's box
   uint64_t RandomState = 0x853C49E6748FEA9BULL;      // the uniform generator's (PCG32), as before Randomize
   ReplacingFileState ReplacingFiles;
 };

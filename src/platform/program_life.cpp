@@ -2,6 +2,7 @@
 // end of the program.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -46,6 +47,25 @@ void PlainWriteLine(std::string_view text) {
   PlainWrite(text);
   WriteLineEnd();
   std::fputc('\n', stdout);
+}
+
+void StartupMessage(std::string_view text, bool endLine) {
+  WriteText(text);
+  if (endLine) WriteLineEnd();
+  const std::string utf8 = Cp437ToUtf8(text);
+  std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+  std::fputc('\n', stderr);
+  Platform.StartupMessages += utf8 + "\n";
+}
+
+void EndFailedStart(int exitCode) {
+  if (!isatty(STDIN_FILENO) && !isatty(STDERR_FILENO)) {
+    // The box waits for its button; a break signal meanwhile ends the
+    // program at once, as there is nothing left to end in order.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, SIG_DFL);
+    CurrentBackend().ShowStartFailure(Platform.StartupMessages);
+  }
+  ExitProgram(exitCode);
 }
 
 void ExitProgram(int exitCode) {

@@ -55,4 +55,16 @@ std::FILE* OpenRegularFileStream(const std::string& path) {
   return file;
 }
 
+NamedEntry LookUpEntry(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) return NamedEntry::Inaccessible;
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? NamedEntry::Missing : NamedEntry::Inaccessible;
+  }
+  if (S_ISDIR(info.st_mode)) return NamedEntry::Folder;
+  return S_ISREG(info.st_mode) ? NamedEntry::File : NamedEntry::Missing;
+}
+
 }  // namespace kd

@@ -14,4 +14,11 @@ int OpenRegularFileForReading(const std::string& path);
 // The same as a binary stream ("rb"), or nullptr.
 std::FILE* OpenRegularFileStream(const std::string& path);
 
+// What a name given by the user stands for, looked at without opening it.
+// FIFOs, sockets and devices count as missing: no list shows them and
+// nothing opens them. A name in a folder that is not there, or one that
+// cannot be looked at, is Inaccessible.
+enum class NamedEntry { Missing, File, Folder, Inaccessible };
+NamedEntry LookUpEntry(const std::string& path);
+
 }  // namespace kd

@@ -1,12 +1,14 @@
 #include "platform/render.h"
 
 #include <algorithm>
+#include <bit>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
 
 #include "raster/fonts/fonts.h"
+#include "raster/frame.h"
 #include "raster/palette.h"
 
 namespace kd {
@@ -93,6 +95,66 @@ __attribute__((target("ssse3"))) void ConvertShuffled(const uint8_t* pixels, int
   }
   ConvertPlain(pixels + i, count - i, palette, out + i);
 }
+
+// The same 32 pixels at a time. The byte shuffles and unpacks work within
+// each 16-byte half, so the halves' words come out interleaved and are put
+// in order by four cross-half permutes.
+struct WidePalette {
+  __m256i Blue, Green, Red;
+};
+
+__attribute__((target("avx2"))) WidePalette SplitPaletteWide(const uint32_t* palette) {
+  alignas(16) uint8_t blue[16], green[16], red[16];
+  for (int i = 0; i < 16; ++i) {
+    blue[i] = static_cast<uint8_t>(palette[i]);
+    green[i] = static_cast<uint8_t>(palette[i] >> 8);
+    red[i] = static_cast<uint8_t>(palette[i] >> 16);
+  }
+  return {_mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(blue))),
+          _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(green))),
+          _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(red)))};
+}
+
+__attribute__((target("avx2"))) inline void Convert32Wide(const WidePalette& p, const uint8_t* pixels, uint32_t* out) {
+  const __m256i index = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels)), _mm256_set1_epi8(15));
+  const __m256i pb = _mm256_shuffle_epi8(p.Blue, index), pg = _mm256_shuffle_epi8(p.Green, index);
+  const __m256i pr = _mm256_shuffle_epi8(p.Red, index), zero = _mm256_setzero_si256();
+  const __m256i bgLow = _mm256_unpacklo_epi8(pb, pg), bgHigh = _mm256_unpackhi_epi8(pb, pg);
+  const __m256i rLow = _mm256_unpacklo_epi8(pr, zero), rHigh = _mm256_unpackhi_epi8(pr, zero);
+  // Pixels 0-3 | 16-19, 4-7 | 20-23, 8-11 | 24-27, 12-15 | 28-31.
+  const __m256i q0 = _mm256_unpacklo_epi16(bgLow, rLow), q1 = _mm256_unpackhi_epi16(bgLow, rLow);
+  const __m256i q2 = _mm256_unpacklo_epi16(bgHigh, rHigh), q3 = _mm256_unpackhi_epi16(bgHigh, rHigh);
+  __m256i* to = reinterpret_cast<__m256i*>(out);
+  _mm256_storeu_si256(to, _mm256_permute2x128_si256(q0, q1, 0x20));
+  _mm256_storeu_si256(to + 1, _mm256_permute2x128_si256(q2, q3, 0x20));
+  _mm256_storeu_si256(to + 2, _mm256_permute2x128_si256(q0, q1, 0x31));
+  _mm256_storeu_si256(to + 3, _mm256_permute2x128_si256(q2, q3, 0x31));
+}
+
+__attribute__((target("avx2"))) void ConvertShuffledWide(const uint8_t* pixels, int count, const uint32_t* palette,
+                                                         uint32_t* out) {
+  const WidePalette p = SplitPaletteWide(palette);
+  int i = 0;
+  for (; i + 32 <= count; i += 32) Convert32Wide(p, pixels + i, out + i);
+  ConvertShuffled(pixels + i, count - i, palette, out + i);
+}
+
+// The touched blocks, each one 32-pixel step of the wide conversion, with
+// the palette split once; the marks found 32 at a time.
+__attribute__((target("avx2"))) void ConvertTouchedBlocksWide(const uint8_t* pixels, const uint8_t* marks, int blocks,
+                                                              const uint32_t* palette, uint32_t* out) {
+  static_assert((1 << raster::TouchedBlockShift) == 32);
+  const WidePalette p = SplitPaletteWide(palette);
+  const __m256i zero = _mm256_setzero_si256();
+  for (int first = 0; first < blocks; first += 32) {
+    uint32_t left = ~static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(marks + first)), zero)));
+    for (; left != 0; left &= left - 1) {
+      const size_t at = static_cast<size_t>(first + std::countr_zero(left)) * 32;
+      Convert32Wide(p, pixels + at, out + at);
+    }
+  }
+}
 #endif
 
 }  // namespace
@@ -100,6 +162,7 @@ __attribute__((target("ssse3"))) void ConvertShuffled(const uint8_t* pixels, int
 void ConvertIndexedPixels(const uint8_t* pixels, int count, const uint32_t palette[16], uint32_t* out) {
 #if defined(__x86_64__) || defined(__i386__)
   // The palette's top bytes are 0 (0x00RRGGBB), which the shuffle relies on.
+  if (__builtin_cpu_supports("avx2")) return ConvertShuffledWide(pixels, count, palette, out);
   if (__builtin_cpu_supports("ssse3")) return ConvertShuffled(pixels, count, palette, out);
 #endif
   ConvertPlain(pixels, count, palette, out);
@@ -107,6 +170,40 @@ void ConvertIndexedPixels(const uint8_t* pixels, int count, const uint32_t palet
 
 void RenderGraphics(const vga::DisplayState& display, uint32_t* out) {
   ConvertIndexedPixels(display.Pixels, 640 * 480, display.PaletteRgb, out);
+}
+
+int RenderTouchedRows(vga::DisplayState& display, uint32_t* out, std::span<RowBand> bands) {
+  constexpr int BlockPixels = 1 << raster::TouchedBlockShift, Width = 640, Lines = 480;
+  constexpr int RowBlocks = Width / BlockPixels, Blocks = RowBlocks * Lines;
+  static_assert(Width % BlockPixels == 0 && Blocks % 32 == 0);
+  uint8_t* const marks = display.TouchedBlocks;
+#if defined(__x86_64__) || defined(__i386__)
+  const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) ConvertTouchedBlocksWide(display.Pixels, marks, Blocks, display.PaletteRgb, out);
+#else
+  constexpr bool wide = false;
+#endif
+  int count = 0;
+  for (int y = 0; y < Lines; ++y) {
+    uint8_t* const rowMarks = marks + y * RowBlocks;
+    if (std::all_of(rowMarks, rowMarks + RowBlocks, [](uint8_t m) { return m == 0; })) continue;
+    count = AddChangedRow(y, bands, count);
+    // Otherwise each run of touched blocks is converted at once.
+    for (int b = 0; !wide && b < RowBlocks; ++b) {
+      if (rowMarks[b] == 0) continue;
+      int end = b + 1;
+      while (end < RowBlocks && rowMarks[end] != 0) ++end;
+      const size_t from = static_cast<size_t>(y * Width + b * BlockPixels);
+      ConvertIndexedPixels(display.Pixels + from, (end - b) * BlockPixels, display.PaletteRgb, out + from);
+      b = end;
+    }
+    std::fill(rowMarks, rowMarks + RowBlocks, uint8_t{0});
+  }
+  return count;
+}
+
+void MarkAllTouched(vga::DisplayState& display) {
+  std::fill(std::begin(display.TouchedBlocks), std::end(display.TouchedBlocks), uint8_t{1});
 }
 
 int RenderDisplay(const vga::DisplayState& display, bool blinkOn, uint32_t* out) {

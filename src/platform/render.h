@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
+#include "platform/changed_rows.h"
 #include "platform/vga.h"
 
 namespace kd {
@@ -22,5 +24,10 @@ bool SomethingBlinks(const vga::DisplayState& display);
 void ConvertIndexedPixels(const uint8_t* pixels, int count, const uint32_t palette[16], uint32_t* out);
 // The graphics screen alone in the palette's colours, 640x480.
 void RenderGraphics(const vga::DisplayState& display, uint32_t* out);
+// Only the pixels of the graphics screen written since the last call (all
+// of them after MarkAllTouched) into out, which holds the rest from before;
+// gives their rows as bands and clears the marks.
+int RenderTouchedRows(vga::DisplayState& display, uint32_t* out, std::span<RowBand> bands);
+void MarkAllTouched(vga::DisplayState& display);
 
 }  // namespace kd

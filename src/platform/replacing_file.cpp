@@ -64,7 +64,8 @@ bool ReplacingFile::Open(const std::string& path) {
   // included) may be replaced; a folder, FIFO or device (or a link to one) is
   // not a file that the program saves.
   struct stat info {};
-  if (stat(path.c_str(), &info) == 0) {
+  replacesExisting_ = stat(path.c_str(), &info) == 0;
+  if (replacesExisting_) {
     if (!S_ISREG(info.st_mode)) {
       errno = S_ISDIR(info.st_mode) ? EISDIR : EEXIST;
       return false;

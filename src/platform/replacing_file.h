@@ -37,12 +37,15 @@ class ReplacingFile {
   void Abort();
 
   bool IsOpen() const { return fd_ >= 0; }
+  // Whether a file stood under the target's name when Open looked.
+  bool ReplacesExisting() const { return replacesExisting_; }
   // The temporary file while open, for tests.
   const std::string& TemporaryPath() const { return temporary_; }
 
  private:
   int fd_ = -1;
   bool failed_ = false;
+  bool replacesExisting_ = false;
   std::string target_, temporary_;
 };
 

@@ -19,6 +19,14 @@ bool PlatformInit(int argc, char** argv);
 // written to the text console at the cursor and to standard output.
 void PlainWriteLine(std::string_view text);
 void PlainWrite(std::string_view text);  // the same without the line end
+// A message of start-up ("Error reading NAME", "Not enough memory!"): on the
+// text console (with or without the line end) and as a line of standard
+// error, where a shell or a launcher's log sees it apart from the output.
+void StartupMessage(std::string_view text, bool endLine = true);
+// Ends a start-up that failed. When the program was not started from a
+// terminal, the window shows the start-up messages in a desktop message
+// box first, so that a user who started it from an icon learns why.
+[[noreturn]] void EndFailedStart(int exitCode);
 
 // --- program parameters and directories ------------------------------------------
 int ParamCount();                // number of parameters after the program name
@@ -67,9 +75,11 @@ void ReleaseAllBlocks();
 
 // --- first printer -------------------------------------------------------------------
 constexpr uint8_t PrinterReady = 0x80;
-uint8_t PrinterStatus();        // bit 7 set = ready; not after a print-out that could not be written
+uint8_t PrinterStatus();        // bit 7 set = ready; 0 when the printer file cannot be opened
 void PrinterChar(uint8_t ch);   // the returned status is not examined
-void PrinterEndJob();           // hands what was printed to the spooler
+// Hands what was printed to the spooler. A print-out that was not written
+// whole is told in the title bar and on standard error; the next one tries again.
+void PrinterEndJob();
 
 // --- Ctrl+Break and Print Screen -------------------------------------------------------
 using HookHandler = void (*)();
@@ -98,8 +108,15 @@ void InstallSpeedHook(SpeedHandler handler);  // nullptr: the keys do nothing
 // by the charged time and the run's mouse polls cost none. Unpaced (the
 // Ctrl+F10 setting) the window does not wait for the emulated clock; headless
 // time is charged alike. The program's own delays stay real delays.
+// Whether the screen shows the machine's work as it goes (the window, the
+// page): a run then charges and shows it in blocks of a frame's time.
+// Headless nothing is seen between polls.
+bool MachineWorkShownAsItGoes();
 void BeginMachineWork();
 void ChargeMachineTime(double seconds);
+// The same charge `times` times in a row: the clock adds each one as it
+// would add separate charges.
+void ChargeMachineTime(double seconds, int times);
 void EndMachineWork();
 bool MachineWorkActive();
 void SetMachinePaced(bool paced);

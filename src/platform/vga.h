@@ -13,6 +13,12 @@ namespace kd::vga {
 struct DisplayState {
   uint8_t Text[80 * 25 * 2];        // character, attribute per cell
   uint8_t Pixels[640 * 480];        // graphics colour numbers
+  // Where Pixels was written since the window last converted it (see
+  // raster::IndexedFrame::TouchedBlocks).
+  uint8_t TouchedBlocks[640 * 480 / 32];
+  // Set by a window that reads the marks: only then does the screen's frame
+  // carry them to the run's plot, which elsewhere saves the stores.
+  bool TouchedBlocksRead = false;
   uint8_t Palette[16][3];           // graphics palette registers, 0..63
   uint32_t PaletteRgb[16];          // the same as 0x00RRGGBB
   bool GraphicsShown = false;       // the graphics screen is on the display
@@ -35,6 +41,7 @@ inline DisplayState InitialDisplay() {
     for (int level = 0; level < 3; ++level) display.Palette[i][level] = raster::VgaPalette[i][level];
     display.PaletteRgb[i] = raster::VgaPaletteRgb[i];
   }
+  for (uint8_t& touched : display.TouchedBlocks) touched = 1;
   display.Changes = 1;
   return display;
 }

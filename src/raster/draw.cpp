@@ -18,6 +18,7 @@ int HorizontalRun(const IndexedFrame& frame, int x1, int x2, int y, uint8_t colo
   if (x1 > x2) return 0;
   std::fill(frame.Pixels + y * frame.Width + x1, frame.Pixels + y * frame.Width + x2 + 1,
             static_cast<uint8_t>(colour & 15));
+  MarkTouched(frame, x1, x2, y);
   return x2 - x1 + 1;
 }
 

@@ -204,7 +204,7 @@ TEST(CommandLine, NamedFileRunsAndEnds) {
     const auto result = folder.Run("", {c.given});
     EXPECT_EQ(result.ExitCode, 0) << c.given << ": " << result.Stderr;
     EXPECT_NE(result.Stdout.find("Kosmodyn 1.34E"), std::string::npos) << c.given << ": " << result.Stdout;
-    EXPECT_EQ(result.Stdout.find("Error reading"), std::string::npos) << c.given;
+    EXPECT_EQ(result.Stderr.find("Error reading"), std::string::npos) << c.given;
   }
 }
 
@@ -214,7 +214,7 @@ TEST(CommandLine, ANameWithAShortExtensionGetsSim) {
   folder.StartIn(folder.Dir());
   const auto result = folder.Run("", {"TEST.SI"});
   EXPECT_EQ(result.ExitCode, 1);
-  EXPECT_EQ(result.Stdout, "Error reading TEST.SI\n");
+  EXPECT_EQ(result.Stderr, "Error reading TEST.SI\n");
 }
 
 // The file is read before start-up changes into the program's folder, and
@@ -240,11 +240,11 @@ TEST(CommandLine, TheFileIsLookedForWhereTheProgramWasStarted) {
     const auto result = folder.Run("", {c.given});
     if (c.found) {
       EXPECT_EQ(result.ExitCode, 0) << c.what << ": " << result.Stderr;
-      EXPECT_EQ(result.Stdout.find("Error reading"), std::string::npos) << c.what << ": " << result.Stdout;
+      EXPECT_EQ(result.Stderr.find("Error reading"), std::string::npos) << c.what << ": " << result.Stderr;
       EXPECT_NE(result.Stdout.find("Kosmodyn 1.34E"), std::string::npos) << c.what << ": " << result.Stdout;
     } else {
       EXPECT_EQ(result.ExitCode, 1) << c.what << ": " << result.Stderr;
-      EXPECT_EQ(result.Stdout, "Error reading " + c.given + "\n") << c.what;
+      EXPECT_EQ(result.Stderr, "Error reading " + c.given + "\n") << c.what;
     }
   }
 }

@@ -1,6 +1,9 @@
 // Ctrl+Break ends the program at any moment; Print Screen prints the text
 // screen while it is active and the printer is ready.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "harness.h"
 
@@ -58,6 +61,39 @@ TEST(Hooks, PrintScreenDoesNothingWithoutPrinterOrWithTheGraphicsScreen) {
                                    {{"KOSMODYN_PRINTER", folder.Path("printer.out").string()}});
     EXPECT_EQ(result.ExitCode, 3) << result.Stderr;
     EXPECT_EQ(folder.Read("printer.out"), "");
+  }
+}
+
+// A print-out that cannot be written is told in the title bar and in one
+// line on standard error; the text screen stays as it was. A FIFO without a
+// reader never holds the program: Ctrl+Break still ends it.
+TEST(Hooks, FailedPrintOutIsToldOutsideTheScreen) {
+  const struct {
+    const char* what;
+    const char* cause;
+    const char* end;
+  } cases[] = {
+      {"/dev/full", "No space left on device", "key Up\nkey Enter\n"},
+      {"a FIFO", "No such device or address", "key Ctrl+Break\n"},
+      {"a folder", "Is a directory", "key Up\nkey Enter\n"},
+  };
+  for (const auto& c : cases) {
+    RunFolder folder;
+    std::string printer = "/dev/full";
+    if (std::string(c.what) == "a FIFO") {
+      printer = folder.Path("printer.fifo").string();
+      ASSERT_EQ(mkfifo(printer.c_str(), 0644), 0);
+    } else if (std::string(c.what) == "a folder") {
+      printer = folder.Path("printer.dir").string();
+      std::filesystem::create_directory(printer);
+    }
+    const auto result = folder.Run(ToMainMenu + "dump-text before.txt\nkey PrintScreen\nidle\ndump-text after.txt\n" +
+                                       "dump-title title.txt\n" + c.end,
+                                   {}, {{"KOSMODYN_PRINTER", printer}}, 30);
+    EXPECT_EQ(result.ExitCode, 0) << c.what << ": " << result.Stderr;
+    EXPECT_EQ(result.Stderr, std::string("kosmodyn: print-out failed: ") + c.cause + "\n") << c.what;
+    EXPECT_EQ(folder.Read("title.txt"), std::string("Kosmodyn - print-out failed: ") + c.cause + "\n") << c.what;
+    EXPECT_EQ(folder.Read("before.txt"), folder.Read("after.txt")) << c.what;
   }
 }
 

@@ -202,4 +202,35 @@ TEST(Run, ATurnInThePauseRedrawsTheView) {
   EXPECT_GT(ParticlePixels(turned, 13), 50);  // points mode: moved, not smeared or lost
 }
 
+// Headless, a slow machine (performance index 5 of KOSMODYN.KNF) steps its
+// particles in large blocks, yet the emulated clock adds the time of each
+// particle on its own as the window's blocks do: steps 13 and 38 begin at
+// the same milliseconds as when every particle was a block of its own (a
+// script's wait ends at the first poll after it, the end of a step), and the
+// final picture is the one a fast machine draws.
+TEST(Run, ASlowMachineHeadlessKeepsItsClockAndBits) {
+  std::string file = e2e::SourceFile("data/DEFAULT.SIM");
+  file[122] = 40;  // NumberOfSteps
+  file[123] = 0;
+  const auto run = [&file](const std::string& index, const std::string& script) {
+    RunFolder folder;
+    folder.Write("SLOW.SIM", file);
+    folder.Write("KOSMODYN.KNF", std::string("\x5E\x5E\x30\x5B", 4) + index);
+    folder.StartIn(folder.Dir());
+    folder.Run(script + "dump-title title.txt\ndump-graphics final.png\n", {"SLOW"});
+    return std::pair(folder.Read("title.txt"), folder.Read("final.png"));
+  };
+  const std::string slow("\x05\x00", 2), fast("\xE8\x03", 2);
+  const struct {
+    int ms, step;
+  } moments[] = {{108018, 12}, {108019, 13}, {333055, 37}, {333056, 38}};
+  for (const auto& m : moments)
+    EXPECT_EQ(run(slow, "wait " + std::to_string(m.ms) + "\n").first,
+              "Kosmodyn - SLOW.SIM - step " + std::to_string(m.step) + " of 40 - speed 1%\n")
+        << m.ms << " ms";
+  const std::string slowPicture = run(slow, "wait 100\nkey x\nidle\n").second;
+  EXPECT_FALSE(slowPicture.empty());
+  EXPECT_TRUE(slowPicture == run(fast, "wait 100\nkey x\nidle\n").second) << "the final pictures differ";
+}
+
 }  // namespace

@@ -161,13 +161,14 @@ TEST_F(FullDisk, OldFilesStayAndNothingIsLeftBehind) {
   session.PerformanceIndex = 1000;
 }
 
-TEST_F(FullDisk, PrintOutThatDoesNotFitMakesThePrinterNotReadyUntilThereIsRoom) {
+TEST_F(FullDisk, PrintOutThatDoesNotFitIsToldAndTheNextOneTriesAgain) {
   ASSERT_TRUE(FillUp("FILL"));
   setenv("KOSMODYN_PRINTER", "PRINTER.OUT", 1);
   EXPECT_EQ(PrinterStatus() & PrinterReady, PrinterReady);
+  testing::internal::CaptureStderr();
   for (const char ch : std::string("a line\r\n")) PrinterChar(static_cast<uint8_t>(ch));
   PrinterEndJob();
-  EXPECT_EQ(PrinterStatus() & PrinterReady, 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "kosmodyn: print-out failed: No space left on device\n");
   ASSERT_TRUE(fs::remove("FILL"));
   EXPECT_EQ(PrinterStatus() & PrinterReady, PrinterReady);
   for (const char ch : std::string("next\r\n")) PrinterChar(static_cast<uint8_t>(ch));

@@ -1,12 +1,14 @@
 // Where the window puts the picture (sharp whole multiples or filling), the
-// cells under the pointer there, the whole-number scaling of pixels and the
+// status in full screen's border, the cells under the pointer there, the whole-number scaling of pixels and the
 // rows that a frame must send.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "platform/border_status.h"
 #include "platform/changed_rows.h"
 #include "platform/scale.h"
 #include "platform/stretch.h"
@@ -158,6 +160,45 @@ TEST(ShownRows, GivesTheChangedRowsInJoinedBands) {
   EXPECT_EQ(update({}), (Bands{{0, Lines}})) << "after Forget";
   EXPECT_EQ(shown.Update(picture.data(), Width * sizeof(uint32_t), Lines - 10, bands), 1) << "another size";
   EXPECT_EQ(bands[0], (RowBand{0, Lines - 10}));
+}
+
+// In full screen the title's status goes below the picture on one line, or
+// in the left border a part a line, or nowhere when no border holds it.
+TEST(BorderStatus, GoesWhereTheBorderHoldsIt) {
+  const std::string status = "Kosmodyn - PROGRADE.SIM - finished: press a key - speed 100%";
+  struct {
+    const char* What;
+    int WindowWidth, WindowHeight;
+    Placement Picture;
+    BorderArea Expected;
+  } const cases[] = {
+      {"full HD, sharp: below", 1920, 1080, {320, 60, 1280, 960, 2, 2}, {320, 1046, 1280, 8}},
+      {"full HD, filled: four lines on the left", 1920, 1080, {240, 0, 1440, 1080, 0, 0}, {4, 1038, 232, 38}},
+      {"a narrow border below cuts the line", 700, 600, {30, 60, 640, 480, 1, 1}, {30, 566, 664, 8}},
+      {"no border", 1280, 960, {0, 0, 1280, 960, 0, 0}, {}},
+      {"side borders too narrow", 1400, 960, {60, 0, 1280, 960, 0, 0}, {}},
+  };
+  std::vector<uint32_t> pixels(BorderStatusPitch * BorderStatusRows, 0x123456);
+  for (const auto& c : cases) {
+    const BorderArea area = DrawBorderStatus(status, c.WindowWidth, c.WindowHeight, c.Picture.X, c.Picture.Y,
+                                             c.Picture.Height, pixels.data());
+    EXPECT_EQ(area, c.Expected) << c.What << ": " << area.X << "," << area.Y << " " << area.Width << "x" << area.Height;
+    if (area.Width == 0) continue;
+    // The area is dark grey on black, nothing else, from the K's corner on.
+    int lit = 0;
+    for (int y = 0; y < area.Height; ++y)
+      for (int x = 0; x < area.Width; ++x) {
+        const uint32_t pixel = pixels[static_cast<size_t>(y * BorderStatusPitch + x)];
+        ASSERT_TRUE(pixel == 0 || pixel == BorderStatusColour) << c.What << " at " << x << "," << y;
+        lit += pixel != 0;
+      }
+    EXPECT_EQ(pixels[0], BorderStatusColour) << c.What;
+    EXPECT_GT(lit, 100) << c.What;
+  }
+  // A long name in UTF-8 is one '?' a character; the line is cut at the border.
+  const BorderArea cut = DrawBorderStatus("Kosmodyn - \xC3\xBC" + std::string(200, 'x'), 700, 600, 30, 60, 480,
+                                          pixels.data());
+  EXPECT_EQ(cut.Width, 664);
 }
 
 }  // namespace

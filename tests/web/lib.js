@@ -140,4 +140,14 @@ async function settle(page, quietMs = 300, timeoutMs = 60000) {
                              { timeout: timeoutMs, polling: 50 }, quietMs);
 }
 
-module.exports = { serve, launch, readPng, canvasPixels, press, chord, settle, chromiumPath };
+// Drops a file onto the page as a drag from the desktop would.
+async function drop(page, name, bytes) {
+  await page.evaluate((fileName, base64) => {
+    const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([data], fileName));
+    document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, name, bytes.toString('base64'));
+}
+
+module.exports = { serve, launch, readPng, canvasPixels, press, chord, settle, chromiumPath, drop };

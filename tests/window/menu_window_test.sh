@@ -3,7 +3,7 @@
 # exactly like the headless dumps of the same input, the waiting main menu
 # must use next to no CPU, and Ctrl+C must end the program cleanly.
 #
-# Usage: bash menu_window_test.sh RUN_DIR BUILD_DIR   (inside xvfb-run or on a desktop)
+# Usage: bash menu_window_test.sh RUN_DIR BUILD_DIR   (under an X server: own_display.sh, xvfb-run or a desktop)
 set -u
 
 RUN_DIR=${1:?run folder}
@@ -71,6 +71,30 @@ no_display_status=$?
 [[ $no_display == *"Graphic error: "*"no display available"* ]] ||
   fail "without a display the program wrote: $no_display"
 echo "ok: no display"
+
+# --- a failed start without a terminal is shown in a desktop message box -------------
+SDL_VIDEODRIVER=x11 "$work/run/kosmodyn" NOSUCH </dev/null >"$work/box.out" 2>"$work/box.err" &
+box_pid=$!
+# Its title is UTF-8, which xdotool's search does not read.
+box_id=""
+for _ in $(seq 1 200); do
+  box_id=$(xwininfo -name Kosmodyn 2>/dev/null | awk '/Window id:/ { print $4 }')
+  [ -n "$box_id" ] && break
+  sleep 0.1
+done
+[ -n "$box_id" ] || fail "a failed start from no terminal showed no message box"
+timeout 10 xdotool windowfocus --sync "$box_id" || fail "the message box did not take the focus"
+xdotool key Return
+for _ in $(seq 1 100); do
+  kill -0 "$box_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$box_pid" 2>/dev/null && { kill "$box_pid"; fail "the message box did not end the program"; }
+wait "$box_pid"
+box_status=$?
+[ "$box_status" = 1 ] || fail "the failed start ended with exit code $box_status"
+[ "$(cat "$work/box.err")" = "Error reading NOSUCH" ] || fail "the failed start wrote: $(cat "$work/box.err")"
+echo "ok: a failed start shows a message box"
 
 # --- the window ----------------------------------------------------------------------
 export KOSMODYN_PRINTER="$work/printer.txt"

@@ -7,7 +7,7 @@
 # window sleeps during a run and in a waiting menu instead of spinning (CPU
 # time from the scheduler against the wall clock, and its wake-ups).
 #
-# Usage: bash pace_window_test.sh RUN_DIR BUILD_DIR   (inside xvfb-run or on a desktop)
+# Usage: bash pace_window_test.sh RUN_DIR BUILD_DIR   (under an X server: own_display.sh, xvfb-run or a desktop)
 set -u
 
 RUN_DIR=${1:?run folder}

@@ -7,7 +7,7 @@
 # Every picture must equal the headless dump of the same input. Rings make the
 # galaxies without random numbers, so both runs compute the same bits.
 #
-# Usage: bash run_window_test.sh RUN_DIR BUILD_DIR   (inside xvfb-run or on a desktop)
+# Usage: bash run_window_test.sh RUN_DIR BUILD_DIR   (under an X server: own_display.sh, xvfb-run or a desktop)
 set -u
 
 RUN_DIR=${1:?run folder}

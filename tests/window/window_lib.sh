@@ -29,7 +29,7 @@ fail() {
 for tool in xdotool import convert compare identify timeout; do
   command -v "$tool" >/dev/null || fail "$tool is missing"
 done
-[ -n "${DISPLAY:-}" ] || fail "no DISPLAY (run it inside xvfb-run)"
+[ -n "${DISPLAY:-}" ] || fail "no DISPLAY (run it under own_display.sh or xvfb-run)"
 [ -x "$RUN_DIR/kosmodyn" ] || fail "no program in $RUN_DIR"
 
 mkdir -p "$work/run" "$work/ref" "$work/shots"

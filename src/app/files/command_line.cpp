@@ -1,6 +1,7 @@
 #include "app/files/command_line.h"
 
 #include "app/files/parameter_file.h"
+#include "platform/regular_file.h"
 #include "platform/system.h"
 #include "app/commands.h"
 #include "app/session.h"
@@ -20,9 +21,9 @@ std::string CommandLineFileName(const std::string& parameter) {
 namespace {
 
 [[noreturn]] void EndWith(const std::string& message) {
-  PlainWriteLine(message);
+  StartupMessage(message);
   RestoreHooks();
-  ExitProgram(FailedStartStatus);
+  EndFailedStart(FailedStartStatus);
 }
 
 }  // namespace
@@ -34,19 +35,21 @@ void LoadCommandLineParameters() {
   const std::string parameter = ParamStr(1);
   // Read before start-up changes into the program's folder: a name without
   // a path is looked for only where the user started the program.
-  const std::string name = CommandLineFileName(parameter);
-  SearchRecord record;
-  const int result = FindFirst(name, AnyFile, record);
-  FindClose(record);
-  if (result == DosFileNotFound || result == DosNoMoreFiles) EndWith("Error reading " + parameter);
-  if (result != 0) EndWith("Error in accessing drive!");
+  // The file is looked up by its own name, long or with several dots: only
+  // the Open list keeps to 8.3 names.
+  const std::string name = ResolveFileName(CommandLineFileName(parameter));
+  const NamedEntry entry = LookUpEntry(name);
+  if (entry == NamedEntry::Missing) EndWith("Error reading " + parameter);
+  if (entry == NamedEntry::Inaccessible) EndWith("Error in accessing drive!");
 
   if (!ReadParameterFile(name)) {
-    PlainWrite("Error reading " + parameter);
+    // The text screen keeps the cursor after the message, as it always did.
+    StartupMessage("Error reading " + parameter, false);
+    ShowRejectedFile(name.substr(name.rfind('/') + 1));
     return;
   }
   session.AutoStart = true;
-  session.LoadedFileName = record.Name;
+  session.LoadedFileName = name.substr(name.rfind('/') + 1);
   ShowProgramStatus();
   Kit().Menu.RememberedItem[LevelOf(MenuId::Main)] = 1;
 }

@@ -24,8 +24,8 @@ void LoadHelpText(const char* fileName, HelpText& text) {
   std::FILE* file = OpenRegularFileStream(fileName);  // a FIFO or a folder counts as missing
   if (!file) {
     ShutDown();
-    PlainWriteLine(std::string(fileName) + " not found in " + "current directory!");
-    ExitProgram(FailedStartStatus);
+    StartupMessage(std::string(fileName) + " not found in " + "current directory!");
+    EndFailedStart(FailedStartStatus);
   }
   HelpTextBuilder builder;
   uint8_t chunk[ReadChunkBytes];

@@ -128,7 +128,9 @@ void NameLoadedFile(const std::string& name) {
 int BuildSimFileList(int& count) {
   count = 0;
   SearchRecord record;
-  int result = FindFirst("*.SIM", FilesOnly, record);
+  // Every attribute, folders too: a folder is listed and fails when opened
+  // or saved over. FIFOs, sockets and devices the search never finds.
+  int result = FindFirst("*.SIM", AnyFile, record);
   const int first = result;
   while (result == 0 && count < SimFileListSize) {
     session.SimFileList[++count] = DisplayFormOfName(record.Name);

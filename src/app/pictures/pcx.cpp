@@ -35,7 +35,9 @@ void SavePcx(const std::string& fileName, bool tails, bool blackWhite, bool& pic
     return;
   }
   if (!(PcxRequiredKilobytes(tails, blackWhite) < freeKilobytes)) {
-    file.Commit();  // the test creation's empty file stays under the name
+    // A new name keeps the test creation's empty file; an earlier picture
+    // of the name stays as it was, and so does its PNG.
+    if (!file.ReplacesExisting()) file.Commit();
     picturesSavedOk = false;
     return;
   }

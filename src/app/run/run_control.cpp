@@ -26,11 +26,18 @@ RunState& Run() { return session.Sim.Run; }
 // What the engine drew into the screen is shown at the next frame.
 void Shown() { MarkGraphicsChanged(); }
 
+constexpr int LargestBlock = 256;
+
 // The emulated machine's time for the particles of a block, at the speed in
-// force now: a speed key may change it in the middle of a step.
+// force now: a speed key may change it in the middle of a step. A block of
+// the step kernel may hold several charged blocks (see StepInChargedBlocks): each
+// is charged on its own, so that the clock adds up exactly the same.
 void ChargeBlock(int particles) {
   Shown();
-  ChargeMachineTime(static_cast<double>(MachineCostOf(Run(), session.PerformanceIndex).ParticleSeconds * particles));
+  const long double particleSeconds = MachineCostOf(Run(), session.PerformanceIndex).ParticleSeconds;
+  const int charged = session.ChargedBlock;
+  ChargeMachineTime(static_cast<double>(particleSeconds * charged), particles / charged);
+  if (particles % charged > 0) ChargeMachineTime(static_cast<double>(particleSeconds * (particles % charged)));
 }
 
 // Blocks of about a frame's worth of the machine's time, so that a slow
@@ -38,7 +45,16 @@ void ChargeBlock(int particles) {
 int BlockFor(const MachineCost& cost) {
   constexpr long double FrameSeconds = 1.0L / 60;
   const long double particles = FrameSeconds / cost.ParticleSeconds;
-  return particles >= 256 ? 256 : particles <= 1 ? 1 : static_cast<int>(particles);
+  return particles >= LargestBlock ? LargestBlock : particles <= 1 ? 1 : static_cast<int>(particles);
+}
+
+// Where no one sees a step grow (headless), the kernel takes the largest
+// whole number of charged blocks at a time; the charges stay as they are.
+void StepInChargedBlocks(Simulation& sim, const MachineCost& cost) {
+  session.ChargedBlock = BlockFor(cost);
+  const int kernelBlock =
+      MachineWorkShownAsItGoes() ? session.ChargedBlock : LargestBlock / session.ChargedBlock * session.ChargedBlock;
+  StepAndPlot(sim, GraphicsFrame(), kernelBlock, ChargeBlock);
 }
 
 bool SingleButtonDown() { return Kit().LastMouseEvent.Buttons == 1 || Kit().LastMouseEvent.Buttons == 2; }
@@ -198,7 +214,7 @@ void IntegrateRun() {
   bool runEnds = false;
   while (!runEnds) {
     const MachineCost cost = MachineCostOf(Run(), session.PerformanceIndex);
-    StepAndPlot(sim, GraphicsFrame(), BlockFor(cost), ChargeBlock);
+    StepInChargedBlocks(sim, cost);
     ChargeMachineTime(static_cast<double>(MachineCostOf(Run(), session.PerformanceIndex).StepSeconds));
     Shown();
     if (KeyPressed()) HandleKey(false);

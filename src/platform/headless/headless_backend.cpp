@@ -82,12 +82,18 @@ void HeadlessBackend::BeginMachineWork() {
 
 // The virtual clock has no host to wait for: paced or not, it moves by the
 // machine's time, so that a run takes exactly its predicted duration.
-void HeadlessBackend::ChargeMachineTime(double seconds, bool /*paced*/) {
+void HeadlessBackend::ChargeMachineTime(double seconds, bool paced) { ChargeMachineTimes(seconds, paced, 1); }
+
+// A run at a slow speed charges particle by particle: the same sums, without
+// a call for each.
+void HeadlessBackend::ChargeMachineTimes(double seconds, bool /*paced*/, int times) {
   if (!machineWork_ || !(seconds > 0)) return;
-  machineCarryMs_ += seconds * 1000.0;
-  const double whole = std::floor(machineCarryMs_);
-  elapsedMs_ += static_cast<int64_t>(whole);
-  machineCarryMs_ -= whole;
+  for (int i = 0; i < times; ++i) {
+    machineCarryMs_ += seconds * 1000.0;
+    const double whole = std::floor(machineCarryMs_);
+    elapsedMs_ += static_cast<int64_t>(whole);
+    machineCarryMs_ -= whole;
+  }
 }
 
 void HeadlessBackend::EndMachineWork(bool /*paced*/) {

@@ -32,6 +32,7 @@ class HeadlessBackend final : public Backend, private headless::DeliveryTarget {
   void Close() override;
   void BeginMachineWork() override;
   void ChargeMachineTime(double seconds, bool paced) override;
+  void ChargeMachineTimes(double seconds, bool paced, int times) override;
   void EndMachineWork(bool paced) override;
   void SetWindowStatus(std::string_view text) override;
   void ShowWindowNotice(std::string_view text) override;

@@ -13,6 +13,7 @@
 #include "platform/render.h"
 #include "platform/scale.h"
 #include "platform/vga.h"
+#include "platform/sdl/x11_wait.h"
 
 namespace kd {
 
@@ -21,6 +22,8 @@ namespace {
 constexpr int PictureWidth = 640, PictureHeight = 480;
 // Bands of changed rows sent to the display a frame; more are joined.
 constexpr int MaxBandsPerFrame = 16;
+// The border's status is sent as up to two rectangles: the old place blanked, the new one.
+constexpr int MaxBorderRects = 2;
 // A wait with nothing due still ends this often: a signal does not always
 // end SDL's wait, and the program acts on it (as Ctrl+Break) at its next poll.
 constexpr int64_t LongestWaitNs = 1'000'000'000;
@@ -68,6 +71,9 @@ SdlBackend::~SdlBackend() { Close(); }
 
 bool SdlBackend::OpenDisplay(std::string& reason) {
   if (window_ != nullptr) return true;
+  // From now on the graphics screen's writers mark what they touch, which
+  // the window's first frame does not need (it converts everything).
+  vga::Display.TouchedBlocksRead = true;
   // SDL would otherwise quietly choose its offscreen driver and show nothing.
   if (!EnvironmentSet("DISPLAY") && !EnvironmentSet("WAYLAND_DISPLAY") &&
       !EnvironmentSet("SDL_VIDEODRIVER")) {
@@ -103,7 +109,17 @@ bool SdlBackend::OpenWindow(std::string& reason) {
     reason = SDL_GetError();
     return false;
   }
+  x11Connection_ = window::X11ConnectionOf(window_);
   pixels_ = std::make_unique<uint32_t[]>(PictureWidth * PictureHeight);
+  borderPixels_ = std::make_unique<uint32_t[]>(BorderStatusPitch * BorderStatusRows);
+  borderSurface_ = SDL_CreateRGBSurfaceWithFormatFrom(borderPixels_.get(), BorderStatusPitch, BorderStatusRows, 32,
+                                                      BorderStatusPitch * static_cast<int>(sizeof(uint32_t)),
+                                                      SDL_PIXELFORMAT_XRGB8888);
+  if (borderSurface_ == nullptr) {
+    reason = SDL_GetError();
+    return false;
+  }
+  SDL_SetSurfaceBlendMode(borderSurface_, SDL_BLENDMODE_NONE);
   // Without a renderer asked for, the picture goes straight into the
   // window's own surface (X11 shared memory): scaled there once, with no
   // texture to copy it from. A renderer that the user names may scale on
@@ -143,20 +159,41 @@ bool SdlBackend::OpenRenderer(std::string& reason) {
   }
   SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  borderTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     BorderStatusPitch, BorderStatusRows);
+  if (borderTexture_ == nullptr) {
+    reason = SDL_GetError();
+    return false;
+  }
+  SDL_SetTextureBlendMode(borderTexture_, SDL_BLENDMODE_NONE);
   return true;
 }
 
 void SdlBackend::Close() {
   if (picture_ != nullptr) SDL_FreeSurface(picture_);
   picture_ = nullptr;
+  if (borderSurface_ != nullptr) SDL_FreeSurface(borderSurface_);
+  borderSurface_ = nullptr;
+  if (borderTexture_ != nullptr) SDL_DestroyTexture(borderTexture_);
+  borderTexture_ = nullptr;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
+  x11Connection_ = nullptr;
   pixels_.reset();
+  borderPixels_.reset();
+  shownBorder_ = {};
   if (SDL_WasInit(0) != 0) SDL_Quit();
+}
+
+void SdlBackend::ShowStartFailure(const std::string& messages) {
+  std::string text = messages;
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  // Without a display it fails at once; standard error has the text anyway.
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Kosmodyn", text.c_str(), window_);
 }
 
 // The frame comes first, so that a key typed while waiting for it reaches this
@@ -271,6 +308,7 @@ void SdlBackend::UpdateTitle(int64_t nowNs) {
   if (due == 0 || nowNs < due) return;
   const int64_t nowMs = nowNs / 1'000'000;
   SDL_SetWindowTitle(window_, title_.TextAt(nowMs).c_str());
+  if (FullScreen()) borderStale_ = true;
   shownTitleVersion_ = title_.Version();
   shownNoticeEndMs_ = title_.NoticeEndMs() > nowMs ? title_.NoticeEndMs() : 0;
   titleShownNs_ = nowNs;
@@ -326,6 +364,10 @@ void SdlBackend::WaitForEvent(int64_t deadlineNs) {
   // at once: sleep.
   if (SDL_HasEvents(SDL_KEYDOWN, SDL_MOUSEMOTION - 1) || SDL_HasEvent(SDL_MOUSEWHEEL)) {
     SDL_Delay(static_cast<Uint32>(std::min(timeoutMs, 5)));
+  } else if (x11Connection_ != nullptr) {
+    // SDL's wait would send itself a wake-up that may outlive the window (see x11_wait.h).
+    SDL_PumpEvents();
+    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) window::WaitOnX11(x11Connection_, timeoutMs);
   } else {
     SDL_WaitEventTimeout(nullptr, timeoutMs);
   }
@@ -333,8 +375,40 @@ void SdlBackend::WaitForEvent(int64_t deadlineNs) {
   UpdateTitle(MonotonicNs());
 }
 
+bool SdlBackend::FullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+bool SdlBackend::RedrawBorderStatus(int windowWidth, int windowHeight, const window::Placement& place,
+                                    bool newLayout) {
+  if (!newLayout && !borderStale_) return false;
+  borderStale_ = false;
+  if (!FullScreen()) {
+    const bool shown = shownBorder_.Width > 0;
+    shownBorder_ = {};
+    return shown;
+  }
+  const std::string text = title_.TextAt(MonotonicNs() / 1'000'000);
+  shownBorder_ = DrawBorderStatus(text, windowWidth, windowHeight, place.X, place.Y, place.Height, borderPixels_.get());
+  return true;
+}
+
+void SdlBackend::UpdateBorderStatusOnSurface(SDL_Surface* surface, const window::Placement& place, bool newLayout,
+                                             SDL_Rect* sent, int& count) {
+  const BorderArea old = shownBorder_;
+  if (!RedrawBorderStatus(surface->w, surface->h, place, newLayout)) return;
+  if (!newLayout && old.Width > 0) {  // a new layout has blanked the whole surface
+    SDL_Rect blank{old.X, old.Y, old.Width, old.Height};
+    SDL_FillRect(surface, &blank, SDL_MapRGB(surface->format, 0, 0, 0));
+    sent[count++] = blank;
+  }
+  if (shownBorder_.Width <= 0) return;
+  SDL_Rect from{0, 0, shownBorder_.Width, shownBorder_.Height};
+  SDL_Rect to{shownBorder_.X, shownBorder_.Y, shownBorder_.Width, shownBorder_.Height};
+  SDL_BlitSurface(borderSurface_, &from, surface, &to);
+  sent[count++] = to;
+}
+
 bool SdlBackend::NeedsPresent() const {
-  if (redrawWanted_ || vga::Display.Changes != presentedChanges_) return true;
+  if (redrawWanted_ || borderStale_ || vga::Display.Changes != presentedChanges_) return true;
   return BlinkPhaseOn() != presentedBlinkOn_ && SomethingBlinks(vga::Display);
 }
 
@@ -387,10 +461,14 @@ void SdlBackend::PresentOnSurface(bool blinkOn, bool exposed) {
     surfaceHeight_ = surface->h;
   }
   if (place.Width <= 0 || place.Height <= 0) return;  // a window of no size shows nothing
+  SDL_Rect sent[MaxBandsPerFrame + MaxBorderRects];
+  int sentCount = 0;
+  UpdateBorderStatusOnSurface(surface, place, newLayout, sent, sentCount);
   SDL_Rect target{place.X, place.Y, place.Width, place.Height};
   if (surface->format->format != SDL_PIXELFORMAT_XRGB8888) {
     // A display of other pixels: SDL converts and stretches.
     shownRows_.Forget();
+    graphicsRowsShown_ = false;
     RenderDisplay(vga::Display, blinkOn, pixels_.get());
     SDL_Rect source{0, 0, PictureWidth, lines};
     SDL_BlitScaled(picture_, &source, surface, &target);
@@ -403,14 +481,13 @@ void SdlBackend::PresentOnSurface(bool blinkOn, bool exposed) {
   if (!sharp) stretch_.Prepare(PictureWidth, lines, place.Width, place.Height);
   RowBand bands[MaxBandsPerFrame];
   const int count = RenderChangedRows(blinkOn, newLayout, bands);
-  if (count == 0 && !newLayout) return;
+  if (count == 0 && sentCount == 0 && !newLayout) return;
   if (SDL_LockSurface(surface) != 0) {
     surfacePlace_ = {};  // drawn nothing: the next frame draws everything
     return;
   }
   const int pitchPixels = surface->pitch / static_cast<int>(sizeof(uint32_t));
   uint32_t* corner = static_cast<uint32_t*>(surface->pixels) + static_cast<ptrdiff_t>(place.Y) * pitchPixels + place.X;
-  SDL_Rect sent[MaxBandsPerFrame];
   for (int i = 0; i < count; ++i) {
     const RowBand& band = bands[i];
     int firstLine = 0, endLine = 0;
@@ -424,35 +501,36 @@ void SdlBackend::PresentOnSurface(bool blinkOn, bool exposed) {
       endLine = stretch_.FirstLineOf(band.First + band.Count);
       stretch_.Rows(pixels_.get(), band.First, band.Count, corner, pitchPixels);
     }
-    sent[i] = {place.X, place.Y + firstLine, place.Width, endLine - firstLine};
+    sent[sentCount++] = {place.X, place.Y + firstLine, place.Width, endLine - firstLine};
   }
   SDL_UnlockSurface(surface);
   if (newLayout) SDL_UpdateWindowSurface(window_);
-  else SDL_UpdateWindowSurfaceRects(window_, sent, count);
+  else SDL_UpdateWindowSurfaceRects(window_, sent, sentCount);
 }
 
 int SdlBackend::RenderChangedRows(bool blinkOn, bool everything, std::span<RowBand> bands) {
-  const vga::DisplayState& display = vga::Display;
-  if (everything) shownRows_.Forget();
+  vga::DisplayState& display = vga::Display;
+  if (everything) {
+    shownRows_.Forget();
+    graphicsRowsShown_ = false;
+  }
   if (!display.GraphicsShown) {
     // The text screen changes seldom and is drawn whole, then compared as
     // pixels (the cursor, the pointer and the blinking are in them).
+    graphicsRowsShown_ = false;
     RenderDisplay(display, blinkOn, pixels_.get());
     return shownRows_.Update(pixels_.get(), PictureWidth * sizeof(uint32_t), TextPixelHeight, bands);
   }
-  // The graphics screen is its colour numbers in the palette's colours:
-  // compared as numbers (a quarter of the bytes), and only the rows that
-  // changed are converted.
-  if (std::memcmp(shownPalette_, display.PaletteRgb, sizeof shownPalette_) != 0) {
+  // The graphics screen is its colour numbers in the palette's colours: its
+  // writers mark the rows they touch, and only those are converted. Another
+  // palette, or another picture in the surface before, needs every row.
+  shownRows_.Forget();
+  if (!graphicsRowsShown_ || std::memcmp(shownPalette_, display.PaletteRgb, sizeof shownPalette_) != 0) {
     std::memcpy(shownPalette_, display.PaletteRgb, sizeof shownPalette_);
-    shownRows_.Forget();
+    MarkAllTouched(display);
+    graphicsRowsShown_ = true;
   }
-  const int count = shownRows_.Update(display.Pixels, PictureWidth, PictureHeight, bands);
-  for (int i = 0; i < count; ++i) {
-    const size_t first = static_cast<size_t>(bands[i].First) * PictureWidth;
-    ConvertIndexedPixels(display.Pixels + first, bands[i].Count * PictureWidth, display.PaletteRgb, pixels_.get() + first);
-  }
-  return count;
+  return RenderTouchedRows(display, pixels_.get(), bands);
 }
 
 void SdlBackend::PresentRendered(int lines) {
@@ -467,6 +545,18 @@ void SdlBackend::PresentRendered(int lines) {
   // Nearest pixel: by whole multiples when sharp, the same pixels as ours.
   const SDL_Rect target{place.X, place.Y, place.Width, place.Height};
   SDL_RenderCopy(renderer_, texture_, &source, &target);
+  // The renderer clears the borders every frame; the status is drawn again
+  // into its texture only when it or the picture's place changed.
+  if (RedrawBorderStatus(outputWidth, outputHeight, place, !(place == surfacePlace_)) && shownBorder_.Width > 0) {
+    const SDL_Rect area{0, 0, shownBorder_.Width, shownBorder_.Height};
+    SDL_UpdateTexture(borderTexture_, &area, borderPixels_.get(), BorderStatusPitch * static_cast<int>(sizeof(uint32_t)));
+  }
+  surfacePlace_ = place;
+  if (shownBorder_.Width > 0) {
+    const SDL_Rect from{0, 0, shownBorder_.Width, shownBorder_.Height};
+    const SDL_Rect to{shownBorder_.X, shownBorder_.Y, shownBorder_.Width, shownBorder_.Height};
+    SDL_RenderCopy(renderer_, borderTexture_, &from, &to);
+  }
   SDL_RenderPresent(renderer_);
 }
 

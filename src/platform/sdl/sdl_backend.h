@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/border_status.h"
 #include "platform/changed_rows.h"
 #include "platform/pacing.h"
 #include "platform/stretch.h"
@@ -35,6 +36,7 @@ class SdlBackend final : public Backend {
   int64_t NowMilliseconds() override;
   void Flush() override;
   void Close() override;
+  void ShowStartFailure(const std::string& messages) override;
   void BeginMachineWork() override;
   void ChargeMachineTime(double seconds, bool paced) override;
   void EndMachineWork(bool paced) override;
@@ -76,14 +78,30 @@ class SdlBackend final : public Backend {
   void KeepPace(bool toTheEnd);
   void UpdateTitle(int64_t nowNs);
   int64_t TitleDueNs() const;
+  bool FullScreen() const;
+  // In full screen the title's text in the border (border_status.h): drawn
+  // into borderPixels_ when it or the layout changed; false when nothing
+  // new is to be shown.
+  bool RedrawBorderStatus(int windowWidth, int windowHeight, const window::Placement& place, bool newLayout);
+  // The same on the window's surface: the old text blanked, the new one
+  // drawn; the rectangles to send (at most 2) are added to `sent`.
+  void UpdateBorderStatusOnSurface(SDL_Surface* surface, const window::Placement& place, bool newLayout,
+                                   SDL_Rect* sent, int& count);
 
   SDL_Window* window_ = nullptr;
+  void* x11Connection_ = nullptr;  // the window's X connection, waited on directly
   std::unique_ptr<uint32_t[]> pixels_;  // 640x480, what RenderDisplay draws
   SDL_Surface* picture_ = nullptr;      // pixels_ as a surface, for SDL's stretch
   // Only with a renderer that the user asked for (SDL_RENDER_DRIVER), or
   // when the window has no surface of its own.
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;  // 640x480
+  // The border's status: its pixels, as a surface and (with a renderer) a texture.
+  std::unique_ptr<uint32_t[]> borderPixels_;
+  SDL_Surface* borderSurface_ = nullptr;
+  SDL_Texture* borderTexture_ = nullptr;
+  bool borderStale_ = false;   // the title changed since the border was drawn
+  BorderArea shownBorder_;     // where the border shows it now (empty: nowhere)
   window::Scaling scaling_ = window::Scaling::Sharp;  // for this session only
   // What the window's surface holds outside the picture: black borders for
   // this place in a surface of this size.
@@ -92,6 +110,7 @@ class SdlBackend final : public Backend {
   ShownRows shownRows_;        // what the picture in the surface shows
   PixelStretch stretch_;       // the maps of the filling scaling
   uint32_t shownPalette_[16]{};  // and in which colours, on the graphics screen
+  bool graphicsRowsShown_ = false;  // the surface shows the graphics screen but for its rows marked since
   window::SdlInput input_;
 
   uint64_t presentedChanges_ = 0;

@@ -5,12 +5,18 @@
 'use strict';
 (function () {
   const Folder = '/kosmodyn';
+  // A file the user made is not deleted at once but moved here, stored like
+  // the rest: "undo" brings it back, also after a reload. No 8.3 search and
+  // no list of files shows a name that begins with a dot.
+  const Deleted = Folder + '/.deleted';
   const SyncDelayMs = 200;  // a write is in the browser's storage well within 1 s
   const DownloadLinkMs = 60000;  // how long the address of a download stays valid
   const params = new URLSearchParams(location.search);
   const canvas = document.getElementById('screen');
   const screenBox = document.getElementById('screen-box');
   const fileList = document.getElementById('file-list');
+  const deletedBox = document.getElementById('deleted');
+  const deletedList = document.getElementById('deleted-list');
   const filesMessage = document.getElementById('files-message');
   const fill = document.getElementById('fill');
   const upload = document.getElementById('upload');
@@ -22,7 +28,9 @@
   let syncTimer = 0, syncing = false, syncAgain = false;
   let keyStrings = 0;  // two strings in the program's memory for each key press
 
-  // The texts and examples are fetched while the program loads.
+  // The texts and examples are fetched while the program loads; a reload
+  // brings them back, so they are deleted at once while unchanged.
+  const shipped = new Map();
   const firstFiles = fetch('files.json')
     .then((answer) => answer.json())
     .then((names) => Promise.all(names.map((name) => fetch(name).then((answer) => {
@@ -72,7 +80,7 @@
       if (!error) window.kdStoredUpToMs = startedMs;
       // IndexedDB then keeps what it had: the files of the last store.
       if (error) say('The browser did not store the latest changes (' + (error.name || error.message || error) +
-                     '): its storage for this page may be full. Delete files to make room.');
+                     '): its storage for this page may be full. Delete files (for good, under Deleted) to make room.');
       window.kdLastSyncMs = performance.now();
       for (const waiter of waiters) waiter(error);
       if (syncAgain) { syncAgain = false; syncNow(); }
@@ -135,6 +143,7 @@
       if (error) say('The browser keeps no files for this page (' + (error.message || error) + ').');
       firstFiles.then((files) => {
         for (const [name, bytes] of files) {
+          shipped.set(name, bytes);
           const path = Folder + '/' + name;
           // The texts are the program's and follow its version; the examples
           // are the user's once there.
@@ -169,18 +178,67 @@
         link.href = url;
         setTimeout(() => URL.revokeObjectURL(url), DownloadLinkMs);
       });
-      const remove = document.createElement('button');
-      remove.type = 'button';
-      remove.textContent = 'delete';
-      remove.title = 'Delete ' + name;
-      remove.addEventListener('click', () => {
-        FS().unlink(Folder + '/' + name);
-        say(name + ' deleted');
-        listFiles();
-      });
-      item.append(link, remove);
+      item.append(link, button('delete', 'Delete ' + name, () => deleteFile(name)));
       fileList.append(item);
     }
+    listDeleted();
+  }
+
+  function button(text, title, action) {
+    const element = document.createElement('button');
+    element.type = 'button';
+    element.textContent = text;
+    element.title = title;
+    element.addEventListener('click', action);
+    return element;
+  }
+
+  function sameBytes(a, b) { return a.length === b.length && a.every((byte, i) => byte === b[i]); }
+
+  function deleteFile(name) {
+    const path = Folder + '/' + name, original = shipped.get(name);
+    if (original && sameBytes(FS().readFile(path), original)) {
+      FS().unlink(path);
+      say(name + ' deleted (it comes back with the page)');
+    } else {
+      if (!exists(Deleted)) FS().mkdir(Deleted);
+      if (exists(Deleted + '/' + name)) FS().unlink(Deleted + '/' + name);
+      FS().rename(path, Deleted + '/' + name);
+      say(name + ' deleted: "undo" under Deleted brings it back');
+    }
+    listFiles();
+  }
+
+  function undoDelete(name) {
+    const path = Folder + '/' + name;
+    // A newer file of the name stays: the old one is not put over it.
+    if (exists(path)) {
+      say(name + ' exists again: delete or rename it first');
+      return;
+    }
+    FS().rename(Deleted + '/' + name, path);
+    say(name + ' is back');
+    listFiles();
+  }
+
+  function deleteForGood(name) {
+    FS().unlink(Deleted + '/' + name);
+    say(name + ' deleted for good');
+    listFiles();
+  }
+
+  function listDeleted() {
+    deletedList.textContent = '';
+    const names = exists(Deleted) ? FS().readdir(Deleted).filter((name) => name !== '.' && name !== '..').sort() : [];
+    for (const name of names) {
+      const item = document.createElement('li');
+      const label = document.createElement('span');
+      label.textContent = name;
+      item.append(label, button('undo', 'Bring ' + name + ' back', () => undoDelete(name)),
+                  button('delete for good', 'Delete ' + name + ' for good', () => deleteForGood(name)));
+      deletedList.append(item);
+    }
+    deletedBox.hidden = names.length === 0;
   }
 
   // --- uploads: 8.3 names of parameter files that the program can read --------
@@ -320,14 +378,19 @@
     say('"' + name.slice(0, 80) + '" in the address is not a file name of the program\'s folder.');
     return [];
   }
+  function showOutput(line) {
+    output.push(line);
+    if (running && line.trim() !== '') say(line);
+  }
   window.Module = {
     canvas,
     // A parameter file named in the address starts as on the command line.
     arguments: addressFile(),
     preRun: [setUpFolder],
-    // The program's own messages ("Error reading NAME") show in the panel as they come.
-    print: (line) => { output.push(line); if (running && line.trim() !== '') say(line); },
-    printErr: (line) => console.warn(line),
+    // The program's own output and messages ("Error reading NAME", on its
+    // standard error) show in the panel as they come, and at its end.
+    print: showOutput,
+    printErr: (line) => { console.warn(line); showOutput(line); },
     onRuntimeInitialized: () => { running = true; listFiles(); },
     onFrame: () => {
       // From the moment the page was asked for (the navigation's start).

@@ -331,6 +331,7 @@ TEST_F(PcxSave, FreeSpaceMustExceedTheRequirement) {
   for (const Case& c : cases) {
     SetFreeBytes(c.freeBytes);
     const fs::path file = dir_ / "SPACE.PCX";
+    fs::remove(file);  // a new name each time (an existing picture is kept: see below)
     const Bytes before = Screen();
     bool ok = true;
     if (c.blackWhite) SavePcxBlackWhite(file.string(), c.tails, ok);
@@ -345,6 +346,25 @@ TEST_F(PcxSave, FreeSpaceMustExceedTheRequirement) {
       EXPECT_EQ(Screen(), before) << what << ": nothing is drawn";
     }
   }
+}
+
+// Too little room for a picture under a name that exists: the earlier PCX
+// and its PNG stay as they were.
+TEST_F(PcxSave, TooLittleRoomKeepsAnEarlierPictureOfTheName) {
+  DrawParticleScreen();
+  const fs::path pcx = dir_ / "P0001.PCX", png = dir_ / "P0001.PNG";
+  bool ok = true;
+  SavePcxColour(pcx.string(), false, ok);
+  ASSERT_TRUE(ok);
+  const Bytes oldPcx = ReadFile(pcx), oldPng = ReadFile(png);
+  SetFreeBytes(1000);
+  SavePcxColour(pcx.string(), false, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(ReadFile(pcx), oldPcx);
+  EXPECT_EQ(ReadFile(png), oldPng);
+  std::set<std::string> entries;
+  for (const auto& entry : fs::directory_iterator(dir_)) entries.insert(entry.path().filename().string());
+  EXPECT_EQ(entries, (std::set<std::string>{"P0001.PCX", "P0001.PNG"}));
 }
 
 TEST_F(PcxSave, FailuresClearTheFlagAndLeaveNoNotice) {

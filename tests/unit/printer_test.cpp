@@ -1,5 +1,5 @@
-// The printer file: a print-out that the file does not take leaves the
-// printer not ready, as the program's print-outs check before they begin.
+// The printer file: a print-out that the file does not take is told on
+// standard error, and the next print-out tries again.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,23 +20,27 @@ void Print(const std::string& text) {
   PrinterEndJob();
 }
 
-TEST(PrinterFile, FailedPrintOutMakesThePrinterNotReadyUntilTheFileTakesBytesAgain) {
+TEST(PrinterFile, FailedPrintOutIsToldAndTheNextOneTriesAgain) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   std::optional<test::CurrentFolder> folder;
   folder.emplace();
   setenv("KOSMODYN_PRINTER", "/dev/full", 1);
-  EXPECT_EQ(PrinterStatus() & PrinterReady, PrinterReady);  // nothing tells before the first byte
-  Print("lost\r\n");
-  EXPECT_EQ(PrinterStatus() & PrinterReady, 0) << "the disk refused the print-out";
-  EXPECT_EQ(PrinterStatus() & PrinterReady, 0) << "a device stays not ready";
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    EXPECT_EQ(PrinterStatus() & PrinterReady, PrinterReady) << attempt;
+    testing::internal::CaptureStderr();
+    Print("lost\r\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "kosmodyn: print-out failed: No space left on device\n")
+        << attempt;
+  }
 
-  // A printer file on a disk with room is ready again and gets the next print-out whole.
+  // A printer file on a disk with room gets the next print-out whole.
   setenv("KOSMODYN_PRINTER", "printer.out", 1);
   EXPECT_EQ(PrinterStatus() & PrinterReady, PrinterReady);
+  testing::internal::CaptureStderr();
   Print("kept\r\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   std::ifstream in("printer.out", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "kept\r\n");
-  EXPECT_EQ(PrinterStatus() & PrinterReady, PrinterReady);
   unsetenv("KOSMODYN_PRINTER");
   folder.reset();
 }

@@ -10,6 +10,7 @@
 #include "batch/failure.h"
 #include "batch/frame_schedule.h"
 #include "batch/options.h"
+#include "batch/picture_formats.h"
 #include "batch/potential_options.h"
 #include "engine/picture_schedule.h"
 
@@ -95,7 +96,7 @@ TEST(BatchOptions, WordChoicesAndTheirMessages) {
   EXPECT_EQ(kd::batch::ParseFollow("centre"), kd::FollowTarget::Centre);
   EXPECT_EQ(kd::batch::ParseIntegrator("leapfrog"), kd::Integrator::Leapfrog);
   EXPECT_EQ(kd::batch::ParseStyle("density"), kd::batch::PictureStyle::Density);
-  EXPECT_EQ(kd::batch::ParseFormat("pcx"), kd::batch::PictureFormat::Pcx);
+  EXPECT_STREQ(kd::batch::ParseFormat("pcx").Extension, ".pcx");
   EXPECT_NE(UsageMessage([] { kd::batch::ParseFollow("3"); }).find("is not 1, 2 or centre"), std::string::npos);
   EXPECT_NE(UsageMessage([] { kd::batch::ParseIntegrator("euler"); }).find("classic, leapfrog or adaptive"), std::string::npos);
   EXPECT_NE(UsageMessage([] { kd::batch::ParseStyle("VGA"); }).find("vga or density"), std::string::npos);

@@ -1,0 +1,88 @@
+// The places that drawing marks as touched hold every pixel it changed, so a
+// window that converts only those shows the same picture as converting all.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/construction.h"
+#include "engine/parameters.h"
+#include "engine/run_screen.h"
+#include "engine/simulation.h"
+#include "engine/stepping.h"
+#include "engine/view.h"
+#include "platform/changed_rows.h"
+#include "platform/graphics.h"
+#include "platform/render.h"
+#include "platform/vga.h"
+#include "raster/frame.h"
+
+namespace kd {
+namespace {
+
+// Pixels that differ between two frames, none of which may lack its mark.
+void ExpectChangesMarked(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
+                         const std::vector<uint8_t>& touched, int step) {
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      ASSERT_TRUE(before[y * 640 + x] == after[y * 640 + x] || touched[(y * 640 + x) >> raster::TouchedBlockShift] == 1)
+          << x << "," << y << " after step " << step;
+}
+
+TEST(TouchedBlocks, EveryPixelThatARunChangesIsMarked) {
+  for (DisplayMode display : {DisplayMode::Points, DisplayMode::Tails}) {
+    SimulationParameters set = DefaultParameters();
+    set.DisplayOfParticles = display;
+    Simulation sim;
+    PrepareRunState(sim.Run, set, 1000);
+    sim.View.Zoom = 1.0f;
+    ResetAxisEnds(sim.View);
+    uint64_t seed = 7;
+    BuildGalaxies(sim, [&seed] { return static_cast<double>((seed = seed * 6364136223846793005u + 1) >> 11) * 0x1.0p-53; });
+    ResetLastPlotted(sim);
+    std::vector<uint8_t> pixels(640 * 480);
+    std::vector<uint8_t> touched(raster::TouchedBlockCount(640, 480));
+    const raster::IndexedFrame frame{pixels.data(), 640, 480, touched.data()};
+    DrawRunScreen(frame, sim.View);
+    for (int step = 0; step < 40; ++step) {
+      const std::vector<uint8_t> before = pixels;
+      std::fill(touched.begin(), touched.end(), uint8_t{0});
+      StepAndPlot(sim, frame);
+      ShowElapsedTime(frame, ElapsedTimeText(sim.Run.Step, sim.Run.StepCounter));
+      ExpectChangesMarked(before, pixels, touched, step);
+    }
+  }
+}
+
+// The graphics screen drawn on and converted by its marks, against the whole
+// screen converted; the marks are cleared.
+TEST(TouchedBlocks, ConvertingTheMarkedPixelsGivesTheWholePicture) {
+  vga::Display.TouchedBlocksRead = true;  // as a window does
+  int driver = 0, mode = 0;
+  DetectGraph(driver, mode);
+  ASSERT_EQ(InitGraph(driver, mode, ""), 0);
+  std::vector<uint32_t> shown(640 * 480, 0xDEADBEEF), whole(640 * 480);
+  RowBand bands[4];
+  EXPECT_EQ(RenderTouchedRows(vga::Display, shown.data(), bands), 1) << "a new screen is converted whole";
+  EXPECT_EQ(bands[0], (RowBand{0, 480}));
+  EXPECT_EQ(RenderTouchedRows(vga::Display, shown.data(), bands), 0) << "nothing drawn since";
+  SetColor(14);
+  Line(3, 100, 600, 130);
+  Line(639, 200, 639, 210);  // the last pixels of their rows
+  Circle(320, 240, 50);
+  PutPixel(5, 479, 9);
+  SetFillStyle(1, 4);
+  Bar(200, 300, 260, 310);
+  OutTextXY(10, 10, "Kosmodyn");
+  const int count = RenderTouchedRows(vga::Display, shown.data(), bands);
+  EXPECT_GE(count, 3);
+  EXPECT_EQ(bands[0].First, 10);
+  EXPECT_EQ(bands[count - 1].First + bands[count - 1].Count, 480);
+  RenderGraphics(vga::Display, whole.data());
+  EXPECT_EQ(shown, whole);
+  for (uint8_t mark : vga::Display.TouchedBlocks) ASSERT_EQ(mark, 0);
+  CloseGraph();
+}
+
+}  // namespace
+}  // namespace kd
