@@ -79,10 +79,22 @@ double ClosestSquared(const StepConstants& c, double px, double py, double pz, d
 double ApproachSquared(const StepConstants& c, double gm, double baseSquared, double px, double py, double pz,
                        double ux, double uy, double uz) {
   const double straight = ClosestSquared(c, px, py, pz, ux, uy, uz);
+  if (gm <= 0) return straight;
   const double pu = px * ux + py * uy + pz * uz;
-  if (pu >= 0 || gm <= 0) return straight;
   const double pp = px * px + py * py + pz * pz, uu = ux * ux + uy * uy + uz * uz, r = std::sqrt(pp);
   const double l2 = std::max(0.0, pp * uu - pu * pu), energy = uu / 2 - gm / r;
+  // A bound orbit that stays within 1.5 R0 keeps the level of its pericentre
+  // (from its energy and angular momentum) all round: the same level each
+  // step, so the step stays symmetric in time and its energy does not drift.
+  if (energy < 0) {
+    const double e = std::sqrt(std::max(0.0, 1 + 2 * energy * l2 / (gm * gm)));
+    const double axis = -gm / (2 * energy);
+    if (axis * (1 + e) * axis * (1 + e) <= 2.25 * baseSquared) {
+      const double pericentre = axis * (1 - e);
+      return std::min(straight, pericentre * pericentre + c.Ep);
+    }
+  }
+  if (pu >= 0) return straight;
   // The pericentre lies beyond R0 (L^2 >= 2 R0^2 (E + G M / R0)): nothing nearer.
   if (l2 >= 2 * baseSquared * (energy + gm / std::sqrt(baseSquared))) return straight;
   const double e = std::sqrt(std::max(0.0, 1 + 2 * energy * l2 / (gm * gm)));
@@ -100,10 +112,28 @@ int LevelFor(double baseSquared, double closestSquared) {
   return static_cast<int>(std::min<double>(k, MaxStepLevel));
 }
 
+// Under a mass profile, the smallest k with (H / 2^k)^2 GM(<d) / d^3 <=
+// StepAccuracy^2: the profile's own dynamical time at the closest approach,
+// longer than a point mass's there (GM(<d) <= GM), so fewer particles step
+// finely in an extended galaxy's core.
+int ProfileLevelFor(const StepConstants& c, int galaxy, double gm, double closestSquared) {
+  const double d = std::sqrt(std::max(0.0, closestSquared - c.Ep));
+  const double h = c.H, ratio = h * h * PullFactor(c.Potentials->Galaxy[galaxy], gm, d, std::sqrt(double{c.Ep})) /
+                                (StepAccuracy * StepAccuracy);
+  if (ratio <= 1) return 0;
+  return static_cast<int>(std::min<double>(std::ceil(0.5 * std::log2(ratio)), MaxStepLevel));
+}
+
 int LevelOf(const StepConstants& c, const LevelRadii& radii, double x, double y, double z, double vx, double vy,
             double vz) {
+  // The orbits' energy and angular momentum from the velocity at the
+  // positions' time, not the stored one half a kick behind: they stay nearly
+  // the same from step to step, and so does the level they give.
+  const Pull a = CoreForces(c, CoresAt(c, 0.0), x, y, z);
+  vx += 0.5 * c.H * a.X, vy += 0.5 * c.H * a.Y, vz += 0.5 * c.H * a.Z;
   const double d2 = ApproachSquared(c, c.GM2, radii.Core2, x - c.C2x, y - c.C2y, z - c.C2z, vx - c.V2x, vy - c.V2y, vz - c.V2z);
   const double d1 = ApproachSquared(c, c.GM1, radii.Core1, x - c.C1x, y - c.C1y, z - c.C1z, vx - c.V1x, vy - c.V1y, vz - c.V1z);
+  if (c.Potentials) return std::max(ProfileLevelFor(c, 2, c.GM2, d2), ProfileLevelFor(c, 1, c.GM1, d1));
   return std::max(LevelFor(radii.Core2, d2), LevelFor(radii.Core1, d1));
 }
 

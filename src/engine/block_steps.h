@@ -9,7 +9,12 @@
 // at that distance. d is the closest approach along a straight line over
 // the step or, for a particle falling in, the pericentre of its two-body
 // orbit about the core when it can get there within the step (the pull
-// bends paths inwards). Only a particle that starts within R0 + |u| H of a
+// bends paths inwards). A particle on a bound orbit about a core whose
+// apocentre lies within 1.5 R0 takes its pericentre's level all round (the
+// orbit's energy and angular momentum from the velocity at the positions'
+// time), so its level, and its step's symmetry, hold from step to step.
+// Under mass profiles G M / (d^2 + eps^2)^(3/2) is the profile's
+// G M(<d) / d^3. Only a particle that starts within R0 + |u| H of a
 // core (R0 the distance that asks for level 1, u its velocity relative to
 // the core) is looked at so closely: a vectorised test passes over the
 // rest, which keeps the cost near the leapfrog's. StepAccuracy and the

@@ -1,5 +1,6 @@
 #include "engine/potential.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -84,6 +85,52 @@ double PullFactor(const Profile& p, double gm, double r, double eps) {
 
 double EnclosedGM(const Profile& p, double gm, double r, double eps) {
   return PullFactor(p, gm, r, eps) * r * r * r;
+}
+
+double PotentialAt(const Profile& p, double gm, double r, double eps) {
+  const double a = p.Scale_kpc;
+  switch (p.Kind) {
+    case ProfileKind::Point: return -gm / std::sqrt(r * r + eps * eps);
+    case ProfileKind::Plummer: return -gm / std::sqrt(r * r + a * a);
+    case ProfileKind::Hernquist: return -gm / (r + a);
+    case ProfileKind::Logarithmic: {
+      const double rt = p.Truncation_kpc;
+      if (!InsideHalo(p, r)) return -gm / r;
+      return LogarithmicSpeedSquared(p, gm) / 2 * std::log((a * a + r * r) / (a * a + rt * rt)) - gm / rt;
+    }
+  }
+  return 0;
+}
+
+double MutualPotentialG(const Profile& g1, double gm1, const Profile& g2, double gm2, double r, double eps) {
+  if (!(r > 0)) return 0;
+  // With r' = r e^t the integral is that of GM1(<r') GM2(<r') / r' over
+  // t from 0 to 40, plus the rest as point masses (e^-40 of the whole). A
+  // logarithmic halo's cut, where the integrand bends, ends a panel.
+  constexpr double Nodes[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
+  constexpr double Weights[4] = {0.3626837833783620, 0.3137066661925762, 0.2223810344533745, 0.1012285362903763};
+  constexpr double End = 40, Panel = 0.25;
+  const auto integrand = [&](double t) {
+    const double rr = r * std::exp(t);
+    return EnclosedGM(g1, gm1, rr, eps) * EnclosedGM(g2, gm2, rr, eps) / rr;
+  };
+  const auto cutOf = [&](const Profile& g) {
+    return g.Kind == ProfileKind::Logarithmic && g.Truncation_kpc > r ? std::fmin(End, std::log(g.Truncation_kpc / r)) : End;
+  };
+  const double cut1 = cutOf(g1), cut2 = cutOf(g2);
+  const double cuts[4] = {0, std::fmin(cut1, cut2), std::fmax(cut1, cut2), End};
+  double sum = 0;
+  for (int k = 0; k < 3; ++k) {
+    const double from = cuts[k], to = cuts[k + 1];
+    const int panels = static_cast<int>(std::ceil((to - from) / Panel));
+    const double h = (to - from) / std::max(panels, 1);
+    for (int j = 0; j < panels; ++j) {
+      const double mid = from + (j + 0.5) * h;
+      for (int i = 0; i < 4; ++i)
+        sum += Weights[i] * h / 2 * (integrand(mid - Nodes[i] * h / 2) + integrand(mid + Nodes[i] * h / 2));
+    }
+  }
+  return -(sum + gm1 * gm2 / (r * std::exp(End)));
 }
 
 double CircularSpeed(const Profile& p, double gm, double r, double eps) {

@@ -44,6 +44,16 @@ double EnclosedGM(const Profile& profile, double gm, double r_kpc, double eps_kp
 // -PullFactor * d. Finite at r = 0 for every profile (0 for hernquist, whose
 // pull points nowhere there).
 double PullFactor(const Profile& profile, double gm, double r_kpc, double eps_kpc);
+// The potential at r, zero far away: -GM / sqrt(r^2 + eps^2) for a point,
+// -GM / sqrt(r^2 + a^2) plummer, -GM / (r + a) hernquist, and for the
+// logarithmic halo v0^2 / 2 ln((rc^2 + r^2) / (rc^2 + rt^2)) - GM / rt inside
+// its cut, -GM / r beyond.
+double PotentialAt(const Profile& profile, double gm, double r_kpc, double eps_kpc);
+// The two galaxies' mutual potential energy times G at separation r, for
+// the cores' pull G M1(<r) M2(<r) / r^2 of potential_step.h:
+//   -integral_r^inf GM1(<r') GM2(<r') / r'^2 dr',
+// by Gauss-Legendre quadrature in ln r' (exact to about 1e-14 of its size).
+double MutualPotentialG(const Profile& g1, double gm1, const Profile& g2, double gm2, double r_kpc, double eps_kpc);
 // sqrt(GM(<r) / r), model velocity units.
 double CircularSpeed(const Profile& profile, double gm, double r_kpc, double eps_kpc);
 // G rho(r): 0 for a point mass and beyond a logarithmic halo's cut.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/potential.h"
 #include "engine/stepping.h"
 
 namespace kd {
@@ -30,9 +31,17 @@ RunDiagnostics::Orbit RunDiagnostics::OrbitOf(const Simulation& sim) {
     o.CentreVelocity[k] = total != 0 ? (m1 * ua[k] + m2 * ub[k]) / total : 0;
   }
   o.Separation = Length(r);
-  const double eg2 = double{sim.Run.EpsilonGalaxy} * sim.Run.EpsilonGalaxy;
-  const double soft = std::sqrt(o.Separation * o.Separation + eg2);
-  o.Energy = mu * ((v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) / 2 - (soft > 0 ? sim.Run.Gravity * total / soft : 0));
+  const double v2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+  if (sim.Potentials && sim.Run.Gravity != 0) {
+    // The profiles' mutual potential, the one whose pull the cores feel.
+    const RunConstants k = MakeRunConstants(sim.Run);
+    const Profile* g = sim.Potentials->Galaxy;
+    o.Energy = mu * v2 / 2 + MutualPotentialG(g[1], k.GM1, g[2], k.GM2, o.Separation, sim.Run.EpsilonGalaxy) / sim.Run.Gravity;
+  } else {
+    const double eg2 = double{sim.Run.EpsilonGalaxy} * sim.Run.EpsilonGalaxy;
+    const double soft = std::sqrt(o.Separation * o.Separation + eg2);
+    o.Energy = mu * (v2 / 2 - (soft > 0 ? sim.Run.Gravity * total / soft : 0));
+  }
   o.L[0] = mu * (r[1] * v[2] - r[2] * v[1]);
   o.L[1] = mu * (r[2] * v[0] - r[0] * v[2]);
   o.L[2] = mu * (r[0] * v[1] - r[1] * v[0]);

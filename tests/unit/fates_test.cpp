@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "engine/construction.h"
 #include "engine/fates.h"
@@ -40,6 +41,21 @@ TEST(Fates, TheSignOfTheEnergyWithEachCore) {
   for (const Case& k : cases) EXPECT_EQ(FateOf(k.Galaxy, k.X, k.V, c, w, 0.5, 0.5, 0), k.Expected) << k.What;
 }
 
+// Under mass profiles the energy is the profile's: a Hernquist halo of
+// a = 3 kpc holds a particle at 2 kpc only below sqrt(2 GM / (r + a)), far
+// less than a point mass's escape speed there.
+TEST(Fates, UnderProfilesTheEnergyIsTheProfiles) {
+  const double c[3][3] = {{}, {0, 0, 0}, {400, 0, 0}}, w[3][3] = {};
+  const Profile haloes[3] = {{}, {ProfileKind::Hernquist, 3.0, 0}, {ProfileKind::Point, 0, 0}};
+  const double escape = std::sqrt(2 * 0.5 / (2 + 3.0)), x[3] = {2, 0, 0};
+  for (const double share : {0.99, 1.01}) {
+    const double v[3] = {0, share * escape, 0};
+    const Fate expected = share < 1 ? Fate::Kept : Fate::Free;
+    EXPECT_EQ(FateIn(haloes, 1, x, v, c, w, 0.5, 0.5, 0.1), expected) << share;
+    EXPECT_EQ(FateOf(1, x, v, c, w, 0.5, 0.5, 0.01), Fate::Kept) << share;
+  }
+}
+
 // Two cores alone on an eccentric bound orbit, run with the leapfrog at a
 // small step: the diagnosis' pericentre is the Kepler orbit's, and the
 // orbit's energy and angular momentum are kept; the classic scheme keeps
@@ -51,9 +67,10 @@ TEST(RunDiagnostics, AgreeWithTheKeplerOrbit) {
   set.NumberOfSteps = 9000;
   const OrbitInfo kepler = DescribeOrbit(set);
   ASSERT_TRUE(kepler.Bound && kepler.Approaching);
-  const auto diagnose = [&](Integrator integrator) {
+  const auto diagnose = [&](Integrator integrator, const std::optional<GalaxyPotentials>& potentials = std::nullopt) {
     Simulation sim(200);
     PrepareRunState(sim.Run, set, 1000);
+    sim.Potentials = potentials;
     sim.Run.Galaxy[1].ParticleCount = sim.Run.Galaxy[2].ParticleCount = 0;
     RunDiagnostics checks(sim);
     const int steps = static_cast<int>(kepler.TimeToPericentre / set.Step) + 500;
@@ -68,6 +85,20 @@ TEST(RunDiagnostics, AgreeWithTheKeplerOrbit) {
   EXPECT_LT(leapfrog.CentreDrift_kpc, 1e-3);
   EXPECT_GT(classic.EnergyChange, 10 * leapfrog.EnergyChange);
   EXPECT_GT(classic.CentreDrift_kpc, 0.01);
+
+  // Extended galaxies: the orbit's energy is the kinetic one plus the
+  // profiles' mutual potential, kept as well as the point masses' (the
+  // point masses' potential in its place is off by several percent).
+  const Profile point{ProfileKind::Point, 0, 0}, hernquist{ProfileKind::Hernquist, 1.0, 0};
+  const Profile plummer{ProfileKind::Plummer, 2.0, 0}, cut{ProfileKind::Logarithmic, 1.0, 30.0};
+  const Profile pairs[][2] = {{hernquist, hernquist}, {hernquist, point}, {plummer, cut}};
+  for (const auto& pair : pairs) {
+    GalaxyPotentials haloes;
+    haloes.Galaxy[1] = pair[0], haloes.Galaxy[2] = pair[1];
+    const RunDiagnosis extended = diagnose(Integrator::Leapfrog, haloes);
+    EXPECT_LT(extended.EnergyChange, 1e-5) << ProfileName(pair[0].Kind) << "-" << ProfileName(pair[1].Kind);
+    EXPECT_LT(extended.AngularMomentumChange, 1e-5);
+  }
 
   Simulation alone(1000);
   SimulationParameters far = DefaultParameters();

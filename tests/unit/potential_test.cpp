@@ -99,6 +99,33 @@ TEST(Potential, DispersionSolvesTheJeansEquation) {
   }
 }
 
+// Each potential is the pull integrated out to where it vanishes; the pair's
+// mutual potential is the cores' pull GM1(<r) GM2(<r) / r^2 integrated so,
+// for every pairing (a cut halo, whose pull bends at its cut, included).
+TEST(Potential, PotentialsAreThePullsIntegratedFromFarAway) {
+  const Profile point{ProfileKind::Point, 0, 0};
+  constexpr double Eps = 0.2, Far = 1e5;
+  for (const Case& c : Cases) {
+    for (double r : {0.3, 2.0, 39.0, 41.0}) {
+      const double work = IntegrateLog([&](double s) { return PullFactor(c.Halo, GM, s, 0) * s; }, r, Far, 40000);
+      EXPECT_NEAR(PotentialAt(c.Halo, GM, r, 0), -(work + GM / Far), 1e-7) << c.Name << " at " << r;
+    }
+  }
+  const Profile cut{ProfileKind::Logarithmic, 1.0, 8.0};
+  const Profile profiles[] = {point, cut, {ProfileKind::Plummer, 1.0, 0}, {ProfileKind::Hernquist, 2.0, 0}};
+  for (const Profile& a : profiles) {
+    for (const Profile& b : profiles) {
+      for (double r : {0.05, 1.0, 7.5, 12.0}) {
+        const auto force = [&](double s) { return EnclosedGM(a, GM, s, Eps) * EnclosedGM(b, 0.4, s, Eps) / (s * s); };
+        const double work = r < 8 ? IntegrateLog(force, r, 8, 40000) + IntegrateLog(force, 8, Far, 40000)
+                                  : IntegrateLog(force, r, Far, 40000);
+        EXPECT_NEAR(MutualPotentialG(a, GM, b, 0.4, r, Eps), -(work + GM * 0.4 / Far), 1e-8 * (1 + work))
+            << ProfileName(a.Kind) << "-" << ProfileName(b.Kind) << " at " << r;
+      }
+    }
+  }
+}
+
 TEST(Potential, LogarithmicHaloWithoutCoreIsTheSingularIsothermalSphere) {
   const Profile sis{ProfileKind::Logarithmic, 1e-6, 1e6};
   const double v0 = 0.3, gm = LogarithmicGM(sis, v0);
