@@ -118,8 +118,8 @@ void BM_RenderProcess(benchmark::State& state) {
   Time(state, RenderName(state, "process"), [&] {
     pid_t pid = 0;
     int status = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) != pid ||
-        !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0 ||
+        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
       state.SkipWithError("kosmodyn-batch render failed");
   });
 }
@@ -167,14 +167,21 @@ void BM_Mp4Of300Frames(benchmark::State& state) {
   request.Run = DefaultRun(300);
   request.OutDir = scratch.Dir.string();
   request.MoviePath = (scratch.Dir / "film.mp4").string();
-  Time(state, "film", [&] { std::ostringstream diagnosis; Render(request, "DEFAULT", diagnosis); });
+  Time(state, "film", [&] {
+    std::ostringstream diagnosis;
+    Render(request, "DEFAULT", diagnosis);
+  });
 }
 
 BENCHMARK(BM_StepsAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RenderFinalFrame)->Arg(MaxParticles)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_RenderProcess)->Arg(MaxParticles)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
-BENCHMARK(BM_Survey9x9)->Arg(1)->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
-    ->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Survey9x9)
+    ->Arg(1)
+    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 BENCHMARK(BM_SurveySheetAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_FramesWithoutFilm)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Mp4Of300Frames)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -199,7 +206,7 @@ int main(int argc, char** argv) {
     std::printf("  its runs alone (the sheet's %.0f ms taken off): %.2fx\n", 1000 * s["sheet"],
                 (s["survey1"] - s["sheet"]) / (s["surveyN"] - s["sheet"]));
   if (s.count("frames") && s.count("film"))
-    std::printf("MP4 of 300 frames: the encoding's share %.0f%% of %.0f ms\n", 100 * (s["film"] - s["frames"]) / s["film"],
-                1000 * s["film"]);
+    std::printf("MP4 of 300 frames: the encoding's share %.0f%% of %.0f ms\n",
+                100 * (s["film"] - s["frames"]) / s["film"], 1000 * s["film"]);
   return 0;
 }

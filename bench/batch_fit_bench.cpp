@@ -103,7 +103,13 @@ void BM_Recovery(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_CandidateRuns)->Arg(1)->Arg(2)->Arg(EveryCore())->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_CandidateRuns)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(EveryCore())
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 BENCHMARK(BM_Recovery)->DenseRange(0, 2)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -1,10 +1,9 @@
 // A whole frame of a run at 2 x 5460 particles: the step with the projection
 // and plot of every particle, the elapsed time, and the 32-bit picture that
-// the window uploads, converted where the frame's rows were written; and a headless step (the same without the picture).
-// Both against a reference that steps and plots straight into a 32-bit
-// picture, with nothing else (targets: the frame under 1.4 times it, the
-// headless step under 1.3 times). Beside them the step alone, the plotting
-// alone and the window's copy, for the shares.
+// the window uploads, converted where the frame's rows were written; and a headless step (the same without the
+// picture). Both against a reference that steps and plots straight into a 32-bit picture, with nothing else (targets:
+// the frame under 1.4 times it, the headless step under 1.3 times). Beside them the step alone, the plotting alone and
+// the window's copy, for the shares.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,7 +28,8 @@ namespace {
 using namespace kd;
 
 // The display modes as benchmark arguments.
-constexpr int64_t PointsArg = static_cast<int64_t>(DisplayMode::Points), TailsArg = static_cast<int64_t>(DisplayMode::Tails);
+constexpr int64_t PointsArg = static_cast<int64_t>(DisplayMode::Points),
+                  TailsArg = static_cast<int64_t>(DisplayMode::Tails);
 
 // The defaults with the largest random discs, built and drawn as a run starts.
 RunConstants StartLargestRun(DisplayMode display) {
@@ -68,7 +68,12 @@ void BM_Frame(benchmark::State& state) {
   CloseGraph();
   vga::Display.TouchedBlocksRead = false;
 }
-BENCHMARK(BM_Frame)->Arg(PointsArg)->Arg(TailsArg)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Frame)
+    ->Arg(PointsArg)
+    ->Arg(TailsArg)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_HeadlessStep(benchmark::State& state) {
   StartLargestRun(static_cast<DisplayMode>(state.range(0)));
@@ -81,7 +86,12 @@ void BM_HeadlessStep(benchmark::State& state) {
   }
   CloseGraph();
 }
-BENCHMARK(BM_HeadlessStep)->Arg(PointsArg)->Arg(TailsArg)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HeadlessStep)
+    ->Arg(PointsArg)
+    ->Arg(TailsArg)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The reference: each block of particles stepped, projected and plotted
 // (erased first, for points) in the palette's colour straight into the
@@ -127,7 +137,12 @@ void BM_ReferenceFrame32(benchmark::State& state) {
   }
   CloseGraph();
 }
-BENCHMARK(BM_ReferenceFrame32)->Arg(PointsArg)->Arg(TailsArg)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReferenceFrame32)
+    ->Arg(PointsArg)
+    ->Arg(TailsArg)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_StepWithoutDrawing(benchmark::State& state) {
   const RunConstants k = StartLargestRun(DisplayMode::Points);

@@ -62,7 +62,12 @@ void BM_WholeRun(benchmark::State& state) {
   if (particleSteps > 0) state.counters["fine_share"] = static_cast<double>(fineSteps) / particleSteps;
 }
 
-BENCHMARK(BM_WholeRun)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WholeRun)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Keeps the median of every run and prints the ratios to the leapfrog.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -76,7 +81,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     const auto& s = SecondsPerRun();
     if (!s.count("leapfrog") || s.at("leapfrog") <= 0) return;
-    for (const auto& [name, time] : s) std::printf("%s / leapfrog (medians): %.3f\n", name.c_str(), time / s.at("leapfrog"));
+    for (const auto& [name, time] : s)
+      std::printf("%s / leapfrog (medians): %.3f\n", name.c_str(), time / s.at("leapfrog"));
   }
 };
 

@@ -118,8 +118,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const auto alone = Medians().find("steps alone");
   if (alone == Medians().end()) return 0;
-  std::printf("\nmedian of the whole encounter (2 x %d particles, %d steps), ratio to the steps alone:\n",
-              MaxParticles, Steps);
+  std::printf("\nmedian of the whole encounter (2 x %d particles, %d steps), ratio to the steps alone:\n", MaxParticles,
+              Steps);
   for (const auto& [name, seconds] : Medians())
     std::printf("  %-32s %8.1f ms  %5.3fx\n", name.c_str(), seconds * 1000, seconds / alone->second);
   return 0;

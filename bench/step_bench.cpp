@@ -181,8 +181,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const auto& [name, time] : medians_) fastest = std::min(fastest, time);
     std::printf("\nmedian per particle-step, speed-up over the plain scalar baseline, time / fastest:\n");
     for (const auto& [name, time] : medians_)
-      std::printf("  %-32s %7.2f ns  %6.2fx  %5.2f\n", name.c_str(), time * 1000.0 / ParticleSteps,
-                  base->second / time, time / fastest);
+      std::printf("  %-32s %7.2f ns  %6.2fx  %5.2f\n", name.c_str(), time * 1000.0 / ParticleSteps, base->second / time,
+                  time / fastest);
   }
 
  private:
@@ -193,8 +193,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   for (const StepKernel& kernel : AvailableStepKernels())
-    benchmark::RegisterBenchmark((std::string("BM_StepKernel/") + kernel.Name).c_str(), BM_StepKernel,
-                                 kernel.Function)
+    benchmark::RegisterBenchmark((std::string("BM_StepKernel/") + kernel.Name).c_str(), BM_StepKernel, kernel.Function)
         ->Unit(benchmark::kMicrosecond)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);

@@ -47,9 +47,9 @@ std::unique_ptr<Simulation> Encounter() {
 bool SameParticles(const Simulation& a, const Simulation& b) {
   for (int g = 1; g <= 2; ++g)
     for (int i = 0; i < 6; ++i) {
-      const float* pa[] = {a.Particles[g].X, a.Particles[g].Y, a.Particles[g].Z,
+      const float* pa[] = {a.Particles[g].X,  a.Particles[g].Y,  a.Particles[g].Z,
                            a.Particles[g].VX, a.Particles[g].VY, a.Particles[g].VZ};
-      const float* pb[] = {b.Particles[g].X, b.Particles[g].Y, b.Particles[g].Z,
+      const float* pb[] = {b.Particles[g].X,  b.Particles[g].Y,  b.Particles[g].Z,
                            b.Particles[g].VX, b.Particles[g].VY, b.Particles[g].VZ};
       if (std::memcmp(pa[i], pb[i], sizeof(float) * Particles) != 0) return false;
     }
@@ -85,7 +85,8 @@ void BM_StepThreads(benchmark::State& state) {
   // The last run of a case counts (the library runs each case again to fix its iterations).
   const std::string name = std::to_string(threads) + (steps > 1 ? " blocked" : "");
   auto& recorded = StepsPerSecond();
-  const auto known = std::find_if(recorded.begin(), recorded.end(), [&](const auto& rate) { return rate.first == name; });
+  const auto known =
+      std::find_if(recorded.begin(), recorded.end(), [&](const auto& rate) { return rate.first == name; });
   if (known == recorded.end()) recorded.emplace_back(name, median);
   else known->second = median;
   state.counters["steps_per_s"] = median;
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   const auto one = std::find_if(rates.begin(), rates.end(), [](const auto& rate) { return rate.first == "1"; });
   if (one == rates.end()) return 0;
   std::printf("steps per second against one thread, one step at a time (medians):\n");
-  for (const auto& [name, rate] : rates) std::printf("  %-14s %8.1f steps/s  %6.2fx\n", name.c_str(), rate, rate / one->second);
+  for (const auto& [name, rate] : rates)
+    std::printf("  %-14s %8.1f steps/s  %6.2fx\n", name.c_str(), rate, rate / one->second);
   return 0;
 }

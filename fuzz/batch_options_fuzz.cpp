@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   Try([&] {
     const auto s = kd::batch::ParseSize(text);
-    if (s.Width < 1 || s.Height < 1 || s.Width > kd::batch::LargestPictureSide || s.Height > kd::batch::LargestPictureSide)
+    if (s.Width < 1 || s.Height < 1 || s.Width > kd::batch::LargestPictureSide ||
+        s.Height > kd::batch::LargestPictureSide)
       std::abort();
   });
   Try([&] {

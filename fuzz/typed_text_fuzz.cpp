@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)kd::ParseInteger(text, whole);
   for (unsigned char c : text) {
     const uint8_t mapped = kd::MapEntryChar(c);
-    if (kd::NumberChars()[mapped] && !(mapped == '-' || mapped == '.' || (mapped >= '0' && mapped <= '9'))) std::abort();
+    if (kd::NumberChars()[mapped] && !(mapped == '-' || mapped == '.' || (mapped >= '0' && mapped <= '9')))
+      std::abort();
   }
   return 0;
 }

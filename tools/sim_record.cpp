@@ -66,8 +66,7 @@ int main(int argc, char** argv) {
     if (next + 1 >= args.size()) return Fail(ExitUsage, "--from needs a file");
     const std::string& base_path = args[next + 1];
     kd::ParameterFileRecord base{};
-    if (!ReadRecord(base_path, base))
-      return Fail(ExitBadInput, base_path + ": not a readable 150-byte record");
+    if (!ReadRecord(base_path, base)) return Fail(ExitBadInput, base_path + ": not a readable 150-byte record");
     // The reader's own test: a base the program would refuse is refused here.
     if (!kd::DecodeParameterFile(base, set, zoom))
       return Fail(ExitBadInput, base_path + ": a record the program refuses (a value out of range)");

@@ -25,12 +25,10 @@ constexpr double ShortestSeconds = 0.1;
 constexpr double LongestSeconds = 120000;
 constexpr int16_t FallbackIndex = 1000;
 
-double Hours(const ClockTime& t) {
-  return t.Hour + t.Minute / 60.0L + t.Second / 3600.0L + t.Hundredths / 360000.0L;
-}
+double Hours(const ClockTime& t) { return t.Hour + t.Minute / 60.0L + t.Second / 3600.0L + t.Hundredths / 360000.0L; }
 
-void SetGalaxy(GalaxyParameters& g, float mass, float vx, float vy, float px, float angleX,
-               uint8_t color, int16_t rings, int16_t innerRing) {
+void SetGalaxy(GalaxyParameters& g, float mass, float vx, float vy, float px, float angleX, uint8_t color,
+               int16_t rings, int16_t innerRing) {
   g.Mass = mass;
   g.VelocityX = vx;
   g.VelocityY = vy;

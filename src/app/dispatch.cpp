@@ -19,14 +19,22 @@ namespace {
 
 // Handlers that take no command, as the table's rows call them.
 template <void (*Procedure)()>
-void Call(Command) { Procedure(); }
+void Call(Command) {
+  Procedure();
+}
 template <MenuId Menu>
-void Open(Command) { OpenMenu(Menu); }
+void Open(Command) {
+  OpenMenu(Menu);
+}
 template <int Which>
-void Help(Command) { ShowHelpText(Which); }
+void Help(Command) {
+  ShowHelpText(Which);
+}
 // ChooseVariedParameter numbers the values the parametering menu can vary.
 template <int Number>
-void Vary(Command) { ChooseVariedParameter(Number); }
+void Vary(Command) {
+  ChooseVariedParameter(Number);
+}
 
 void OpenColorMenu(Command) {
   UnpackColorScheme();

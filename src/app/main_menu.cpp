@@ -24,12 +24,14 @@ void DrawMainMenuHeading() {
   SetTextAttr(Kit().Colors.NormalAttr);
   WriteAt(layout.Column, layout.BaseRow - 2, "\xC4\xC4\xC4 MAIN MENU \xC4\xC4\xC4");
   if (session.Parameters.GenerateSequence) {
-    WriteAt(7, 23, "Next simulation will generate a sequence with " + FormatInt(session.Parameters.NumberOfPictures) +
-                       " " + PictureKind());
+    WriteAt(7, 23,
+            "Next simulation will generate a sequence with " + FormatInt(session.Parameters.NumberOfPictures) + " " +
+                PictureKind());
   }
   if (session.Parameters.DoParametering && session.SeriesDefined) {
-    WriteAt(13, 23, "Next Simulation leads to a parametering with " + FormatInt(session.Parameters.ParameteringCount) +
-                        " parameters.");
+    WriteAt(13, 23,
+            "Next Simulation leads to a parametering with " + FormatInt(session.Parameters.ParameteringCount) +
+                " parameters.");
     WriteAt(18, 24, std::string("The results will be saved as ") + PictureKind());
   }
 }

@@ -12,9 +12,9 @@ namespace kd {
 
 std::span<const Menu> ProgramMenus();  // [LevelOf(id) - 1]
 const Menu& ProgramMenu(MenuId id);
-const Menu& CurrentMenu();             // the menu of Kit().Menu.CurrentLevel
-void OpenMenu(MenuId id);              // the menu the main loop shows next
-Command ChosenMenuCommand();           // the command of the current menu's current row
+const Menu& CurrentMenu();    // the menu of Kit().Menu.CurrentLevel
+void OpenMenu(MenuId id);     // the menu the main loop shows next
+Command ChosenMenuCommand();  // the command of the current menu's current row
 
 // The section line of the topic: that of the main-menu row of its name
 // (" Open      " gives "-Open"); empty for none.

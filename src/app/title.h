@@ -5,7 +5,9 @@
 
 namespace kd {
 
-struct StarRecord { int16_t X1, Y1, X2, Y2; };
+struct StarRecord {
+  int16_t X1, Y1, X2, Y2;
+};
 extern const StarRecord StarTable[400];
 
 void TitleScreen();

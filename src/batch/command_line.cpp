@@ -31,13 +31,14 @@ constexpr const char* Program = "kosmodyn-batch";
 void AddPotentialOptions(CLI::App& command, PotentialTexts& texts) {
   command.add_option("--potential", texts.Both, "both galaxies' mass profile (default point, the menus' masses)")
       ->type_name("PROFILE");
-  command.add_option("--potential1", texts.Galaxy1, "galaxy 1's profile: point, plummer:a=KPC, hernquist:a=KPC, "
-                                                     "logarithmic:core=KPC,cut=KPC[,v=KM/S]")
+  command
+      .add_option("--potential1", texts.Galaxy1,
+                  "galaxy 1's profile: point, plummer:a=KPC, hernquist:a=KPC, "
+                  "logarithmic:core=KPC,cut=KPC[,v=KM/S]")
       ->type_name("PROFILE");
   command.add_option("--potential2", texts.Galaxy2, "galaxy 2's profile, as --potential1")->type_name("PROFILE");
   command.add_flag("--friction", texts.Friction, "dynamical friction on each core in the other's halo");
-  command.add_option("--coulomb-log", texts.CoulombLogarithm, "ln(Lambda) of the friction (default 3)")
-      ->type_name("L");
+  command.add_option("--coulomb-log", texts.CoulombLogarithm, "ln(Lambda) of the friction (default 3)")->type_name("L");
 }
 
 void AddRunOptions(CLI::App& command, RunOptionTexts& texts) {
@@ -45,14 +46,18 @@ void AddRunOptions(CLI::App& command, RunOptionTexts& texts) {
       ->type_name("NAME=VALUE");
   command.add_option("--follow", texts.Follow, "keep galaxy 1, galaxy 2 or the pair's centre in the middle")
       ->type_name("1|2|centre");
-  const std::string names = Listed(Integrators(), [](const IntegratorScheme& scheme) { return scheme.Name; }, "|", "|");
+  const std::string names = Listed(
+      Integrators(), [](const IntegratorScheme& scheme) { return scheme.Name; }, "|", "|");
   command.add_option("--integrator", texts.Integrator, IntegratorHelp())->type_name(names);
   command.add_option("--particles", texts.Particles, "particles per galaxy instead of the file's (9..4000000)")
-      ->type_name("N")->check(WholeNumberCheck(9, LargestParticleCount));
+      ->type_name("N")
+      ->check(WholeNumberCheck(9, LargestParticleCount));
   command.add_option("--seed", texts.Seed, "seed of the random discs (default 1)")
-      ->type_name("S")->check(WholeNumberCheck(0, UINT64_MAX));
+      ->type_name("S")
+      ->check(WholeNumberCheck(0, UINT64_MAX));
   command.add_option("--threads", texts.Threads, "threads of one run's step, 1..256 (same bits for any count)")
-      ->type_name("T")->check(WholeNumberCheck(1, 256));
+      ->type_name("T")
+      ->check(WholeNumberCheck(1, 256));
   command.add_option("--size", texts.Size, "picture size, the view scaled (default 640x480)")->type_name("WxH");
   command.add_option("--style", texts.Style, "vga (the run screen, default) or density")->type_name("vga|density");
   AddPotentialOptions(command, texts.Potentials);
@@ -80,19 +85,26 @@ int RunCommandLine(int argc, const char* const* argv) {
   CLI::App* renderCommand = app.add_subcommand("render", "run FILE.SIM unpaced and write its frames");
   renderCommand->add_option("file", render.SimPath, "the parameter file")->required()->type_name("FILE.SIM");
   renderCommand->add_option("--every", render.Frames.Every, "frames at steps K, 2K, ... and the last")
-      ->type_name("K")->check(WholeNumberCheck(1));
+      ->type_name("K")
+      ->check(WholeNumberCheck(1));
   renderCommand->add_option("--pictures", render.Frames.Pictures, "N frames at the steps of the menus' sequence")
-      ->type_name("N")->check(WholeNumberCheck(1));
+      ->type_name("N")
+      ->check(WholeNumberCheck(1));
   renderCommand->add_option("--format", format, PictureFormatHelp())->type_name(PictureFormatNames("|", "|"));
-  renderCommand->add_option("--out", render.OutDir, "folder of the frames (default: the current one)")->type_name("DIR");
+  renderCommand->add_option("--out", render.OutDir, "folder of the frames (default: the current one)")
+      ->type_name("DIR");
   renderCommand->add_option("--movie", render.MoviePath, "a film of the frames (every step when none are chosen)")
       ->type_name("FILE.mp4|.webm|.gif");
   renderCommand->add_option("--fps", render.FramesPerSecond, "frames per second of the film (default 25)")
-      ->type_name("N")->check(WholeNumberCheck(1, 120));
-  renderCommand->add_option("--snapshots", render.SnapshotsEvery, "CSV of every particle at steps 0, K, 2K, ... and the last")
-      ->type_name("K")->check(WholeNumberCheck(1));
-  renderCommand->add_option("--diagnostics", render.DiagnosticsPath,
-                            "the run's diagnosis as CSV: conservation, pericentre, fates per galaxy")
+      ->type_name("N")
+      ->check(WholeNumberCheck(1, 120));
+  renderCommand
+      ->add_option("--snapshots", render.SnapshotsEvery, "CSV of every particle at steps 0, K, 2K, ... and the last")
+      ->type_name("K")
+      ->check(WholeNumberCheck(1));
+  renderCommand
+      ->add_option("--diagnostics", render.DiagnosticsPath,
+                   "the run's diagnosis as CSV: conservation, pericentre, fates per galaxy")
       ->type_name("FILE.csv");
   AddRunOptions(*renderCommand, renderOptions);
   renderCommand->add_flag("--quiet", quiet, "no line saying what was written, nor the run's diagnosis");
@@ -105,12 +117,15 @@ int RunCommandLine(int argc, const char* const* argv) {
   surveyCommand->add_option("file", survey.SimPath, "the parameter file")->type_name("FILE.SIM");
   surveyCommand->add_option("--vary", survey.Varies, "NAME=FROM:TO:COUNT over one of the 24 reals (once or twice)")
       ->type_name("NAME=FROM:TO:COUNT");
-  surveyCommand->add_option("--out", survey.OutDir, "folder of the results (default: the current one)")->type_name("DIR");
+  surveyCommand->add_option("--out", survey.OutDir, "folder of the results (default: the current one)")
+      ->type_name("DIR");
   surveyCommand->add_option("--jobs", survey.Jobs, "runs at once (default: every core)")
-      ->type_name("J")->check(WholeNumberCheck(1));
+      ->type_name("J")
+      ->check(WholeNumberCheck(1));
   surveyCommand->add_flag("--list-jobs", listJobs, "print one self-contained command per run instead of running");
   surveyCommand->add_option("--run", survey.OnlyRun, "only run N, leaving its frame and index piece in --out")
-      ->type_name("N")->check(WholeNumberCheck(1));
+      ->type_name("N")
+      ->check(WholeNumberCheck(1));
   surveyCommand->add_option("--collect", collectFolder, "build survey.csv and sheet.png from the pieces in DIR")
       ->type_name("DIR");
   AddRunOptions(*surveyCommand, survey.Options);
@@ -147,7 +162,8 @@ int RunCommandLine(int argc, const char* const* argv) {
     // A mistyped subcommand would otherwise read "A subcommand is required".
     if (app.get_subcommands().empty() && argc > 1 && argv[1][0] != '-') {
       std::string names;
-      for (const CLI::App* command : app.get_subcommands({})) names += (names.empty() ? "" : ", ") + command->get_name();
+      for (const CLI::App* command : app.get_subcommands({}))
+        names += (names.empty() ? "" : ", ") + command->get_name();
       std::cerr << Program << ": unknown subcommand " << QuotedText(argv[1], '\'') << " (one of " << names << ")\n";
     } else {
       std::cerr << Program << ": " << e.what() << " (see --help)\n";

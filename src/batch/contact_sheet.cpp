@@ -17,9 +17,9 @@ namespace kd::batch {
 
 namespace {
 
-constexpr int CellWidthPx = 320;   // a thumbnail is at most this wide
+constexpr int CellWidthPx = 320;  // a thumbnail is at most this wide
 constexpr int MarginPx = 8;
-constexpr int LabelPx = 12;        // the 8x8 font and some air
+constexpr int LabelPx = 12;  // the 8x8 font and some air
 constexpr int TitlePx = 20;
 using raster::White, raster::LightGrey, raster::Black;
 
@@ -87,8 +87,7 @@ RgbImage ContactSheet(const std::string& folder, const SurveyShape& shape, const
     const int top = TitlePx + (i / columns) * (cellHeight + MarginPx);
     Reduce(frame, factor, sheet, left, top);
     std::string label;
-    for (size_t n = 0; n < shape.Names.size(); ++n)
-      label += (n ? " " : "") + shape.Names[n] + "=" + row.Values[n];
+    for (size_t n = 0; n < shape.Names.size(); ++n) label += (n ? " " : "") + shape.Names[n] + "=" + row.Values[n];
     Label(sheet, left, top + thumbHeight + 3, cellWidth, label, LightGrey);
   };
   const int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, runs);

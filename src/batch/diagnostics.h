@@ -20,7 +20,7 @@ std::vector<Field> CheckFields(const RunDiagnosis& d);
 std::vector<std::string> CheckNames();
 // The pericentre's distance, time and step, the final separation, then the checks.
 std::vector<Field> DiagnosisFields(const RunDiagnosis& d, double millionYearsPerStep);
-std::string DiagnosisCsv(const RunDiagnosis& d, double millionYearsPerStep);  // header and one row
+std::string DiagnosisCsv(const RunDiagnosis& d, double millionYearsPerStep);   // header and one row
 std::string DiagnosisLine(const RunDiagnosis& d, double millionYearsPerStep);  // no line end
 
 }  // namespace kd::batch

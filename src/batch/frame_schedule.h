@@ -6,8 +6,8 @@
 namespace kd::batch {
 
 struct FrameChoice {
-  int Every = 0;     // --every K: K, 2K, ... and the last step
-  int Pictures = 0;  // --pictures N: the menus' sequence of N pictures
+  int Every = 0;           // --every K: K, 2K, ... and the last step
+  int Pictures = 0;        // --pictures N: the menus' sequence of N pictures
   bool EveryStep = false;  // a film without either: every step
 };
 

@@ -21,9 +21,9 @@ std::string FormattedNumber(const char* format, double value) {
 
 std::string DescribeGalaxy(const SimulationParameters& set, int g) {
   const GalaxyParameters& galaxy = set.Galaxy[g];
-  const int particles = set.Distribution == DistributionKind::Random ? galaxy.ParticlesRandom
-                                                   : RingParticleCount(galaxy.NumberOfRings, galaxy.ParticlesInnerRing,
-                                                                       galaxy.OuterRadius);
+  const int particles = set.Distribution == DistributionKind::Random
+                            ? galaxy.ParticlesRandom
+                            : RingParticleCount(galaxy.NumberOfRings, galaxy.ParticlesInnerRing, galaxy.OuterRadius);
   const std::string disc = set.Distribution == DistributionKind::Random
                                ? std::to_string(particles) + " particles at random radii"
                                : std::to_string(particles) + " particles on " + std::to_string(galaxy.NumberOfRings) +
@@ -33,8 +33,9 @@ std::string DescribeGalaxy(const SimulationParameters& set, int g) {
          Triple(galaxy.PositionX, galaxy.PositionY, galaxy.PositionZ, 1) + " kpc; velocity " +
          Triple(galaxy.VelocityX, galaxy.VelocityY, galaxy.VelocityZ, KmsPerVelocityUnit) + " km/s; disc radius " +
          ShortNumber(galaxy.OuterRadius) + " kpc, angles " + Triple(galaxy.AngleX, galaxy.AngleY, galaxy.AngleZ, 1) +
-         " degrees, " + disc + (particles > MaxParticles ? " (the run keeps " + std::to_string(MaxParticles) + ")" : "") +
-         ", colour " + std::to_string(galaxy.Color) + "\n";
+         " degrees, " + disc +
+         (particles > MaxParticles ? " (the run keeps " + std::to_string(MaxParticles) + ")" : "") + ", colour " +
+         std::to_string(galaxy.Color) + "\n";
 }
 
 // The profile, the disc's rotation speed at its edge (as the disc is built:
@@ -56,7 +57,8 @@ std::string DescribeProfile(const SimulationParameters& set, int g, const Profil
   }
   if (!(gm > 0) || !(edge > 0)) return line + "\n";
   const double speed = profile.Kind == ProfileKind::Point ? std::sqrt(gm / edge) : CircularSpeed(profile, gm, edge, 0);
-  line += "; rotation at the disc's edge (" + ShortNumber(edge) + " kpc) " + ShortNumber(speed * KmsPerVelocityUnit) + " km/s";
+  line += "; rotation at the disc's edge (" + ShortNumber(edge) + " kpc) " + ShortNumber(speed * KmsPerVelocityUnit) +
+          " km/s";
   if (profile.Kind != ProfileKind::Point) {
     const double within = EnclosedGM(profile, gm, edge, 0) / OrbitGravity;
     line += "; mass within the disc " + ShortNumber(within) + " = " + ShortNumber(within * SunsPerMassUnit) + " MSun";
@@ -70,9 +72,9 @@ std::string DescribeOrbitLine(const SimulationParameters& set) {
   const double e = orbit.Eccentricity;
   // Within float rounding of 1 the sign of the energy says nothing.
   const char* kind = std::fabs(e - 1) < 1e-6 ? "parabolic" : orbit.Bound ? "bound (elliptic)" : "unbound (hyperbolic)";
-  std::string line = std::string("orbit: ") + kind + ", energy " +
-                     ShortNumber(orbit.Energy) + " = " + PhysicalNumber(orbit.Energy * JoulesPerEnergyUnit) + " J, eccentricity " +
-                     ShortNumber(e) + ", pericentre " + ShortNumber(orbit.Pericentre_kpc) + " kpc, separation now " +
+  std::string line = std::string("orbit: ") + kind + ", energy " + ShortNumber(orbit.Energy) + " = " +
+                     PhysicalNumber(orbit.Energy * JoulesPerEnergyUnit) + " J, eccentricity " + ShortNumber(e) +
+                     ", pericentre " + ShortNumber(orbit.Pericentre_kpc) + " kpc, separation now " +
                      ShortNumber(orbit.Separation_kpc) + " kpc";
   const double runTime = double{set.Step} * set.NumberOfSteps;
   if (std::isnan(orbit.TimeToPericentre)) {
@@ -81,8 +83,7 @@ std::string DescribeOrbitLine(const SimulationParameters& set) {
     line += "; the pericentre in " + ShortNumber(orbit.TimeToPericentre_myr) + " million years";
     if (set.Step > 0 && orbit.TimeToPericentre <= runTime)
       line += " (step " + std::to_string(static_cast<int>(std::ceil(orbit.TimeToPericentre / set.Step))) + ")";
-    else
-      line += " (after the run)";
+    else line += " (after the run)";
   } else {
     line += "; the pericentre passed " + ShortNumber(-orbit.TimeToPericentre_myr) + " million years ago";
   }
@@ -120,9 +121,9 @@ std::string DescribeFile(const SimFile& file, const std::optional<GalaxyPotentia
   }
   const double runTime = double{set.Step} * set.NumberOfSteps;
   text += "run: " + std::to_string(set.NumberOfSteps) + " steps of " + ShortNumber(set.Step) + " = " +
-          ShortNumber(set.Step * MillionYearsPerTimeUnit) + " million years, " + ShortNumber(runTime * MillionYearsPerTimeUnit) +
-          " million years in all; softening " + ShortNumber(set.EpsilonParticle) + " kpc (particles), " +
-          ShortNumber(set.EpsilonGalaxy) + " kpc (cores)\n";
+          ShortNumber(set.Step * MillionYearsPerTimeUnit) + " million years, " +
+          ShortNumber(runTime * MillionYearsPerTimeUnit) + " million years in all; softening " +
+          ShortNumber(set.EpsilonParticle) + " kpc (particles), " + ShortNumber(set.EpsilonGalaxy) + " kpc (cores)\n";
   text += DescribeOrbitLine(set);
   if (potentials) text += "(the orbit is that of two point masses of the galaxies' whole masses)\n";
   return text;

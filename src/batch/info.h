@@ -21,7 +21,8 @@ constexpr double KmsPerVelocityUnit = 857.8;
 constexpr double SunsPerMassUnit =
     OrbitGravity * KpcPerLengthUnit * KmsPerVelocityUnit * KmsPerVelocityUnit / NewtonKpcKms2PerSun;  // 3.422e11
 constexpr double KilogramsPerSun = 1.98847e30;
-constexpr double JoulesPerEnergyUnit = SunsPerMassUnit * KilogramsPerSun * KmsPerVelocityUnit * KmsPerVelocityUnit * 1e6;
+constexpr double JoulesPerEnergyUnit =
+    SunsPerMassUnit * KilogramsPerSun * KmsPerVelocityUnit * KmsPerVelocityUnit * 1e6;
 
 // With potentials, each galaxy's profile as they give it; none: point masses.
 std::string DescribeFile(const SimFile& file, const std::optional<GalaxyPotentials>& potentials = std::nullopt);

@@ -18,8 +18,8 @@ struct CountLimit {
 };
 // The counts whose limits do not depend on the set.
 constexpr CountLimit FixedCounts[] = {
-    {"steps", 10, 30000},  {"rotation", 1, 180},   {"color1", 1, 15},
-    {"color2", 1, 15},     {"random1", 9, MaxParticles}, {"random2", 9, MaxParticles},
+    {"steps", 10, 30000}, {"rotation", 1, 180},         {"color1", 1, 15},
+    {"color2", 1, 15},    {"random1", 9, MaxParticles}, {"random2", 9, MaxParticles},
 };
 
 }  // namespace
@@ -38,7 +38,8 @@ std::optional<MenusRange> MenusRangeOf(const SimulationParameters& set, std::str
   PrepareRunState(run, set, BuiltInPerformanceIndex);
   ComputeRingLimits(run);
   const GalaxyState& galaxy = run.Galaxy[name.back() == '1' ? 1 : 2];
-  return rings ? MenusRange{2, static_cast<float>(galaxy.MaxRings)} : MenusRange{3, static_cast<float>(galaxy.MaxInnerRing)};
+  return rings ? MenusRange{2, static_cast<float>(galaxy.MaxRings)}
+               : MenusRange{3, static_cast<float>(galaxy.MaxInnerRing)};
 }
 
 std::string RangeNumber(float value) {

@@ -181,7 +181,7 @@ struct FfmpegMovie::State {
   AVStream* Stream = nullptr;
   AVFrame* Frame = nullptr;
   AVPacket* Packet = nullptr;
-  SwsContext* Scaler = nullptr;        // for pictures kept at their size
+  SwsContext* Scaler = nullptr;         // for pictures kept at their size
   std::map<uint32_t, uint8_t> Nearest;  // colour -> palette index, for GIF
   int64_t Count = 0;
   bool Finished = false;

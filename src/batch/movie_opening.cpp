@@ -8,8 +8,10 @@
 namespace kd::batch {
 
 MovieKind MovieKindOf(const std::string& path) {
-  std::string extension = path.substr(std::min(path.size(), path.rfind('.') == std::string::npos ? path.size() : path.rfind('.')));
-  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::string extension =
+      path.substr(std::min(path.size(), path.rfind('.') == std::string::npos ? path.size() : path.rfind('.')));
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   if (extension == ".mp4") return MovieKind::Mp4;
   if (extension == ".webm") return MovieKind::WebM;
   if (extension == ".gif") return MovieKind::Gif;

@@ -21,7 +21,8 @@ CLI::Validator WholeNumberCheck(uint64_t minimum, uint64_t maximum) {
   const std::string range = std::to_string(minimum) + ".." + std::to_string(maximum);
   return CLI::Validator(
       [=](std::string& text) {
-        return WholeNumberIn(text, minimum, maximum) ? std::string() : QuotedText(text, '\'') + " is not a whole number in " + range;
+        return WholeNumberIn(text, minimum, maximum) ? std::string()
+                                                     : QuotedText(text, '\'') + " is not a whole number in " + range;
       },
       "", "WholeNumber");
 }

@@ -40,8 +40,7 @@ PictureSize ParseSize(std::string_view text) {
 
 void ApplyAssignment(SimulationParameters& set, float& zoom, std::string_view text) {
   const size_t equals = text.find('=');
-  if (equals == std::string_view::npos || equals == 0)
-    UsageFail("--set: " + Quoted(text) + " is not NAME=VALUE");
+  if (equals == std::string_view::npos || equals == 0) UsageFail("--set: " + Quoted(text) + " is not NAME=VALUE");
   std::string error;
   if (!SetParameter(set, zoom, text.substr(0, equals), text.substr(equals + 1), error)) UsageFail("--set: " + error);
 }

@@ -46,11 +46,15 @@ int IndexOf(int galaxy, int field) { return (galaxy == 2 ? 1 : 12) + field; }
 void AddOrbitOptions(CLI::App& command, OrbitOptions& o) {
   command.add_option("-o,--output", o.OutPath, "the parameter file to write")->required()->type_name("FILE.SIM");
   command.add_option("--mass1", o.Mass1, "mass of galaxy 1 in mass units (default: the built-in 0.25)")
-      ->type_name("M")->check(PositiveRealCheck());
+      ->type_name("M")
+      ->check(PositiveRealCheck());
   auto* mass2 = command.add_option("--mass2", o.Mass2, "mass of galaxy 2 (default: the built-in 0.35)")
-                    ->type_name("M")->check(PositiveRealCheck());
+                    ->type_name("M")
+                    ->check(PositiveRealCheck());
   command.add_option("--ratio", o.Ratio, "mass2 / mass1 instead of --mass2")
-      ->type_name("Q")->check(PositiveRealCheck())->excludes(mass2);
+      ->type_name("Q")
+      ->check(PositiveRealCheck())
+      ->excludes(mass2);
   command.add_option("--pericentre", o.Pericentre_kpc, "closest approach of the cores, kpc (default 10)")
       ->type_name("KPC");
   command.add_option("--eccentricity", o.Eccentricity, "1 parabolic (default), below 1 bound, above 1 hyperbolic")
@@ -67,9 +71,11 @@ void AddOrbitOptions(CLI::App& command, OrbitOptions& o) {
   command.add_option("--radius1", o.Radius1_kpc, "outer radius of disc 1, kpc (4..15)")->type_name("KPC");
   command.add_option("--radius2", o.Radius2_kpc, "outer radius of disc 2, kpc (4..15)")->type_name("KPC");
   command.add_option("--particles1", o.Particles1, "particles of the random disc 1 (9..5460)")
-      ->type_name("N")->check(WholeNumberCheck(9, MaxParticles));
+      ->type_name("N")
+      ->check(WholeNumberCheck(9, MaxParticles));
   command.add_option("--particles2", o.Particles2, "particles of the random disc 2 (9..5460)")
-      ->type_name("N")->check(WholeNumberCheck(9, MaxParticles));
+      ->type_name("N")
+      ->check(WholeNumberCheck(9, MaxParticles));
   command.add_option("--set", o.Sets, "NAME=VALUE: any other value of the file, such as steps=3000 (repeatable)")
       ->type_name("NAME=VALUE");
 }
@@ -99,7 +105,8 @@ SimulationParameters OrbitParameters(const OrbitOptions& o, float& zoom) {
     for (int field = 1; field <= 6; ++field) WithinMenusLimits(*values[field - 1], IndexOf(g, field));
   }
   PlaceOrbit(set, *start);
-  const DiscOrientation discs[3] = {{}, {o.Incl1_deg, o.Node1_deg, o.Retrograde1}, {o.Incl2_deg, o.Node2_deg, o.Retrograde2}};
+  const DiscOrientation discs[3] = {
+      {}, {o.Incl1_deg, o.Node1_deg, o.Retrograde1}, {o.Incl2_deg, o.Node2_deg, o.Retrograde2}};
   for (int g = 1; g <= 2; ++g) {
     if (!std::isfinite(discs[g].Inclination_deg) || !std::isfinite(discs[g].Node_deg))
       UsageFail("orbit: the discs' angles must be finite");
@@ -120,7 +127,8 @@ bool ShownInOpenList(const std::string& path) {
   for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (extension != "SIM") return false;
   for (const unsigned char c : name.substr(0, dot))
-    if (c <= ' ' || c >= 0x7F || std::string_view("\"*+,/:;<=>?[\\]|").find(static_cast<char>(c)) != std::string_view::npos)
+    if (c <= ' ' || c >= 0x7F ||
+        std::string_view("\"*+,/:;<=>?[\\]|").find(static_cast<char>(c)) != std::string_view::npos)
       return false;
   return true;
 }
@@ -132,14 +140,13 @@ std::string WriteOrbitFile(const OrbitOptions& o) {
   WriteOutputFile(o.OutPath, record);
   const OrbitInfo orbit = DescribeOrbit(set);
   const double runTime = double{set.Step} * set.NumberOfSteps;
-  std::string line = "wrote " + o.OutPath + ": pericentre " + ShortNumber(orbit.Pericentre_kpc) + " kpc, eccentricity " +
-                     ShortNumber(orbit.Eccentricity) + ", reached after " + ShortNumber(orbit.TimeToPericentre_myr) +
-                     " million years";
+  std::string line = "wrote " + o.OutPath + ": pericentre " + ShortNumber(orbit.Pericentre_kpc) +
+                     " kpc, eccentricity " + ShortNumber(orbit.Eccentricity) + ", reached after " +
+                     ShortNumber(orbit.TimeToPericentre_myr) + " million years";
   if (set.Step > 0 && orbit.TimeToPericentre <= runTime)
     line += " (step " + std::to_string(static_cast<int>(std::ceil(orbit.TimeToPericentre / set.Step))) + " of " +
             std::to_string(set.NumberOfSteps) + ")";
-  else
-    line += ", after the run's " + ShortNumber(runTime * MillionYearsPerTimeUnit) + " million years";
+  else line += ", after the run's " + ShortNumber(runTime * MillionYearsPerTimeUnit) + " million years";
   return line + "\n";
 }
 

@@ -17,7 +17,7 @@ namespace kd::batch {
 
 struct OrbitOptions {
   std::string OutPath;
-  std::vector<std::string> Sets;  // NAME=VALUE, applied before the orbit
+  std::vector<std::string> Sets;           // NAME=VALUE, applied before the orbit
   double Mass1 = 0, Mass2 = 0, Ratio = 0;  // 0: not given
   double Pericentre_kpc = 10;
   double Eccentricity = 1;

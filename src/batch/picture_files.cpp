@@ -34,8 +34,7 @@ void WritePng(const std::string& path, const std::function<bool(const PngSink&)>
 void WriteIndexedPng(const std::string& path, const raster::IndexedFrame& frame) {
   const PngIndexedRow rows = [&frame](int y) { return frame.Pixels + static_cast<size_t>(y) * frame.Width; };
   WritePng(path, [&](const PngSink& sink) {
-    return EncodeIndexedPng(rows, frame.Width, frame.Height, raster::VgaPaletteRgb.data(), PngCompression::Small,
-                            sink);
+    return EncodeIndexedPng(rows, frame.Width, frame.Height, raster::VgaPaletteRgb.data(), PngCompression::Small, sink);
   });
 }
 

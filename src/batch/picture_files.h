@@ -30,7 +30,7 @@ void WriteMenuPcx(const std::string& path, const raster::IndexedFrame& screen, b
 // PNG bytes as RGB, each side at most `largestSide`; none, with a reason,
 // for anything else.
 std::optional<RgbImage> DecodePng(std::span<const uint8_t> bytes, std::string& error,
-                                    int largestSide = LargestPictureSide);
+                                  int largestSide = LargestPictureSide);
 // A PNG file (a regular file only) as RGB; throws Failure("cannot read PATH: ...").
 RgbImage ReadPng(const std::string& path);
 

@@ -54,7 +54,8 @@ ProfileChoice ParseProfile(std::string_view option, std::string_view text) {
   const std::string prefix = std::string(option) + ": " + Quoted(text);
   const size_t colon = text.find(':');
   const auto kind = ProfileNamed(text.substr(0, colon));
-  if (!kind) UsageFail(prefix + " is not point, plummer:a=KPC, hernquist:a=KPC or logarithmic:core=KPC,cut=KPC[,v=KM/S]");
+  if (!kind)
+    UsageFail(prefix + " is not point, plummer:a=KPC, hernquist:a=KPC or logarithmic:core=KPC,cut=KPC[,v=KM/S]");
   const std::vector<Key> keys = *kind == ProfileKind::Logarithmic ? std::vector<Key>{Core, Cut, Speed}
                                 : *kind == ProfileKind::Point     ? std::vector<Key>{}
                                                                   : std::vector<Key>{Scale};
@@ -77,7 +78,8 @@ ProfileChoice ParseProfile(std::string_view option, std::string_view text) {
   // Every value but a logarithmic halo's v (its mass then gives v).
   for (size_t k = 0; k < keys.size(); ++k)
     if (!values[k] && std::string_view(keys[k].Name) != Speed.Name)
-      UsageFail(prefix + ": " + std::string(ProfileName(*kind)) + " needs " + keys[k].Name + "= (" + Range(keys[k]) + ")");
+      UsageFail(prefix + ": " + std::string(ProfileName(*kind)) + " needs " + keys[k].Name + "= (" + Range(keys[k]) +
+                ")");
   ProfileChoice choice;
   choice.Shape.Kind = *kind;
   if (*kind == ProfileKind::Logarithmic) {

@@ -44,9 +44,7 @@ struct WrittenFiles {
   explicit WrittenFiles(std::string what) : What(std::move(what)) {}
   std::string What, First, Last;
   int Count = 0;
-  void Add(const std::string& path) {
-    (Count++ == 0 ? First : Last) = std::filesystem::path(path).filename().string();
-  }
+  void Add(const std::string& path) { (Count++ == 0 ? First : Last) = std::filesystem::path(path).filename().string(); }
   std::string Line() const {
     if (Count == 0) return "";
     return std::to_string(Count) + " " + What + (Count == 1 ? " " + First : "s " + First + ".." + Last);
@@ -57,8 +55,8 @@ struct WrittenFiles {
 
 std::string Render(const RenderRequest& request, const std::string& stem, std::ostream& diagnosis) {
   const PictureFormat& format = *request.Format;
-  const bool vga640 = request.Run.Style == PictureStyle::Vga && request.Run.Size.Width == 640 &&
-                      request.Run.Size.Height == 480;
+  const bool vga640 =
+      request.Run.Style == PictureStyle::Vga && request.Run.Size.Width == 640 && request.Run.Size.Height == 480;
   if (format.MenusScreenOnly && !vga640) {
     std::string upper = format.Name;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -87,7 +85,8 @@ std::string Render(const RenderRequest& request, const std::string& stem, std::o
 
   Encounter run(request.Run, [&](int step) { return step >= 0 && step <= lastStep && wanted[step]; });
   std::unique_ptr<Movie> film;
-  if (movie) film = OpenMovie(request.MoviePath, request.Run.Size.Width, request.Run.Size.Height, request.FramesPerSecond);
+  if (movie)
+    film = OpenMovie(request.MoviePath, request.Run.Size.Width, request.Run.Size.Height, request.FramesPerSecond);
   const bool blackWhite = request.Run.Parameters.BlackWhitePictures;
   // Step 0 too: the state the run starts from, for an independent code.
   WrittenFiles pictureFiles("picture"), snapshotFiles("snapshot");

@@ -14,14 +14,14 @@ namespace kd::batch {
 
 struct RenderRequest {
   std::string SimPath;
-  RunSettings Run;          // Parameters and Zoom come from the file, then --set
+  RunSettings Run;  // Parameters and Zoom come from the file, then --set
   FrameChoice Frames;
   const PictureFormat* Format = &DefaultPictureFormat();
   std::string OutDir = ".";
-  std::string MoviePath;    // empty: no film
+  std::string MoviePath;  // empty: no film
   int FramesPerSecond = 25;
-  int SnapshotsEvery = 0;   // 0: none
-  bool Quiet = false;       // no diagnosis line on standard error
+  int SnapshotsEvery = 0;       // 0: none
+  bool Quiet = false;           // no diagnosis line on standard error
   std::string DiagnosticsPath;  // empty: no diagnosis CSV
 };
 

@@ -34,7 +34,8 @@ std::vector<std::string> RunOptionArguments(const RunOptionTexts& texts) {
   std::vector<std::string> args;
   for (const std::string& assignment : texts.Sets) args.insert(args.end(), {"--set", assignment});
   if (!texts.Follow.empty()) args.insert(args.end(), {"--follow", texts.Follow});
-  if (texts.Integrator != IntegratorName(DefaultIntegrator)) args.insert(args.end(), {"--integrator", texts.Integrator});
+  if (texts.Integrator != IntegratorName(DefaultIntegrator))
+    args.insert(args.end(), {"--integrator", texts.Integrator});
   if (texts.Particles != 0) args.insert(args.end(), {"--particles", std::to_string(texts.Particles)});
   if (texts.Seed != "1") args.insert(args.end(), {"--seed", texts.Seed});
   if (texts.Threads != 0) args.insert(args.end(), {"--threads", std::to_string(texts.Threads)});

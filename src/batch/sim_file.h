@@ -12,7 +12,7 @@ namespace kd::batch {
 struct SimFile {
   SimulationParameters Parameters;
   float Zoom = 1.0f;
-  std::string Stem;  // the file's name without folder and extension, for output names
+  std::string Stem;              // the file's name without folder and extension, for output names
   ParameterFileRecord Record{};  // its bytes
 };
 

@@ -120,8 +120,9 @@ SurveyRow RunOne(const Plan& plan, int run, const std::string& folder) {
 }  // namespace
 
 std::string ShellQuoted(const std::string& text) {
-  if (!text.empty() && text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-+=:,./@%") ==
-                           std::string::npos)
+  if (!text.empty() &&
+      text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-+=:,./@%") ==
+          std::string::npos)
     return text;
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -133,8 +134,8 @@ std::string Survey(const SurveyRequest& request) {
   PrepareOutputFolder(request.OutDir);
   if (request.OnlyRun > 0) {
     if (request.OnlyRun > plan.Shape.Runs())
-      UsageFail("survey: --run " + std::to_string(request.OnlyRun) + " beyond the " + std::to_string(plan.Shape.Runs()) +
-                " runs");
+      UsageFail("survey: --run " + std::to_string(request.OnlyRun) + " beyond the " +
+                std::to_string(plan.Shape.Runs()) + " runs");
     const SurveyRow row = RunOne(plan, request.OnlyRun, request.OutDir);
     const std::string piece = PieceText(plan.Shape, row);
     const std::string path = (std::filesystem::path(request.OutDir) / PieceName(plan.Shape, row.Run)).string();
@@ -145,8 +146,8 @@ std::string Survey(const SurveyRequest& request) {
   // the built-in survey and the collection clear it of what dead runs left.
   RemoveStaleTemporaries(request.OutDir);
   const int runs = plan.Shape.Runs();
-  const int jobs = std::clamp(request.Jobs > 0 ? request.Jobs : static_cast<int>(std::thread::hardware_concurrency()), 1,
-                              runs);
+  const int jobs =
+      std::clamp(request.Jobs > 0 ? request.Jobs : static_cast<int>(std::thread::hardware_concurrency()), 1, runs);
   std::vector<SurveyRow> rows(static_cast<size_t>(runs));
   std::atomic<int> next{1}, done{0};
   std::atomic<bool> stop{false};

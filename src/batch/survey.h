@@ -16,8 +16,8 @@ struct SurveyRequest {
   RunOptionTexts Options;
   std::vector<std::string> Varies;  // NAME=FROM:TO:COUNT, as typed
   std::string OutDir = ".";
-  int Jobs = 0;        // 0: every core
-  int OnlyRun = 0;     // a job of a list: this run alone, with its piece
+  int Jobs = 0;     // 0: every core
+  int OnlyRun = 0;  // a job of a list: this run alone, with its piece
 };
 
 // The built-in survey: every run, then sheet.png and survey.csv. Returns a

@@ -125,8 +125,8 @@ std::string SurveyCsv(const SurveyShape& shape, const std::vector<SurveyRow>& ro
   for (const SurveyRow& row : rows) {
     csv += CsvField(row.Frame);
     for (const std::string& value : row.Values) csv += "," + value;
-    csv += "," + Fixed(row.PericentreKpc, 3) + "," + Fixed(row.PericentreMyr, 1) + "," +
-           Fixed(row.FinalSeparationKpc, 3);
+    csv +=
+        "," + Fixed(row.PericentreKpc, 3) + "," + Fixed(row.PericentreMyr, 1) + "," + Fixed(row.FinalSeparationKpc, 3);
     for (const std::string& check : row.Checks) csv += "," + check;
     csv += "\n";
   }
@@ -159,15 +159,17 @@ std::optional<SurveyPiece> ParsePiece(std::string_view text, std::string& error)
     lines.push_back(text.substr(at, end - at));
     at = end + 1;
   }
-  constexpr const char* Keys[] = {"stem", "survey", "names", "counts", "run", "values",
-                                  "pericentre_kpc", "pericentre_myr", "final_separation_kpc", "checks"};
+  constexpr const char* Keys[] = {
+      "stem",  "survey", "names", "counts", "run", "values", "pericentre_kpc", "pericentre_myr", "final_separation_kpc",
+      "checks"};
   constexpr int KeyCount = std::size(Keys);
   if (lines.size() != KeyCount + 1 || lines[0] != PieceMagic) return fail("not a survey piece");
   std::string_view rest[KeyCount];
   for (int i = 0; i < KeyCount; ++i) {
     const std::string_view line = lines[i + 1];
     const std::string key = std::string(Keys[i]) + " ";
-    if (line.substr(0, key.size()) != key) return fail("line " + std::to_string(i + 2) + " is not '" + Keys[i] + " ...'");
+    if (line.substr(0, key.size()) != key)
+      return fail("line " + std::to_string(i + 2) + " is not '" + Keys[i] + " ...'");
     rest[i] = line.substr(key.size());
   }
   SurveyPiece piece;
@@ -187,7 +189,8 @@ std::optional<SurveyPiece> ParsePiece(std::string_view text, std::string& error)
   long long runs = 1;
   for (std::string_view count : counts) {
     long long value = 0;
-    if (!ParseInt(count, 1, MaxSurveyCount, value)) return fail("a count that is not 1.." + std::to_string(MaxSurveyCount));
+    if (!ParseInt(count, 1, MaxSurveyCount, value))
+      return fail("a count that is not 1.." + std::to_string(MaxSurveyCount));
     piece.Shape.Counts.push_back(static_cast<int>(value));
     runs *= value;
   }
@@ -203,7 +206,8 @@ std::optional<SurveyPiece> ParsePiece(std::string_view text, std::string& error)
   if (piece.Row.Values.size() != axes) return fail("one value for each name");
   double* numbers[3] = {&piece.Row.PericentreKpc, &piece.Row.PericentreMyr, &piece.Row.FinalSeparationKpc};
   for (int i = 0; i < 3; ++i)
-    if (!(i == 2 ? ParseSeparation : ParseNumber)(rest[6 + i], *numbers[i])) return fail(std::string(Keys[6 + i]) + " is not a number");
+    if (!(i == 2 ? ParseSeparation : ParseNumber)(rest[6 + i], *numbers[i]))
+      return fail(std::string(Keys[6 + i]) + " is not a number");
   // The checks may be undefined for a run that blew up, as its separation.
   for (std::string_view check : Words(rest[9])) {
     double value;

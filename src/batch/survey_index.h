@@ -18,7 +18,7 @@ struct SurveyShape {
   // every run option, 16 hex digits. Pieces of one survey all carry it.
   std::string Identity;
   int Runs() const;
-  int NumberWidth() const;         // digits of a run number: at least 3
+  int NumberWidth() const;  // digits of a run number: at least 3
   bool operator==(const SurveyShape&) const = default;
 };
 

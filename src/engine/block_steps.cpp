@@ -131,8 +131,10 @@ int LevelOf(const StepConstants& c, const LevelRadii& radii, double x, double y,
   // the same from step to step, and so does the level they give.
   const Pull a = CoreForces(c, CoresAt(c, 0.0), x, y, z);
   vx += 0.5 * c.H * a.X, vy += 0.5 * c.H * a.Y, vz += 0.5 * c.H * a.Z;
-  const double d2 = ApproachSquared(c, c.GM2, radii.Core2, x - c.C2x, y - c.C2y, z - c.C2z, vx - c.V2x, vy - c.V2y, vz - c.V2z);
-  const double d1 = ApproachSquared(c, c.GM1, radii.Core1, x - c.C1x, y - c.C1y, z - c.C1z, vx - c.V1x, vy - c.V1y, vz - c.V1z);
+  const double d2 =
+      ApproachSquared(c, c.GM2, radii.Core2, x - c.C2x, y - c.C2y, z - c.C2z, vx - c.V2x, vy - c.V2y, vz - c.V2z);
+  const double d1 =
+      ApproachSquared(c, c.GM1, radii.Core1, x - c.C1x, y - c.C1y, z - c.C1z, vx - c.V1x, vy - c.V1y, vz - c.V1z);
   if (c.Potentials) return std::max(ProfileLevelFor(c, 2, c.GM2, d2), ProfileLevelFor(c, 1, c.GM1, d1));
   return std::max(LevelFor(radii.Core2, d2), LevelFor(radii.Core1, d1));
 }
@@ -156,8 +158,11 @@ ParticleValues StepFinely(const StepConstants& c, int level, const ParticleValue
     a = CoreForces(c, CoresAt(c, j * small), x, y, z);
     vx += 0.5 * small * a.X, vy += 0.5 * small * a.Y, vz += 0.5 * small * a.Z;
   }
-  return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z),
-          static_cast<float>(vx - 0.5 * big * a.X), static_cast<float>(vy - 0.5 * big * a.Y),
+  return {static_cast<float>(x),
+          static_cast<float>(y),
+          static_cast<float>(z),
+          static_cast<float>(vx - 0.5 * big * a.X),
+          static_cast<float>(vy - 0.5 * big * a.Y),
           static_cast<float>(vz - 0.5 * big * a.Z)};
 }
 
@@ -179,8 +184,7 @@ void WholeStepParticles(const Simulation& sim, const StepConstants& c, int galax
   const ParticleSet& p = sim.Particles[galaxy];
   if (KernelsGiveCoreForces(c))
     sim.Kernel(c, p.X + first, p.Y + first, p.Z + first, p.VX + first, p.VY + first, p.VZ + first, count);
-  else
-    StepParticlesIn(c, p.X + first, p.Y + first, p.Z + first, p.VX + first, p.VY + first, p.VZ + first, count);
+  else StepParticlesIn(c, p.X + first, p.Y + first, p.Z + first, p.VX + first, p.VY + first, p.VZ + first, count);
 }
 
 void BlockStepParticles(const Simulation& sim, const StepConstants& c, int galaxy, int first, int count) {
@@ -194,7 +198,8 @@ void BlockStepParticles(const Simulation& sim, const StepConstants& c, int galax
     ParticleValues kept[Chunk];
     int32_t near[Chunk];
     if (n == Chunk)
-      MarkNear<Chunk>(c, radii, p.X + start, p.Y + start, p.Z + start, p.VX + start, p.VY + start, p.VZ + start, n, near);
+      MarkNear<Chunk>(c, radii, p.X + start, p.Y + start, p.Z + start, p.VX + start, p.VY + start, p.VZ + start, n,
+                      near);
     else
       MarkNear<0>(c, radii, p.X + start, p.Y + start, p.Z + start, p.VX + start, p.VY + start, p.VZ + start, n, near);
     int fineCount = 0;

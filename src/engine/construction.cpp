@@ -147,8 +147,7 @@ void ComputeRingLimits(RunState& run) {
     GalaxyState& g = run.Galaxy[galaxy];
     g.MaxInnerRing = 51;
     do --g.MaxInnerRing;
-    while (!(RingParticleCount(g.NumberOfRings, g.MaxInnerRing, g.OuterRadius) <= MaxParticles ||
-             g.MaxInnerRing < 4));
+    while (!(RingParticleCount(g.NumberOfRings, g.MaxInnerRing, g.OuterRadius) <= MaxParticles || g.MaxInnerRing < 4));
   }
 }
 

@@ -28,8 +28,8 @@ void RelativeTo(int j, const double x[3], const double v[3], const double c[3][3
 
 }  // namespace
 
-Fate FateOf(int galaxy, const double x[3], const double v[3], const double c[3][3], const double w[3][3],
-            double gm1, double gm2, double epsilonSquared) {
+Fate FateOf(int galaxy, const double x[3], const double v[3], const double c[3][3], const double w[3][3], double gm1,
+            double gm2, double epsilonSquared) {
   double energy[3] = {0, 0, 0};
   const double gm[3] = {0, gm1, gm2};
   for (int j = 1; j <= 2; ++j) {
@@ -70,8 +70,9 @@ EncounterFates FatesNow(const Simulation& sim) {
     for (int i = 0; i < count; ++i) {
       const Velocity v = ParticleVelocity(sim, g, i);
       const double x[3] = {p.X[i], p.Y[i], p.Z[i]}, u[3] = {v.X, v.Y, v.Z};
-      const Fate fate = sim.Potentials ? FateIn(sim.Potentials->Galaxy, g, x, u, c, w, gm1, gm2, sim.Run.EpsilonParticle)
-                                       : FateOf(g, x, u, c, w, gm1, gm2, eps2);
+      const Fate fate = sim.Potentials
+                            ? FateIn(sim.Potentials->Galaxy, g, x, u, c, w, gm1, gm2, sim.Run.EpsilonParticle)
+                            : FateOf(g, x, u, c, w, gm1, gm2, eps2);
       switch (fate) {
         case Fate::Kept: ++fates.Galaxy[g].Kept; break;
         case Fate::Captured: ++fates.Galaxy[g].Captured; break;

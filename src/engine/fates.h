@@ -21,8 +21,8 @@ struct GalaxyFates {
 
 // The fate of one particle of `galaxy` (1 or 2) at x, v, against cores at
 // positions c1, c2 with velocities w1, w2.
-Fate FateOf(int galaxy, const double x[3], const double v[3], const double c[3][3], const double w[3][3],
-            double gm1, double gm2, double epsilonSquared);
+Fate FateOf(int galaxy, const double x[3], const double v[3], const double c[3][3], const double w[3][3], double gm1,
+            double gm2, double epsilonSquared);
 
 // The same under mass profiles ([1] and [2]): E_j = |v - V_j|^2 / 2 plus
 // profile j's potential at the distance (potential.h's PotentialAt, a point

@@ -24,9 +24,9 @@ using CorePairStep = void (*)(const RunConstants& k, GalaxyState& core2, GalaxyS
 
 struct IntegratorScheme {
   Integrator Id;
-  std::string_view Name;     // as --integrator takes it
-  int Order;                 // of the global error in the step
-  std::string_view Keeps;    // what it keeps, for the help and the docs
+  std::string_view Name;   // as --integrator takes it
+  int Order;               // of the global error in the step
+  std::string_view Keeps;  // what it keeps, for the help and the docs
   // Velocities kept half a step behind the positions between steps (see
   // stepping.h); a step that needs them otherwise first brings them over.
   bool HalfStepVelocities;

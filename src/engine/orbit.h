@@ -15,13 +15,13 @@
 
 namespace kd {
 
-constexpr double OrbitGravity = 2.0;             // RunState::Gravity
+constexpr double OrbitGravity = 2.0;              // RunState::Gravity
 constexpr double MillionYearsPerTimeUnit = 1.14;  // as ElapsedTimeText counts
 
 struct OrbitRequest {
   double Mass1 = 0, Mass2 = 0;
   double Pericentre_kpc = 0;
-  double Eccentricity = 1;  // 0 circle, below 1 bound, 1 parabolic, above 1 hyperbolic
+  double Eccentricity = 1;    // 0 circle, below 1 bound, 1 parabolic, above 1 hyperbolic
   double Separation_kpc = 0;  // at the start, before the pericentre
 };
 

@@ -15,7 +15,14 @@ enum class Kind : uint8_t { Real, Step, Zoom, Count, Colour, Word };
 
 // The integers of a set and its words, by slot (`Entry::which`).
 enum CountSlot : int {
-  StepsSlot, RotationSlot, Rings1Slot, Rings2Slot, Inner1Slot, Inner2Slot, Random1Slot, Random2Slot
+  StepsSlot,
+  RotationSlot,
+  Rings1Slot,
+  Rings2Slot,
+  Inner1Slot,
+  Inner2Slot,
+  Random1Slot,
+  Random2Slot
 };
 enum WordSlot : int { DisplaySlot, DistributionSlot, DistanceSlot, PlaneSlot };
 

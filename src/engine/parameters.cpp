@@ -77,11 +77,11 @@ auto& RealOf(Set& set, int index) {
 }
 
 constexpr ParameterInfo GalaxyLimits[11] = {
-    {0.001f, 5.0f, 4},                                            // mass
-    {-1.0f, 1.0f, 4},       {-1.0f, 1.0f, 4},       {-1.0f, 1.0f, 4},  // velocity
+    {0.001f, 5.0f, 4},                                                       // mass
+    {-1.0f, 1.0f, 4},       {-1.0f, 1.0f, 4},       {-1.0f, 1.0f, 4},        // velocity
     {-1000.0f, 1000.0f, 3}, {-1000.0f, 1000.0f, 3}, {-1000.0f, 1000.0f, 3},  // position
-    {4.0f, 15.0f, 1},                                             // outer radius
-    {-180.0f, 180.0f, 1},   {-180.0f, 180.0f, 1},   {-180.0f, 180.0f, 1},  // angles
+    {4.0f, 15.0f, 1},                                                        // outer radius
+    {-180.0f, 180.0f, 1},   {-180.0f, 180.0f, 1},   {-180.0f, 180.0f, 1},    // angles
 };
 constexpr ParameterInfo EpsilonLimits = {0.001f, 1.0f, 3};
 
@@ -130,8 +130,7 @@ int RingParticleCount(int rings, int innerRing, float outerRadius) {
 long double ExpectedDurationSeconds(const RunState& run, int16_t performanceIndex) {
   const long double steps = run.NumberOfSteps;
   const int particles = run.Galaxy[1].ParticleCount + run.Galaxy[2].ParticleCount;
-  long double seconds =
-      (steps * 0.000100875L * particles + steps * 0.000420748L) * 1000.0L / performanceIndex;
+  long double seconds = (steps * 0.000100875L * particles + steps * 0.000420748L) * 1000.0L / performanceIndex;
   if (run.DistanceOfObserver == ObserverDistance::Small) seconds *= 1.10509L;
   if (run.DisplayOfParticles == DisplayMode::Tails) seconds /= 1.2405L;
   return seconds;

@@ -60,7 +60,7 @@ struct ParameterInfo {
   int Decimals;
 };
 constexpr int ParameterCount = 24;
-const ParameterInfo& ParameterLimits(int index);          // index 1..24
+const ParameterInfo& ParameterLimits(int index);              // index 1..24
 float& ParameterValue(SimulationParameters& set, int index);  // index 1..24
 float ParameterValue(const SimulationParameters& set, int index);
 
@@ -79,7 +79,7 @@ struct GalaxyState {
   int16_t ParticlesRandom;
   float MassRatio;
   int32_t ParticleCount;  // the menus': never above MaxParticles
-  int16_t MaxRings = 50;      // ComputeRingLimits
+  int16_t MaxRings = 50;  // ComputeRingLimits
   int16_t MaxInnerRing = 50;
 };
 

@@ -22,13 +22,13 @@ double PlummerFactor(double gm, double r, double s) {
 double HernquistDispersionBracket(double x) {
   if (x >= 15) {
     const double y = 1 / x;
-    constexpr double c[] = {12.0 / 5, -14.0 / 5, 102.0 / 35, -207.0 / 70, 125.0 / 42, -209.0 / 70, 329.0 / 110, -494.0 / 165};
+    constexpr double c[] = {12.0 / 5,   -14.0 / 5,   102.0 / 35,  -207.0 / 70,
+                            125.0 / 42, -209.0 / 70, 329.0 / 110, -494.0 / 165};
     double sum = 0;
     for (int i = 7; i >= 0; --i) sum = sum * y + c[i];
     return sum * y;
   }
-  return 12 * x * std::pow(1 + x, 3) * std::log1p(1 / x) -
-         x / (1 + x) * (25 + 52 * x + 42 * x * x + 12 * x * x * x);
+  return 12 * x * std::pow(1 + x, 3) * std::log1p(1 / x) - x / (1 + x) * (25 + 52 * x + 42 * x * x + 12 * x * x * x);
 }
 
 // v0^2 of a logarithmic halo, of the sign of its mass (a mass of 0 or below
@@ -38,9 +38,7 @@ double LogarithmicSpeedSquared(const Profile& p, double gm) {
   return gm * (rc * rc + rt * rt) / (rt * rt * rt);
 }
 
-bool InsideHalo(const Profile& p, double r) {
-  return p.Kind != ProfileKind::Logarithmic || r < p.Truncation_kpc;
-}
+bool InsideHalo(const Profile& p, double r) { return p.Kind != ProfileKind::Logarithmic || r < p.Truncation_kpc; }
 
 }  // namespace
 
@@ -83,9 +81,7 @@ double PullFactor(const Profile& p, double gm, double r, double eps) {
   return 0;
 }
 
-double EnclosedGM(const Profile& p, double gm, double r, double eps) {
-  return PullFactor(p, gm, r, eps) * r * r * r;
-}
+double EnclosedGM(const Profile& p, double gm, double r, double eps) { return PullFactor(p, gm, r, eps) * r * r * r; }
 
 double PotentialAt(const Profile& p, double gm, double r, double eps) {
   const double a = p.Scale_kpc;
@@ -115,7 +111,8 @@ double MutualPotentialG(const Profile& g1, double gm1, const Profile& g2, double
     return EnclosedGM(g1, gm1, rr, eps) * EnclosedGM(g2, gm2, rr, eps) / rr;
   };
   const auto cutOf = [&](const Profile& g) {
-    return g.Kind == ProfileKind::Logarithmic && g.Truncation_kpc > r ? std::fmin(End, std::log(g.Truncation_kpc / r)) : End;
+    return g.Kind == ProfileKind::Logarithmic && g.Truncation_kpc > r ? std::fmin(End, std::log(g.Truncation_kpc / r))
+                                                                      : End;
   };
   const double cut1 = cutOf(g1), cut2 = cutOf(g2);
   const double cuts[4] = {0, std::fmin(cut1, cut2), std::fmax(cut1, cut2), End};
@@ -162,7 +159,8 @@ double VelocityDispersion(const Profile& p, double gm, double r) {
     case ProfileKind::Logarithmic: {
       if (!InsideHalo(p, r)) return 0;
       const double rt = p.Truncation_kpc, w = a * a + r * r, wt = a * a + rt * rt;
-      const double s2 = LogarithmicSpeedSquared(p, gm) / 2 * ((2 * a * a + r * r) - w * w * (a * a + wt) / (wt * wt)) / (3 * a * a + r * r);
+      const double s2 = LogarithmicSpeedSquared(p, gm) / 2 * ((2 * a * a + r * r) - w * w * (a * a + wt) / (wt * wt)) /
+                        (3 * a * a + r * r);
       return std::sqrt(std::fmax(0.0, s2));
     }
   }

@@ -41,8 +41,7 @@ void KickParticlesIn(const StepConstants& c, double kick, const float* x, const 
   }
 }
 
-void StepParticlesIn(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy, float* vz,
-                     int count) {
+void StepParticlesIn(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy, float* vz, int count) {
   KickParticlesIn(c, c.H, x, y, z, vx, vy, vz, count);
   for (int i = 0; i < count; ++i) {
     x[i] = static_cast<float>(x[i] + double{vx[i]} * c.H);
@@ -120,8 +119,7 @@ void Store(const Vector& a, GalaxyState& g) {
 
 }  // namespace
 
-void KickCoresIn(const PotentialConstants& k, double velocityLag, double kick, GalaxyState& core2,
-                 GalaxyState& core1) {
+void KickCoresIn(const PotentialConstants& k, double velocityLag, double kick, GalaxyState& core2, GalaxyState& core1) {
   const CorePulls pulls = PullsOf(k, velocityLag, core2, core1);
   const double m1 = k.GM[1], m2 = k.GM[2];
   const Vector u = RelativeVelocity(core2, core1);

@@ -45,8 +45,7 @@ void KickParticlesIn(const StepConstants& c, double kick, const float* x, const 
                      float* vy, float* vz, int count);
 // As the particle kernels under c's profiles: a kick of c.H at the start
 // positions, then a drift (one pull a particle and step).
-void StepParticlesIn(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy, float* vz,
-                     int count);
+void StepParticlesIn(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy, float* vz, int count);
 
 // The constants of the run for the cores' steps below.
 struct PotentialConstants {
@@ -62,8 +61,7 @@ PotentialConstants MakePotentialConstants(const GalaxyPotentials& potentials, co
 // Kicks both cores by their pull and drag over `kick` time units, positions
 // unchanged; the velocities lag the positions by velocityLag (0 or half a
 // step). Stores each core's change of velocity over the kick per time unit.
-void KickCoresIn(const PotentialConstants& k, double velocityLag, double kick, GalaxyState& core2,
-                 GalaxyState& core1);
+void KickCoresIn(const PotentialConstants& k, double velocityLag, double kick, GalaxyState& core2, GalaxyState& core1);
 // A whole kick and a drift of both cores.
 void StepCoresIn(const PotentialConstants& k, double velocityLag, GalaxyState& core2, GalaxyState& core1);
 

@@ -9,8 +9,7 @@ namespace kd {
 
 class RandomStream {
  public:
-  explicit RandomStream(uint64_t seed, uint64_t sequence = 0x14057B7EF767814Fu)
-      : increment_((sequence << 1) | 1u) {
+  explicit RandomStream(uint64_t seed, uint64_t sequence = 0x14057B7EF767814Fu) : increment_((sequence << 1) | 1u) {
     NextBits();
     state_ += seed;
     NextBits();

@@ -36,7 +36,8 @@ RunDiagnostics::Orbit RunDiagnostics::OrbitOf(const Simulation& sim) {
     // The profiles' mutual potential, the one whose pull the cores feel.
     const RunConstants k = MakeRunConstants(sim.Run);
     const Profile* g = sim.Potentials->Galaxy;
-    o.Energy = mu * v2 / 2 + MutualPotentialG(g[1], k.GM1, g[2], k.GM2, o.Separation, sim.Run.EpsilonGalaxy) / sim.Run.Gravity;
+    o.Energy =
+        mu * v2 / 2 + MutualPotentialG(g[1], k.GM1, g[2], k.GM2, o.Separation, sim.Run.EpsilonGalaxy) / sim.Run.Gravity;
   } else {
     const double eg2 = double{sim.Run.EpsilonGalaxy} * sim.Run.EpsilonGalaxy;
     const double soft = std::sqrt(o.Separation * o.Separation + eg2);
@@ -49,7 +50,9 @@ RunDiagnostics::Orbit RunDiagnostics::OrbitOf(const Simulation& sim) {
 }
 
 RunDiagnostics::RunDiagnostics(const Simulation& sim)
-    : start_(OrbitOf(sim)), closest_(start_.Separation), closestStep_(sim.Run.StepCounter),
+    : start_(OrbitOf(sim)),
+      closest_(start_.Separation),
+      closestStep_(sim.Run.StepCounter),
       firstStep_(sim.Run.StepCounter) {}
 
 void RunDiagnostics::Saw(double dx, double dy, double dz, int step) {

@@ -53,8 +53,7 @@ StepConstants MakeStepConstants(const RunConstants& k, const GalaxyState& core2,
 namespace {
 
 // The reference definition above, literally, for one particle.
-inline void StepOneParticle(const StepConstants& c, float& x, float& y, float& z, float& vx, float& vy,
-                            float& vz) {
+inline void StepOneParticle(const StepConstants& c, float& x, float& y, float& z, float& vx, float& vy, float& vz) {
   const double dx2 = static_cast<double>(x) - c.C2x;
   const double dy2 = static_cast<double>(y) - c.C2y;
   const double dz2 = static_cast<double>(z) - c.C2z;
@@ -118,32 +117,33 @@ void PortableBlock(const StepConstants& c, float* __restrict x, float* __restric
 
 // The three-component step of a core under the other core's pull; `other`
 // is read as it stands when this core moves.
-inline void AdvanceCoreComponent(float q, float other, float h, float& position, float& velocity,
-                                 float& acceleration) {
+inline void AdvanceCoreComponent(float q, float other, float h, float& position, float& velocity, float& acceleration) {
   acceleration = static_cast<float>(-static_cast<double>(q) * (static_cast<double>(position) - other));
   velocity = static_cast<float>(velocity + static_cast<double>(acceleration) * h);
   position = static_cast<float>(position + static_cast<double>(velocity) * h);
 }
 
 // The reference's acceleration of a particle at (x, y, z) under both cores.
-inline void ParticleAcceleration(const StepConstants& c, float x, float y, float z, float& ax, float& ay,
-                                 float& az) {
+inline void ParticleAcceleration(const StepConstants& c, float x, float y, float z, float& ax, float& ay, float& az) {
   const double dx2 = static_cast<double>(x) - c.C2x, dy2 = static_cast<double>(y) - c.C2y,
                dz2 = static_cast<double>(z) - c.C2z;
   const double dx1 = static_cast<double>(x) - c.C1x, dy1 = static_cast<double>(y) - c.C1y,
                dz1 = static_cast<double>(z) - c.C1z;
-  const float r2 = static_cast<float>(std::sqrt(static_cast<double>(static_cast<float>(dx2 * dx2 + dy2 * dy2 + dz2 * dz2 + c.Ep))));
-  const float r1 = static_cast<float>(std::sqrt(static_cast<double>(static_cast<float>(dx1 * dx1 + dy1 * dy1 + dz1 * dz1 + c.Ep))));
-  const float k2 = static_cast<float>(static_cast<double>(c.GM2) / static_cast<float>(static_cast<double>(r2) * r2 * r2));
-  const float k1 = static_cast<float>(static_cast<double>(c.GM1) / static_cast<float>(static_cast<double>(r1) * r1 * r1));
+  const float r2 =
+      static_cast<float>(std::sqrt(static_cast<double>(static_cast<float>(dx2 * dx2 + dy2 * dy2 + dz2 * dz2 + c.Ep))));
+  const float r1 =
+      static_cast<float>(std::sqrt(static_cast<double>(static_cast<float>(dx1 * dx1 + dy1 * dy1 + dz1 * dz1 + c.Ep))));
+  const float k2 =
+      static_cast<float>(static_cast<double>(c.GM2) / static_cast<float>(static_cast<double>(r2) * r2 * r2));
+  const float k1 =
+      static_cast<float>(static_cast<double>(c.GM1) / static_cast<float>(static_cast<double>(r1) * r1 * r1));
   ax = static_cast<float>(-static_cast<double>(k2) * dx2 - static_cast<double>(k1) * dx1);
   ay = static_cast<float>(-static_cast<double>(k2) * dy2 - static_cast<double>(k1) * dy1);
   az = static_cast<float>(-static_cast<double>(k2) * dz2 - static_cast<double>(k1) * dz1);
 }
 
 // The pull of the other core on each: q1 = GM1 / r^3 pulls core 2, q2 core 1.
-inline void CorePulls(const RunConstants& k, const GalaxyState& core2, const GalaxyState& core1, float& q2,
-                      float& q1) {
+inline void CorePulls(const RunConstants& k, const GalaxyState& core2, const GalaxyState& core1, float& q2, float& q1) {
   const double dx = static_cast<double>(core2.PositionX) - core1.PositionX;
   const double dy = static_cast<double>(core2.PositionY) - core1.PositionY;
   const double dz = static_cast<double>(core2.PositionZ) - core1.PositionZ;
@@ -212,8 +212,8 @@ void KickCores(const RunConstants& k, double kick, GalaxyState& core2, GalaxySta
   }
 }
 
-void KickParticles(const StepConstants& c, double kick, const float* x, const float* y, const float* z,
-                   float* vx, float* vy, float* vz, int count) {
+void KickParticles(const StepConstants& c, double kick, const float* x, const float* y, const float* z, float* vx,
+                   float* vy, float* vz, int count) {
   for (int i = 0; i < count; ++i) {
     float ax, ay, az;
     ParticleAcceleration(c, x[i], y[i], z[i], ax, ay, az);
@@ -228,8 +228,8 @@ void PlainParticleStep(const StepConstants& c, float* x, float* y, float* z, flo
   for (int i = 0; i < count; ++i) StepOneParticle(c, x[i], y[i], z[i], vx[i], vy[i], vz[i]);
 }
 
-void PortableParticleStep(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy,
-                          float* vz, int count) {
+void PortableParticleStep(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy, float* vz,
+                          int count) {
   StepInBlocks(PortableBlock, c, x, y, z, vx, vy, vz, count);
 }
 

@@ -14,9 +14,9 @@ namespace kd {
 struct GalaxyPotentials;
 
 struct StepConstants {
-  float GM2, GM1;  // Gravity x Mass of Galaxy 2 and 1
-  float Ep;        // EpsilonParticle squared
-  float H;         // the time step
+  float GM2, GM1;       // Gravity x Mass of Galaxy 2 and 1
+  float Ep;             // EpsilonParticle squared
+  float H;              // the time step
   float C2x, C2y, C2z;  // core positions at the start of the step
   float C1x, C1y, C1z;
   // The cores' velocities over the step's drift (the leapfrog schemes; 0 for
@@ -41,15 +41,15 @@ StepConstants MakeStepConstants(const RunConstants& k, const GalaxyState& core2,
 
 // Advances `count` particles of the arrays in place (callers pass the arrays
 // already offset to the first particle of a block).
-using StepFunction = void (*)(const StepConstants& c, float* x, float* y, float* z,
-                              float* vx, float* vy, float* vz, int count);
+using StepFunction = void (*)(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy, float* vz,
+                              int count);
 
-StepFunction FastParticleStep();   // the best kernel for this processor
-void PlainParticleStep(const StepConstants& c, float* x, float* y, float* z,
-                       float* vx, float* vy, float* vz, int count);  // one particle at a time
+StepFunction FastParticleStep();  // the best kernel for this processor
+void PlainParticleStep(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy, float* vz,
+                       int count);  // one particle at a time
 // Structures of arrays in blocks that the compiler vectorises for any target.
-void PortableParticleStep(const StepConstants& c, float* x, float* y, float* z,
-                          float* vx, float* vy, float* vz, int count);
+void PortableParticleStep(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy, float* vz,
+                          int count);
 
 struct StepKernel {
   const char* Name;
@@ -77,7 +77,7 @@ void SetCoreDriftVelocities(const RunConstants& k, const GalaxyState& core2, con
 void KickCores(const RunConstants& k, double kick, GalaxyState& core2, GalaxyState& core1);
 // Changes the particles' velocities by their accelerations under both cores
 // (the reference definition's ax, ay, az) times `kick`, positions unchanged.
-void KickParticles(const StepConstants& c, double kick, const float* x, const float* y, const float* z,
-                   float* vx, float* vy, float* vz, int count);
+void KickParticles(const StepConstants& c, double kick, const float* x, const float* y, const float* z, float* vx,
+                   float* vy, float* vz, int count);
 
 }  // namespace kd

@@ -22,10 +22,9 @@ struct Avx2Constants {
 };
 
 KD_AVX2 inline Avx2Constants Broadcast(const StepConstants& c) {
-  return {_mm256_set1_pd(c.C2x), _mm256_set1_pd(c.C2y), _mm256_set1_pd(c.C2z),
-          _mm256_set1_pd(c.C1x), _mm256_set1_pd(c.C1y), _mm256_set1_pd(c.C1z),
-          _mm256_set1_pd(c.Ep),  _mm256_set1_pd(c.H),   _mm256_set1_ps(c.GM2),
-          _mm256_set1_ps(c.GM1)};
+  return {_mm256_set1_pd(c.C2x), _mm256_set1_pd(c.C2y), _mm256_set1_pd(c.C2z), _mm256_set1_pd(c.C1x),
+          _mm256_set1_pd(c.C1y), _mm256_set1_pd(c.C1z), _mm256_set1_pd(c.Ep),  _mm256_set1_pd(c.H),
+          _mm256_set1_ps(c.GM2), _mm256_set1_ps(c.GM1)};
 }
 
 // (float)(dx*dx + dy*dy + dz*dz + ep) of four particles, in the reference's order.
@@ -57,8 +56,8 @@ KD_AVX2 inline __m256 Factor(const __m256d p[2][3], __m256d cx, __m256d cy, __m2
 // a*h and w*h are products of floats, exact in double, so the fused forms
 // round exactly once, as the reference does. `wide` is the position already
 // widened to double by the factor pass.
-KD_AVX2 inline void Update(float* position, float* velocity, const double* wide, __m256d nk2, __m256d k1,
-                           __m256d c2, __m256d c1, __m256d h) {
+KD_AVX2 inline void Update(float* position, float* velocity, const double* wide, __m256d nk2, __m256d k1, __m256d c2,
+                           __m256d c1, __m256d h) {
   const __m256d p = _mm256_load_pd(wide);
   const __m256d a = _mm256_sub_pd(_mm256_mul_pd(nk2, _mm256_sub_pd(p, c2)), _mm256_mul_pd(k1, _mm256_sub_pd(p, c1)));
   const __m128 af = _mm256_cvtpd_ps(a);
@@ -67,19 +66,17 @@ KD_AVX2 inline void Update(float* position, float* velocity, const double* wide,
   _mm_storeu_ps(position, _mm256_cvtpd_ps(_mm256_fmadd_pd(_mm256_cvtps_pd(w), h, p)));
 }
 
-KD_AVX2 void Avx2Block(const StepConstants& constants, float* x, float* y, float* z, float* vx, float* vy,
-                       float* vz) {
+KD_AVX2 void Avx2Block(const StepConstants& constants, float* x, float* y, float* z, float* vx, float* vy, float* vz) {
   const Avx2Constants c = Broadcast(constants);
   // The factors of the block and its positions in double: the conversions
   // are the bottleneck, so each position is widened only once.
   alignas(32) float k2[KernelBlock], k1[KernelBlock];
   alignas(32) double wide[3][KernelBlock];
   for (int i = 0; i < KernelBlock; i += 8) {
-    const __m256d p[2][3] = {
-        {_mm256_cvtps_pd(_mm_loadu_ps(x + i)), _mm256_cvtps_pd(_mm_loadu_ps(y + i)),
-         _mm256_cvtps_pd(_mm_loadu_ps(z + i))},
-        {_mm256_cvtps_pd(_mm_loadu_ps(x + i + 4)), _mm256_cvtps_pd(_mm_loadu_ps(y + i + 4)),
-         _mm256_cvtps_pd(_mm_loadu_ps(z + i + 4))}};
+    const __m256d p[2][3] = {{_mm256_cvtps_pd(_mm_loadu_ps(x + i)), _mm256_cvtps_pd(_mm_loadu_ps(y + i)),
+                              _mm256_cvtps_pd(_mm_loadu_ps(z + i))},
+                             {_mm256_cvtps_pd(_mm_loadu_ps(x + i + 4)), _mm256_cvtps_pd(_mm_loadu_ps(y + i + 4)),
+                              _mm256_cvtps_pd(_mm_loadu_ps(z + i + 4))}};
     for (int half = 0; half < 2; ++half)
       for (int a = 0; a < 3; ++a) _mm256_store_pd(wide[a] + i + 4 * half, p[half][a]);
     _mm256_store_ps(k2 + i, Factor(p, c.C2x, c.C2y, c.C2z, c.Ep, c.GM2));
@@ -98,8 +95,8 @@ KD_AVX2 void Avx2Block(const StepConstants& constants, float* x, float* y, float
 
 }  // namespace
 
-KD_AVX2 void Avx2ParticleStep(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy,
-                              float* vz, int count) {
+KD_AVX2 void Avx2ParticleStep(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy, float* vz,
+                              int count) {
   StepInBlocks(Avx2Block, c, x, y, z, vx, vy, vz, count);
 }
 

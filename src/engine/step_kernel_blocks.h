@@ -18,8 +18,8 @@ constexpr int KernelBlock = 64;
 // particles: whole blocks in place, the rest through a zero-padded copy on the
 // stack (a zero particle is harmless: its results are thrown away).
 template <typename BlockStep>
-inline void StepInBlocks(BlockStep blockStep, const StepConstants& c, float* x, float* y, float* z,
-                         float* vx, float* vy, float* vz, int count) {
+inline void StepInBlocks(BlockStep blockStep, const StepConstants& c, float* x, float* y, float* z, float* vx,
+                         float* vy, float* vz, int count) {
   int first = 0;
   for (; first + KernelBlock <= count; first += KernelBlock)
     blockStep(c, x + first, y + first, z + first, vx + first, vy + first, vz + first);
@@ -35,14 +35,13 @@ inline void StepInBlocks(BlockStep blockStep, const StepConstants& c, float* x, 
 #if defined(__x86_64__) || defined(__i386__)
 #define KD_HAVE_AVX2_KERNEL 1
 bool ProcessorHasAvx2();
-void Avx2ParticleStep(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy,
-                      float* vz, int count);
+void Avx2ParticleStep(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy, float* vz, int count);
 #endif
 
 #ifdef __wasm_simd128__
 #define KD_HAVE_WASM_SIMD_KERNEL 1
-void WasmSimdParticleStep(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy,
-                          float* vz, int count);
+void WasmSimdParticleStep(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy, float* vz,
+                          int count);
 #endif
 
 }  // namespace kd

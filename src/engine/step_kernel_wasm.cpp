@@ -63,9 +63,11 @@ void WasmBlock(const StepConstants& c, float* x, float* y, float* z, float* vx, 
     const v128_t k1 = wasm_f32x4_div(gm1, Narrow({Cube(r1.Low), Cube(r1.High)}));
     const Wide nk2 = Widen(wasm_f32x4_neg(k2)), kk1 = Widen(k1);
     const auto component = [&](float* position, float* velocity, const Wide& p, const Wide& d2, const Wide& d1) {
-      const Wide a = Widen(Narrow({Pull(nk2.Low, d2.Low, kk1.Low, d1.Low), Pull(nk2.High, d2.High, kk1.High, d1.High)}));
+      const Wide a =
+          Widen(Narrow({Pull(nk2.Low, d2.Low, kk1.Low, d1.Low), Pull(nk2.High, d2.High, kk1.High, d1.High)}));
       const Wide v = Widen(wasm_v128_load(velocity + i));
-      const v128_t w = Narrow({wasm_f64x2_add(v.Low, wasm_f64x2_mul(a.Low, h)), wasm_f64x2_add(v.High, wasm_f64x2_mul(a.High, h))});
+      const v128_t w =
+          Narrow({wasm_f64x2_add(v.Low, wasm_f64x2_mul(a.Low, h)), wasm_f64x2_add(v.High, wasm_f64x2_mul(a.High, h))});
       wasm_v128_store(velocity + i, w);
       const Wide wd = Widen(w);
       wasm_v128_store(position + i, Narrow({wasm_f64x2_add(p.Low, wasm_f64x2_mul(wd.Low, h)),

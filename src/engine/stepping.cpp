@@ -18,8 +18,8 @@ constexpr int PlotBlock = 256;
 // plotting, so the picture after the step is the same.
 // Any block size gives the same bits: each particle's update depends on
 // nothing but itself and the step's constants.
-void StepGalaxy(Simulation& sim, Integrator integrator, int galaxy, const StepConstants& c, const raster::IndexedFrame* frame, int block,
-                BlockDone blockDone) {
+void StepGalaxy(Simulation& sim, Integrator integrator, int galaxy, const StepConstants& c,
+                const raster::IndexedFrame* frame, int block, BlockDone blockDone) {
   const int count = StoredParticleCount(sim, galaxy);
   for (int first = 0; first < count; first += block) {
     const int n = std::min(block, count - first);
@@ -56,8 +56,7 @@ void KickSomeParticles(const StepConstants& c, double kick, const float* x, cons
 void KickBothCores(const Simulation& sim, double kick, GalaxyState& core2, GalaxyState& core1) {
   if (sim.Potentials)
     KickCoresIn(MakePotentialConstants(*sim.Potentials, sim.Run), VelocityLag(sim), kick, core2, core1);
-  else
-    KickCores(MakeRunConstants(sim.Run), kick, core2, core1);
+  else KickCores(MakeRunConstants(sim.Run), kick, core2, core1);
 }
 
 // Every particle and both cores kicked by `kick` at the present positions.
@@ -104,9 +103,9 @@ void StepParticles(const Simulation& sim, Integrator integrator, const StepConst
 
 void FinishStep(Simulation& sim, Integrator integrator) {
   if (sim.Potentials)
-    StepCoresIn(MakePotentialConstants(*sim.Potentials, sim.Run), VelocityLag(sim), sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
-  else
-    SchemeOf(integrator).Cores(MakeRunConstants(sim.Run), sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
+    StepCoresIn(MakePotentialConstants(*sim.Potentials, sim.Run), VelocityLag(sim), sim.Run.Galaxy[2],
+                sim.Run.Galaxy[1]);
+  else SchemeOf(integrator).Cores(MakeRunConstants(sim.Run), sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
   ++sim.Run.StepCounter;
 }
 
@@ -126,8 +125,8 @@ Velocity ParticleVelocity(const Simulation& sim, int galaxy, int index) {
   const ParticleSet& p = sim.Particles[galaxy];
   Velocity v{p.VX[index], p.VY[index], p.VZ[index]};
   if (sim.HalfStepVelocities)
-    KickSomeParticles(ConstantsNow(sim), 0.5 * sim.Run.Step, p.X + index, p.Y + index, p.Z + index, &v.X, &v.Y,
-                      &v.Z, 1);
+    KickSomeParticles(ConstantsNow(sim), 0.5 * sim.Run.Step, p.X + index, p.Y + index, p.Z + index, &v.X, &v.Y, &v.Z,
+                      1);
   return v;
 }
 

@@ -9,7 +9,9 @@
 
 namespace kd {
 
-struct AxisEnd { float X, Y, Z; };
+struct AxisEnd {
+  float X, Y, Z;
+};
 
 struct ViewState {
   float Zoom = 1.0f;
@@ -77,9 +79,9 @@ inline void Project(const Projection& view, float x, float y, float z, int16_t& 
   // but is inlined.
   const double dx = PixelsPerUnit * view.Zoom * sx, dy = PixelsPerUnit * view.Zoom * sy;
   column = std::fabs(sx) <= view.LimitX && std::fabs(dx) <= 320.5 ? static_cast<int16_t>(320 + std::rint(dx))
-                                                                   : OffScreenColumn;
-  row = std::fabs(sy) <= view.LimitY && std::fabs(dy) <= 240.5 ? static_cast<int16_t>(240 - std::rint(dy))
-                                                               : OffScreenRow;
+                                                                  : OffScreenColumn;
+  row =
+      std::fabs(sy) <= view.LimitY && std::fabs(dy) <= 240.5 ? static_cast<int16_t>(240 - std::rint(dy)) : OffScreenRow;
   // Under the axes drawing in the top-left corner.
   if (UnderAxesCircle(column, row)) {
     column = OffScreenColumn;

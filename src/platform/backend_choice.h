@@ -6,7 +6,7 @@
 
 namespace kd {
 
-void UseBackend(Backend* backend);  // must live as long as it is used; nullptr: the stand-in
+void UseBackend(Backend* backend);      // must live as long as it is used; nullptr: the stand-in
 BackendFactory WindowBackendFactory();  // nullptr when none was registered
 
 }  // namespace kd

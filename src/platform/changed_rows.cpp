@@ -6,10 +6,10 @@ namespace kd {
 
 int AddChangedRow(int y, std::span<RowBand> bands, int count) {
   RowBand* last = count > 0 ? &bands[static_cast<size_t>(count - 1)] : nullptr;
-  if (last != nullptr && (y - (last->First + last->Count) < ShownRows::JoinGapRows || count == static_cast<int>(bands.size())))
+  if (last != nullptr &&
+      (y - (last->First + last->Count) < ShownRows::JoinGapRows || count == static_cast<int>(bands.size())))
     last->Count = y + 1 - last->First;
-  else
-    bands[static_cast<size_t>(count++)] = {y, 1};
+  else bands[static_cast<size_t>(count++)] = {y, 1};
   return count;
 }
 

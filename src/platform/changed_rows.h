@@ -1,6 +1,6 @@
 // The rows of a picture that differ from the picture shown before (found by
-// comparing, or marked by whoever wrote them), in bands of nearby rows, so that a frame scales and sends only those: in a menu a
-// key changes a few rows, in a run the rows that the particles cross.
+// comparing, or marked by whoever wrote them), in bands of nearby rows, so that a frame scales and sends only those: in
+// a menu a key changes a few rows, in a run the rows that the particles cross.
 #pragma once
 
 #include <cstddef>

@@ -45,14 +45,16 @@ void BlankRow(int row) {
 // down (the last is lost) and blanks the row that opens.
 void ShiftRowsUp(int from, int to) {
   const size_t bytes = static_cast<size_t>(console.Window.Right - console.Window.Left + 1) * 2;
-  for (int row = from; row < to; ++row) std::memmove(Cell(console.Window.Left, row), Cell(console.Window.Left, row + 1), bytes);
+  for (int row = from; row < to; ++row)
+    std::memmove(Cell(console.Window.Left, row), Cell(console.Window.Left, row + 1), bytes);
   BlankRow(to);
   Changed();
 }
 
 void ShiftRowsDown(int from, int to) {
   const size_t bytes = static_cast<size_t>(console.Window.Right - console.Window.Left + 1) * 2;
-  for (int row = to; row > from; --row) std::memmove(Cell(console.Window.Left, row), Cell(console.Window.Left, row - 1), bytes);
+  for (int row = to; row > from; --row)
+    std::memmove(Cell(console.Window.Left, row), Cell(console.Window.Left, row - 1), bytes);
   BlankRow(from);
   Changed();
 }
@@ -102,8 +104,7 @@ void Put(uint8_t ch) {
       RealisePendingWrap();
       MoveCursor(console.Window.Left, console.CursorRow);
       break;
-    default:
-      PutGlyph(ch);
+    default: PutGlyph(ch);
   }
 }
 

@@ -45,7 +45,7 @@ enum KeyCode : uint8_t {
 void SetWindow(int left, int top, int right, int bottom);  // cursor to its top-left
 void GetWindow(int& left, int& top, int& right, int& bottom);
 void GotoXY(int column, int row);  // relative to the window; out-of-window moves are ignored
-int WhereX();                       // cursor column relative to the window
+int WhereX();                      // cursor column relative to the window
 int WhereY();
 void ClearWindow();  // blanks in the current attribute, cursor to the top-left
 
@@ -58,9 +58,9 @@ void SetTextColor(uint8_t colour);  // changes only the low nibble (and blink bi
 // row the window scrolls up.
 void WriteText(std::string_view text);
 void WriteChar(uint8_t ch);
-void WriteInt(long value, int width = 0);                    // right-aligned, no leading blanks for width 0/1
-void WriteReal(double value, int width, int decimals);       // fixed point, rounded in the last digit
-void WriteLineEnd();                                         // carriage return + line feed within the window
+void WriteInt(long value, int width = 0);                       // right-aligned, no leading blanks for width 0/1
+void WriteReal(double value, int width, int decimals);          // fixed point, rounded in the last digit
+void WriteLineEnd();                                            // carriage return + line feed within the window
 std::string FormatReal(double value, int width, int decimals);  // the text WriteReal writes
 std::string FormatInt(long value, int width = 0);
 
@@ -73,8 +73,8 @@ uint8_t* TextScreenBuffer();
 void MarkTextScreenChanged();  // after writing into the buffer directly
 
 // --- keyboard ---------------------------------------------------------------
-bool KeyPressed();   // never waits; this is a poll for input
-uint8_t ReadKey();   // waits; an extended key gives 0 and then its scan code
+bool KeyPressed();  // never waits; this is a poll for input
+uint8_t ReadKey();  // waits; an extended key gives 0 and then its scan code
 // Throws away the keys already typed, without polling for new ones: what is
 // typed later reaches the next key test.
 void DiscardTypedKeys();
@@ -83,10 +83,10 @@ void DiscardTypedKeys();
 void Delay(int milliseconds);
 
 // --- video BIOS ---------------------------------------------------------------
-uint8_t VideoMode();                            // 3 (colour text); 7 would be monochrome
-uint8_t ActivePage();                           // always 0
+uint8_t VideoMode();                                // 3 (colour text); 7 would be monochrome
+uint8_t ActivePage();                               // always 0
 void GetCursorShape(uint8_t& start, uint8_t& end);  // bit 5 of start set = hidden
 void SetCursorShape(uint8_t start, uint8_t end);
-void LoadPalette(const uint8_t table[16][3]);   // 16 registers from 0, each 0..63
+void LoadPalette(const uint8_t table[16][3]);  // 16 registers from 0, each 0..63
 
 }  // namespace kd

@@ -58,7 +58,8 @@ bool Fits83(std::string_view name) {
   if (base.empty() || base.size() > 8 || extension.size() > 3) return false;
   if (extension.find('.') != std::string_view::npos) return false;
   for (unsigned char ch : name)
-    if (ch <= ' ' || ch >= 0x7F || std::string_view("\"*+,/:;<=>?[\\]|").find(static_cast<char>(ch)) != std::string_view::npos)
+    if (ch <= ' ' || ch >= 0x7F ||
+        std::string_view("\"*+,/:;<=>?[\\]|").find(static_cast<char>(ch)) != std::string_view::npos)
       return false;
   return true;
 }

@@ -115,15 +115,13 @@ void SetTextStyle(int font, int, int size) {
 }
 
 void OutTextXY(int x, int y, std::string_view text) {
-  if (drawing.Font == TriplexFont)
-    Count(raster::DrawTriplexText(Screen(), x, y, text, drawing.Colour, drawing.Size));
-  else
-    Count(raster::DrawBitmapText(Screen(), x, y, text, drawing.Colour, drawing.Size));
+  if (drawing.Font == TriplexFont) Count(raster::DrawTriplexText(Screen(), x, y, text, drawing.Colour, drawing.Size));
+  else Count(raster::DrawBitmapText(Screen(), x, y, text, drawing.Colour, drawing.Size));
 }
 
 int TextWidth(std::string_view text) {
   return drawing.Font == TriplexFont ? raster::TriplexTextWidth(text, drawing.Size)
-                                   : raster::BitmapTextWidth(text, drawing.Size);
+                                     : raster::BitmapTextWidth(text, drawing.Size);
 }
 
 const uint8_t* GraphicsPixels() { return Display.Pixels; }

@@ -9,7 +9,7 @@
 
 namespace kd::input {
 
-void PushKey(uint8_t code);             // an ordinary key
+void PushKey(uint8_t code);              // an ordinary key
 void PushExtendedKey(uint8_t scanCode);  // 0 + scan code
 bool KeyAvailable();
 uint8_t PopKey();

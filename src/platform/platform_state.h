@@ -61,22 +61,22 @@ struct DrawingState {
   uint8_t Colour = 15, Background = 0;  // of lines and text, and of an empty fill
   int Pattern = SolidFill;              // of bars and filled ellipses
   uint8_t FillColour = 15;
-  int Font = DefaultFont, Size = 1;     // of OutTextXY
+  int Font = DefaultFont, Size = 1;  // of OutTextXY
 };
 
 struct GraphicsState {
-  DrawingState Drawing;           // as InitGraph leaves it
-  bool Open = false;              // the graphics screen is open
+  DrawingState Drawing;  // as InitGraph leaves it
+  bool Open = false;     // the graphics screen is open
   // The display is asked once; later openings reuse its answer.
   bool DisplayChecked = false, DisplayAvailable = false;
-  std::string DisplayReason;      // why it is not available, one line
+  std::string DisplayReason;  // why it is not available, one line
 };
 
 struct InputState {
-  InputRing<uint8_t, 256> Keys;            // the keyboard buffer: codes, 0 before an extended key's scan code
-  InputRing<MouseEvent, 64> MouseEvents;   // presses, releases, moves, in 0-based cells
-  InputRing<SpeedKey, 16> SpeedKeys;       // raised by keys and the script only, never by a signal handler
-  uint8_t ButtonsHeld = 0;                 // after the latest mouse event
+  InputRing<uint8_t, 256> Keys;           // the keyboard buffer: codes, 0 before an extended key's scan code
+  InputRing<MouseEvent, 64> MouseEvents;  // presses, releases, moves, in 0-based cells
+  InputRing<SpeedKey, 16> SpeedKeys;      // raised by keys and the script only, never by a signal handler
+  uint8_t ButtonsHeld = 0;                // after the latest mouse event
   // Set from signal handlers: lock-free atomics only.
   std::atomic<bool> BreakRequested{false};
   std::atomic<bool> PrintScreenRequested{false};
@@ -134,9 +134,9 @@ struct PlatformState {
   MouseState Mouse;
   MemoryState Memory;
   PrinterState Printer;
-  std::vector<std::string> Arguments;                // the command line as start-up received it
-  std::string StartupMessages;                       // the lines of start-up's messages, for a failed start's box
-  uint64_t RandomState = 0x853C49E6748FEA9BULL;      // the uniform generator's (PCG32), as before Randomize
+  std::vector<std::string> Arguments;            // the command line as start-up received it
+  std::string StartupMessages;                   // the lines of start-up's messages, for a failed start's box
+  uint64_t RandomState = 0x853C49E6748FEA9BULL;  // the uniform generator's (PCG32), as before Randomize
   ReplacingFileState ReplacingFiles;
 };
 

@@ -111,7 +111,8 @@ void SendToSpooler(const std::string& text) {
   close(pipeEnds[0]);
   if (spawned == 0) {
     // A spooler that quits early must not take the program down with SIGPIPE.
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &previous);
     size_t written = 0;

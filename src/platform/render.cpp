@@ -70,7 +70,7 @@ void ConvertPlain(const uint8_t* pixels, int count, const uint32_t* palette, uin
 // bytes, each looked up with a byte shuffle, and the bytes interleaved again
 // into 0x00RRGGBB words.
 __attribute__((target("ssse3"))) void ConvertShuffled(const uint8_t* pixels, int count, const uint32_t* palette,
-                                                       uint32_t* out) {
+                                                      uint32_t* out) {
   alignas(16) uint8_t blue[16], green[16], red[16];
   for (int i = 0; i < 16; ++i) {
     blue[i] = static_cast<uint8_t>(palette[i]);
@@ -116,7 +116,8 @@ __attribute__((target("avx2"))) WidePalette SplitPaletteWide(const uint32_t* pal
 }
 
 __attribute__((target("avx2"))) inline void Convert32Wide(const WidePalette& p, const uint8_t* pixels, uint32_t* out) {
-  const __m256i index = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels)), _mm256_set1_epi8(15));
+  const __m256i index =
+      _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels)), _mm256_set1_epi8(15));
   const __m256i pb = _mm256_shuffle_epi8(p.Blue, index), pg = _mm256_shuffle_epi8(p.Green, index);
   const __m256i pr = _mm256_shuffle_epi8(p.Red, index), zero = _mm256_setzero_si256();
   const __m256i bgLow = _mm256_unpacklo_epi8(pb, pg), bgHigh = _mm256_unpackhi_epi8(pb, pg);

@@ -36,8 +36,8 @@ std::string FolderOf(const std::string& path) {
 
 std::string TemporaryName(const std::string& folder, unsigned attempt) {
   char name[64];
-  std::snprintf(name, sizeof name, ".kosmodyn-%ld-%u-%u.tmp", static_cast<long>(getpid()), Platform.ReplacingFiles.Temporaries.fetch_add(1),
-                attempt);
+  std::snprintf(name, sizeof name, ".kosmodyn-%ld-%u-%u.tmp", static_cast<long>(getpid()),
+                Platform.ReplacingFiles.Temporaries.fetch_add(1), attempt);
   return folder + name;
 }
 

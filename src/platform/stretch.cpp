@@ -43,7 +43,8 @@ void PixelStretch::Rows(const uint32_t* source, int first, int count, uint32_t* 
     uint32_t* line = out + static_cast<std::ptrdiff_t>(from) * outPitchPixels;
     for (int x = 0; x < outWidth_; ++x) line[x] = pixels[column_[static_cast<size_t>(x)]];
     // The row's other lines are copies of its first.
-    for (int y = from + 1; y < to; ++y) std::memcpy(out + static_cast<std::ptrdiff_t>(y) * outPitchPixels, line, lineBytes);
+    for (int y = from + 1; y < to; ++y)
+      std::memcpy(out + static_cast<std::ptrdiff_t>(y) * outPitchPixels, line, lineBytes);
   }
 }
 

@@ -29,7 +29,7 @@ void StartupMessage(std::string_view text, bool endLine = true);
 [[noreturn]] void EndFailedStart(int exitCode);
 
 // --- program parameters and directories ------------------------------------------
-int ParamCount();                // number of parameters after the program name
+int ParamCount();                 // number of parameters after the program name
 std::string ParamStr(int index);  // 0 is the path by which the program was started
 bool ChangeDirectory(std::string_view path);
 
@@ -63,20 +63,24 @@ std::string ResolveFileName(std::string_view name83);
 int32_t DiskFree();
 
 // --- clock -------------------------------------------------------------------------
-struct DateOfDay { int Year, Month, Day, DayOfWeek; };
-struct TimeOfDay { int Hour, Minute, Second, Hundredths; };
+struct DateOfDay {
+  int Year, Month, Day, DayOfWeek;
+};
+struct TimeOfDay {
+  int Hour, Minute, Second, Hundredths;
+};
 DateOfDay GetDate();
 TimeOfDay GetTime();
 
 // --- memory --------------------------------------------------------------------------
-int32_t LargestFreeBlock();          // KOSMODYN_FREE_MEMORY overrides
-void* ReserveBlock(int32_t bytes);   // zeroed, 64-byte aligned; nullptr when it does not fit
+int32_t LargestFreeBlock();         // KOSMODYN_FREE_MEMORY overrides
+void* ReserveBlock(int32_t bytes);  // zeroed, 64-byte aligned; nullptr when it does not fit
 void ReleaseAllBlocks();
 
 // --- first printer -------------------------------------------------------------------
 constexpr uint8_t PrinterReady = 0x80;
-uint8_t PrinterStatus();        // bit 7 set = ready; 0 when the printer file cannot be opened
-void PrinterChar(uint8_t ch);   // the returned status is not examined
+uint8_t PrinterStatus();       // bit 7 set = ready; 0 when the printer file cannot be opened
+void PrinterChar(uint8_t ch);  // the returned status is not examined
 // Hands what was printed to the spooler. A print-out that was not written
 // whole is told in the title bar and on standard error; the next one tries again.
 void PrinterEndJob();

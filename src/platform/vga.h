@@ -11,22 +11,22 @@
 namespace kd::vga {
 
 struct DisplayState {
-  uint8_t Text[80 * 25 * 2];        // character, attribute per cell
-  uint8_t Pixels[640 * 480];        // graphics colour numbers
+  uint8_t Text[80 * 25 * 2];  // character, attribute per cell
+  uint8_t Pixels[640 * 480];  // graphics colour numbers
   // Where Pixels was written since the window last converted it (see
   // raster::IndexedFrame::TouchedBlocks).
   uint8_t TouchedBlocks[640 * 480 / 32];
   // Set by a window that reads the marks: only then does the screen's frame
   // carry them to the run's plot, which elsewhere saves the stores.
   bool TouchedBlocksRead = false;
-  uint8_t Palette[16][3];           // graphics palette registers, 0..63
-  uint32_t PaletteRgb[16];          // the same as 0x00RRGGBB
-  bool GraphicsShown = false;       // the graphics screen is on the display
+  uint8_t Palette[16][3];                    // graphics palette registers, 0..63
+  uint32_t PaletteRgb[16];                   // the same as 0x00RRGGBB
+  bool GraphicsShown = false;                // the graphics screen is on the display
   uint8_t CursorStart = 13, CursorEnd = 14;  // scan lines of the 16-line cell; bit 5 of start hides it
-  int CursorColumn = 0, CursorRow = 0;     // absolute, 0-based
-  int PointerColumn = 0, PointerRow = 0;   // 0-based cell of the mouse pointer
-  bool PointerVisible = false;             // the pointer cell is drawn
-  uint64_t Changes = 0;  // grows with every change that the display would show
+  int CursorColumn = 0, CursorRow = 0;       // absolute, 0-based
+  int PointerColumn = 0, PointerRow = 0;     // 0-based cell of the mouse pointer
+  bool PointerVisible = false;               // the pointer cell is drawn
+  uint64_t Changes = 0;                      // grows with every change that the display would show
 };
 
 // The display as DOS leaves it: a blank text screen in light grey on black

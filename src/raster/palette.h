@@ -11,9 +11,8 @@
 namespace kd::raster {
 
 inline constexpr uint8_t VgaPalette[16][3] = {
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+    {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
 };
 
 // A palette register (0..63 per component; the display keeps six bits) as
@@ -26,8 +25,8 @@ constexpr uint32_t LevelsRgb(const uint8_t levels[3]) {
 
 // The colour numbers by name.
 inline constexpr uint8_t Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Brown = 6, LightGrey = 7,
-                         DarkGrey = 8, LightBlue = 9, LightGreen = 10, LightCyan = 11, LightRed = 12,
-                         LightMagenta = 13, Yellow = 14, White = 15;
+                         DarkGrey = 8, LightBlue = 9, LightGreen = 10, LightCyan = 11, LightRed = 12, LightMagenta = 13,
+                         Yellow = 14, White = 15;
 
 // 0xRRGGBB of colour 0..15 (only the low four bits count).
 constexpr uint32_t PaletteRgb(int colour) { return LevelsRgb(VgaPalette[colour & 15]); }

@@ -139,11 +139,17 @@ std::string EditLine(int x, int y, CharSet allowed, int maxLength) {
         break;
       case 0:
         switch (ReadKey()) {
-          case ScanLeft: if (p > 0) --p; break;
-          case ScanRight: if (p < text.size()) ++p; break;
+          case ScanLeft:
+            if (p > 0) --p;
+            break;
+          case ScanRight:
+            if (p < text.size()) ++p;
+            break;
           case ScanHome: p = 0; break;
           case ScanEnd: p = text.size(); break;
-          case ScanDel: if (p < text.size()) text.erase(p, 1); break;
+          case ScanDel:
+            if (p < text.size()) text.erase(p, 1);
+            break;
           case ScanF1: ContextHelpInField(); break;
           default: break;
         }
@@ -234,9 +240,14 @@ void ChoiceInput(uint8_t& value, int leftLength, int rightLength) {
       default: return;
     }
     switch (ReadKey()) {
-      case ScanRight: case ScanDown: case ScanUp: case ScanLeft: value = value == 0 ? 1 : 0; break;
-      case ScanPgUp: case ScanHome: value = 1; break;
-      case ScanPgDn: case ScanEnd: value = 0; break;
+      case ScanRight:
+      case ScanDown:
+      case ScanUp:
+      case ScanLeft: value = value == 0 ? 1 : 0; break;
+      case ScanPgUp:
+      case ScanHome: value = 1; break;
+      case ScanPgDn:
+      case ScanEnd: value = 0; break;
       case ScanF1: ShowContextHelpHere(); break;
       default: break;
     }

@@ -128,10 +128,9 @@ bool HandleButtons(HelpText& text) {
     HelpMove Move;
   };
   static constexpr Zone ScrollZones[] = {
-      {38, 40, 3, 3, HelpMove::LineUp},    {41, 43, 3, 3, HelpMove::LineDown},
-      {44, 50, 3, 3, HelpMove::PageUp},    {51, 57, 3, 3, HelpMove::PageDown},
-      {58, 63, 3, 3, HelpMove::FirstPage}, {64, 68, 3, 3, HelpMove::LastPage},
-      {2, 77, 5, 10, HelpMove::LineUp},    {2, 77, 18, 23, HelpMove::LineDown},
+      {38, 40, 3, 3, HelpMove::LineUp},   {41, 43, 3, 3, HelpMove::LineDown},  {44, 50, 3, 3, HelpMove::PageUp},
+      {51, 57, 3, 3, HelpMove::PageDown}, {58, 63, 3, 3, HelpMove::FirstPage}, {64, 68, 3, 3, HelpMove::LastPage},
+      {2, 77, 5, 10, HelpMove::LineUp},   {2, 77, 18, 23, HelpMove::LineDown},
   };
   for (const Zone& zone : ScrollZones) {
     if (MouseInRect(zone.X1, zone.X2, zone.Y1, zone.Y2)) {

@@ -31,14 +31,14 @@ struct MenuState {
 };
 
 struct KitState {
-  ColorScheme Colors;              // the interface colours; the built-in scheme until the configuration is read
-  MouseEvent LastMouseEvent;       // the latest poll of the mouse, in 0-based cells; nothing polled yet
-  bool CancelFlag = false;         // the last entry or choice was left with Esc or the right button; false
-  bool DoneFlag = false;           // the running choice has its answer; false
-  std::string NoticeText;          // row 3 of the frame, at most 60 characters; empty until start-up
-  const char* FrameTitle = "";     // row 2 of the frame from column 7, in HeadingAttr; empty until start-up
-  MenuState Menu;                  // the menus' level, item, help topic and remembered rows
-  HelpText* HelpTexts = nullptr;   // [0] help, [1] introduction, as the viewer shows them; none: blank texts
+  ColorScheme Colors;             // the interface colours; the built-in scheme until the configuration is read
+  MouseEvent LastMouseEvent;      // the latest poll of the mouse, in 0-based cells; nothing polled yet
+  bool CancelFlag = false;        // the last entry or choice was left with Esc or the right button; false
+  bool DoneFlag = false;          // the running choice has its answer; false
+  std::string NoticeText;         // row 3 of the frame, at most 60 characters; empty until start-up
+  const char* FrameTitle = "";    // row 2 of the frame from column 7, in HeadingAttr; empty until start-up
+  MenuState Menu;                 // the menus' level, item, help topic and remembered rows
+  HelpText* HelpTexts = nullptr;  // [0] help, [1] introduction, as the viewer shows them; none: blank texts
   // The section line ("-Open") at which the help opens for a topic; empty
   // for none. Supplied by the application, which names the topics; none: the
   // help opens where it was left.

@@ -48,10 +48,14 @@ bool HandleMenuKey(const Menu& menu, bool topicFollowsItem, uint8_t key) {
     default: return false;
   }
   switch (ReadKey()) {
-    case ScanHome: case ScanPgUp: State().CurrentItem = 1; break;
-    case ScanEnd: case ScanPgDn: ChooseLastItem(menu); break;
-    case ScanUp: case ScanLeft: --State().CurrentItem; break;
-    case ScanDown: case ScanRight: ++State().CurrentItem; break;
+    case ScanHome:
+    case ScanPgUp: State().CurrentItem = 1; break;
+    case ScanEnd:
+    case ScanPgDn: ChooseLastItem(menu); break;
+    case ScanUp:
+    case ScanLeft: --State().CurrentItem; break;
+    case ScanDown:
+    case ScanRight: ++State().CurrentItem; break;
     case ScanF1: MenuHelp(menu, topicFollowsItem); break;
     case ScanAltI:
       if (menu.Hooks.ShowNotice) menu.Hooks.ShowNotice();

@@ -12,9 +12,7 @@
 
 namespace kd {
 
-constexpr uint8_t ScrambleKey(std::size_t index) {
-  return static_cast<uint8_t>(0x5A + 73 * index);
-}
+constexpr uint8_t ScrambleKey(std::size_t index) { return static_cast<uint8_t>(0x5A + 73 * index); }
 
 // The scrambled bytes of a string literal, without its terminating zero.
 template <std::size_t N>

@@ -19,9 +19,7 @@ constexpr uint8_t CursorHiddenBit = 0x20;
 
 bool OnScreen(long long x, long long y) { return x >= 1 && x <= TextColumns && y >= 1 && y <= TextRows; }
 
-uint8_t* CellAddress(long long x, long long y) {
-  return TextScreenBuffer() + (x - 1) * 2 + (y - 1) * TextColumns * 2;
-}
+uint8_t* CellAddress(long long x, long long y) { return TextScreenBuffer() + (x - 1) * 2 + (y - 1) * TextColumns * 2; }
 
 bool SingleButton() { return Kit().LastMouseEvent.Buttons == 1 || Kit().LastMouseEvent.Buttons == 2; }
 

@@ -13,8 +13,11 @@
 namespace {
 
 TEST(BatchBandedPng, EveryPixelReadsBack) {
-  struct Case { int Width, Height, Threads; bool Noise; };
-  const Case cases[] = {{1, 1, 1, false}, {7, 3, 8, true},  {640, 480, 1, false},
+  struct Case {
+    int Width, Height, Threads;
+    bool Noise;
+  };
+  const Case cases[] = {{1, 1, 1, false},      {7, 3, 8, true},        {640, 480, 1, false},
                         {640, 480, 15, false}, {2960, 2360, 15, true}, {333, 97, 4, true}};
   std::mt19937 random(5);
   for (const Case& c : cases) {

@@ -40,7 +40,8 @@ TEST(BatchEncounter, StepsTakenTogetherLeaveTheSamePictures) {
         together.StepTo(single.StepCounter());
         ASSERT_EQ(together.StepCounter(), single.StepCounter());
         EXPECT_TRUE(ScreenBytes(together) == ScreenBytes(single))
-            << "step " << single.StepCounter() << (display == kd::DisplayMode::Points ? " points" : " tails") << ", " << threads;
+            << "step " << single.StepCounter() << (display == kd::DisplayMode::Points ? " points" : " tails") << ", "
+            << threads;
         EXPECT_EQ(together.CoreSeparation(), single.CoreSeparation());
       }
     }

@@ -36,17 +36,21 @@ TEST(BatchFilm, EveryScreenPixelKeepsItsColour) {
   const int steps[] = {10, 20, 30};
   for (const std::string film : {"film.mp4", "film.webm"}) {
     const auto made = batch_test::RunBatch(
-        {"render", "PROGRADE.SIM", "--set", "steps=30", "--every", "10", "--movie", film, "--out", "frames"}, folder.Dir());
+        {"render", "PROGRADE.SIM", "--set", "steps=30", "--every", "10", "--movie", film, "--out", "frames"},
+        folder.Dir());
     ASSERT_EQ(made.Status, 0) << made.Err;
-    const auto decoded = batch_test::RunShell("ffmpeg -v error -i " + film + " -f rawvideo -pix_fmt rgb24 -", folder.Dir());
+    const auto decoded =
+        batch_test::RunShell("ffmpeg -v error -i " + film + " -f rawvideo -pix_fmt rgb24 -", folder.Dir());
     ASSERT_EQ(decoded.Status, 0) << decoded.Err;
     const size_t screenBytes = 640 * 480 * 3 * std::size(steps);
     ASSERT_EQ(decoded.Out.size() % screenBytes, 0u) << film;
     const int scale = decoded.Out.size() / screenBytes == 4 ? 2 : 1;
     const int width = 640 * scale;
     for (size_t n = 0; n < std::size(steps); ++n) {
-      const kd::RgbImage png = kd::batch::ReadPng(folder.Path("frames/PROGRADE-0000" + std::to_string(steps[n]) + ".png"));
-      const auto* frame = reinterpret_cast<const uint8_t*>(decoded.Out.data()) + n * screenBytes * scale * scale / std::size(steps);
+      const kd::RgbImage png =
+          kd::batch::ReadPng(folder.Path("frames/PROGRADE-0000" + std::to_string(steps[n]) + ".png"));
+      const auto* frame =
+          reinterpret_cast<const uint8_t*>(decoded.Out.data()) + n * screenBytes * scale * scale / std::size(steps);
       long same = 0, lit = 0, litSame = 0;
       for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {

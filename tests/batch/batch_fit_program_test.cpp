@@ -31,9 +31,18 @@ std::vector<std::string> PrepareTarget(const Folder& folder) {
   const batch_test::SyntheticPair pair = batch_test::SyntheticPairs()[0];
   const batch_test::SyntheticPicture drawn = batch_test::DrawSyntheticPair(pair);
   WriteRgbPng(folder.Path("target.png"), drawn.Picture.Pixels.data(), drawn.Picture.Width_px, drawn.Picture.Height_px);
-  return {"fit", "target.png", "--centre1", CentreText(pair.Centre1), "--centre2", CentreText(pair.Centre2),
-          "--scale", Exact(drawn.Scale_kpcPerPx), "--velocity-difference", Exact(drawn.Velocity_kms),
-          "--particles", "500"};
+  return {"fit",
+          "target.png",
+          "--centre1",
+          CentreText(pair.Centre1),
+          "--centre2",
+          CentreText(pair.Centre2),
+          "--scale",
+          Exact(drawn.Scale_kpcPerPx),
+          "--velocity-difference",
+          Exact(drawn.Velocity_kms),
+          "--particles",
+          "500"};
 }
 
 std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
@@ -61,9 +70,9 @@ double NumberAfter(const std::string& text, const std::string& label) {
 TEST(BatchFitProgram, WritesTheBestEncounterItsPictureTheCandidatesAndAFilm) {
   Folder folder;
   const auto args = PrepareTarget(folder);
-  const auto result =
-      RunBatch(With(args, {"--evaluations", "96", "--islands", "2", "--jobs", "2", "--out", "out", "--movie", "out/best.mp4"}),
-               folder.Dir());
+  const auto result = RunBatch(
+      With(args, {"--evaluations", "96", "--islands", "2", "--jobs", "2", "--out", "out", "--movie", "out/best.mp4"}),
+      folder.Dir());
   ASSERT_EQ(result.Status, 0) << result.Err;
   EXPECT_NE(result.Out.find("best score"), std::string::npos) << result.Out;
   EXPECT_EQ(folder.Files("out"), (std::vector<std::string>{"BEST.SIM", "best.mp4", "best.png", "fit.csv"}));

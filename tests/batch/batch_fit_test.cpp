@@ -113,7 +113,8 @@ TEST(BatchFit, TheTailsOverlapCostsMisplacedLightNoMoreThanNone) {
   const auto band = [](int from, int to) {
     LightMap m{32, 8, std::vector<float>(32 * 8, 0.0f)};
     for (int y = 0; y < 8; ++y)
-      for (int x = from; x < to; ++x) m.Value[static_cast<size_t>(y) * 32 + x] = 0.2f + 0.1f * static_cast<float>(x % 5);
+      for (int x = from; x < to; ++x)
+        m.Value[static_cast<size_t>(y) * 32 + x] = 0.2f + 0.1f * static_cast<float>(x % 5);
     return m;
   };
   const LightMap tail = band(0, 8), dark = band(0, 0), misplaced = band(16, 24), half = band(0, 4);
@@ -144,7 +145,8 @@ TEST(BatchFit, CentresAndMasksAreCheckedAndJpegIsRead) {
   WriteRgbPng(folder.Path("grey.png"), grey.Pixels.data(), 64, 48);
   ASSERT_EQ(batch_test::RunShell("ffmpeg -loglevel error -i grey.png grey.jpg", folder.Dir()).Status, 0);
   const std::string jpeg = folder.Read("grey.jpg");
-  const auto picture = DecodeTargetPicture(std::span(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size()), error);
+  const auto picture =
+      DecodeTargetPicture(std::span(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size()), error);
   ASSERT_TRUE(picture) << error;
   EXPECT_EQ(picture->Width_px, 64);
   EXPECT_EQ(picture->Height_px, 48);

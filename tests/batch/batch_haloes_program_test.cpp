@@ -77,20 +77,24 @@ TEST(BatchHaloes, InfoShowsTheRotationAtTheDiscsEdgeAndTheMassWithin) {
   ASSERT_EQ(halo.Status, 0) << halo.Err;
   char within[64];
   std::snprintf(within, sizeof within, "mass within the disc %.4g", 0.27 * share);
-  for (const std::string& shown : {"galaxy 2 profile: hernquist a=3 kpc; rotation at the disc's edge (10 kpc) " +
-                                       speed(0.27, share),
-                                   std::string(within), std::string("friction: each core in the other's halo, ln(Lambda) 3")})
+  for (const std::string& shown :
+       {"galaxy 2 profile: hernquist a=3 kpc; rotation at the disc's edge (10 kpc) " + speed(0.27, share),
+        std::string(within), std::string("friction: each core in the other's halo, ln(Lambda) 3")})
     EXPECT_NE(halo.Out.find(shown), std::string::npos) << shown << " in:\n" << halo.Out;
 }
 
 TEST(BatchHaloes, BadProfilesEndInOneLineAndStatusTwo) {
   Folder folder;
   folder.Example("MERGER.SIM");
-  struct Case { std::vector<std::string> Args; const char* Message; };
+  struct Case {
+    std::vector<std::string> Args;
+    const char* Message;
+  };
   const Case cases[] = {
       {{"render", "MERGER.SIM", "--potential1", "hernquist:a=0"}, "--potential1: a=0 is beyond 0.01..1000 kpc"},
       {{"render", "MERGER.SIM", "--potential", "plummer:a=1", "--integrator", "classic"}, "not classic"},
-      {{"survey", "MERGER.SIM", "--vary", "mass1=0.1:0.2:2", "--friction"}, "--friction: both galaxies are point masses"},
+      {{"survey", "MERGER.SIM", "--vary", "mass1=0.1:0.2:2", "--friction"},
+       "--friction: both galaxies are point masses"},
       {{"info", "MERGER.SIM", "--potential2", "logarithmic:core=2,cut=1"}, "cut=1 is not beyond core=2"},
   };
   for (const Case& c : cases) {

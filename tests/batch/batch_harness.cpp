@@ -31,7 +31,8 @@ Folder::~Folder() {
   // A test may have taken the write bit away.
   fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
   for (const auto& entry : fs::recursive_directory_iterator(dir_, ignored))
-    if (entry.is_directory(ignored)) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    if (entry.is_directory(ignored))
+      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
   fs::remove_all(dir_, ignored);
 }
 
@@ -51,7 +52,8 @@ bool Folder::Exists(const std::string& name) const { return fs::exists(dir_ / na
 std::vector<std::string> Folder::Files(const std::string& sub) const {
   std::vector<std::string> names;
   std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(dir_ / sub, ignored)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(dir_ / sub, ignored))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -31,7 +31,8 @@ Printed GalaxyLine(const std::string& info, int g) {
 TEST(Info, JoulesFollowFromThePrintedValuesAndNewtonsConstant) {
   const double newton = 4.30091e-6, kilogramsPerSun = 1.98847e30;
   for (const char* name : {"DEFAULT", "PROGRADE", "MERGER"}) {
-    const std::string info = kd::batch::DescribeFile(kd::batch::ReadSimFile(std::string(KD_RUN_DIR) + "/" + name + ".SIM"));
+    const std::string info =
+        kd::batch::DescribeFile(kd::batch::ReadSimFile(std::string(KD_RUN_DIR) + "/" + name + ".SIM"));
     EXPECT_NE(info.find("units: G = 2 = 4.30091e-06 kpc (km/s)^2/MSun; length 1 kpc, velocity 857.8 km/s, time 1.14 "
                         "million years, mass 3.4217e+11 MSun"),
               std::string::npos)

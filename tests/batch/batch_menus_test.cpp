@@ -60,7 +60,8 @@ TEST(BatchAgainstMenus, TheFinalFrameIsTheMenusFinalPause) {
 
     batch_test::Folder batch;
     batch.Write(example.Name, example.Record);
-    const auto run = batch_test::RunBatch({"render", example.Name, "--integrator", "classic", "--seed", MenusSeed, "--out", "frames"}, batch.Dir());
+    const auto run = batch_test::RunBatch(
+        {"render", example.Name, "--integrator", "classic", "--seed", MenusSeed, "--out", "frames"}, batch.Dir());
     ASSERT_EQ(run.Status, 0) << run.Err;
     const auto files = batch.Files("frames");
     ASSERT_EQ(files.size(), 1u) << "the final frame alone";
@@ -85,9 +86,9 @@ TEST(BatchAgainstMenus, SequencePicturesAreTheMenusFilesByteForByte) {
     batch_test::Folder batch;
     batch.Write(example.Name, example.Record);
     // The menus' sequence holds three pictures unless told otherwise.
-    const auto run = batch_test::RunBatch(
-        {"render", example.Name, "--pictures", "3", "--format", "pcx", "--integrator", "classic", "--seed", MenusSeed, "--out", "frames"},
-        batch.Dir());
+    const auto run = batch_test::RunBatch({"render", example.Name, "--pictures", "3", "--format", "pcx", "--integrator",
+                                           "classic", "--seed", MenusSeed, "--out", "frames"},
+                                          batch.Dir());
     ASSERT_EQ(run.Status, 0) << run.Err;
     const auto files = batch.Files("frames");
     ASSERT_EQ(files.size(), 3u);

@@ -31,7 +31,11 @@ TEST(BatchMessages, EachFailureNamesItsCauseInOneLine) {
   RunShell("mkdir film.mp4", folder.Dir());
   // A long run: each of these must end before it starts.
   const std::vector<std::string> slow = {"--set", "steps=30000", "--particles", "400000"};
-  struct Case { std::vector<std::string> Args; int Status; std::string Message; };
+  struct Case {
+    std::vector<std::string> Args;
+    int Status;
+    std::string Message;
+  };
   const Case cases[] = {
       {{"rendr", "PROGRADE.SIM"}, 2, "unknown subcommand 'rendr' (one of render, survey, orbit, info, convert, fit)"},
       {{"render", "NOPE"}, 1, "Error reading NOPE.SIM: not found"},
@@ -39,7 +43,9 @@ TEST(BatchMessages, EachFailureNamesItsCauseInOneLine) {
       {{"render", "SHORT.SIM"}, 1, "Error reading SHORT.SIM: not a parameter file (100 bytes, not 150)"},
       {{"render", "."}, 1, "Error reading .: Is a directory"},
       {{"render", "PROGRADE.SIM", "--every", "0"}, 2, "--every: '0' is not a whole number in 1..2147483647"},
-      {{"survey", "PROGRADE.SIM", "--vary", "mass1=0.1:1:2", "--jobs", "0"}, 2, "--jobs: '0' is not a whole number in 1.."},
+      {{"survey", "PROGRADE.SIM", "--vary", "mass1=0.1:1:2", "--jobs", "0"},
+       2,
+       "--jobs: '0' is not a whole number in 1.."},
       {{"orbit", "-o", "O.SIM", "--ratio", "0"}, 2, "--ratio: '0' is not a number above 0"},
       {{"render", "PROGRADE.SIM", "--movie", "PLAIN/film.mp4"}, 1, "cannot write PLAIN/film.mp4: Not a directory"},
       {{"render", "PROGRADE.SIM", "--movie", "film.mp4"}, 1, "cannot write film.mp4: Is a directory"},
@@ -69,12 +75,15 @@ TEST(BatchMessages, EachFailureNamesItsCauseInOneLine) {
 TEST(BatchMessages, RunsSayWhatTheyWroteUnlessQuiet) {
   Folder folder;
   folder.Example("PROGRADE.SIM");
-  struct Case { std::vector<std::string> Args; std::string Out; };
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Out;
+  };
   const Case cases[] = {
       // The menus' command line: ".SIM" is added to a name without an extension.
       {{"render", "PROGRADE", "--set", "steps=30"}, "wrote 1 picture PROGRADE-000030.png in .\n"},
-      {{"render", "PROGRADE.SIM", "--set", "steps=30", "--every", "10", "--snapshots", "20", "--out", "o",
-        "--movie", "o/f.gif"},
+      {{"render", "PROGRADE.SIM", "--set", "steps=30", "--every", "10", "--snapshots", "20", "--out", "o", "--movie",
+        "o/f.gif"},
        "wrote 3 pictures PROGRADE-000010.png..PROGRADE-000030.png and 3 snapshots "
        "PROGRADE-000000.csv..PROGRADE-000030.csv in o; the film o/f.gif (3 frames)\n"},
       {{"render", "PROGRADE.SIM", "--set", "steps=30", "--quiet"}, ""},
@@ -104,7 +113,10 @@ TEST(BatchMessages, RunsSayWhatTheyWroteUnlessQuiet) {
 
 TEST(BatchMessages, OrbitWarnsOfNamesTheOpenListWillNotShow) {
   Folder folder;
-  struct Case { const char* Name; bool Shown; };
+  struct Case {
+    const char* Name;
+    bool Shown;
+  };
   for (const Case c : {Case{"PARABOL.SIM", true}, Case{"merger.sim", true}, Case{"sub/A.SIM", true},
                        Case{"longname_encounter.SIM", false}, Case{"TEST.SI.SIM", false}, Case{"NOTES", false},
                        Case{"MY FILE.SIM", false}, Case{".SIM", false}, Case{"A.SIMX", false}}) {
@@ -113,8 +125,9 @@ TEST(BatchMessages, OrbitWarnsOfNamesTheOpenListWillNotShow) {
   const auto warned = RunBatch({"orbit", "-o", "longname_encounter.SIM"}, folder.Dir());
   EXPECT_EQ(warned.Status, 0) << warned.Err;
   EXPECT_TRUE(folder.Exists("longname_encounter.SIM"));
-  EXPECT_EQ(warned.Err, "kosmodyn-batch: warning: the menus' Open list will not show longname_encounter.SIM (it lists "
-                        "8.3 names, such as PARABOL.SIM)\n");
+  EXPECT_EQ(warned.Err,
+            "kosmodyn-batch: warning: the menus' Open list will not show longname_encounter.SIM (it lists "
+            "8.3 names, such as PARABOL.SIM)\n");
   EXPECT_EQ(RunBatch({"orbit", "-o", "PARABOL.SIM"}, folder.Dir()).Err, "");
 }
 

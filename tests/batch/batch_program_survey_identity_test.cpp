@@ -15,10 +15,10 @@ namespace {
 using batch_test::Folder;
 using batch_test::RunBatch;
 
-std::vector<std::string> Job(int run, const std::string& file = "PROGRADE.SIM", const std::string& vary = "mass1=0.2:0.3:2",
-                             const std::vector<std::string>& extra = {}) {
-  std::vector<std::string> args = {"survey", file, "--vary", vary, "--set", "steps=20",
-                                   "--quiet", "--out", "out", "--run", std::to_string(run)};
+std::vector<std::string> Job(int run, const std::string& file = "PROGRADE.SIM",
+                             const std::string& vary = "mass1=0.2:0.3:2", const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> args = {"survey", file,    "--vary",           vary, "--set", "steps=20", "--quiet", "--out",
+                                   "out",    "--run", std::to_string(run)};
   args.insert(args.end(), extra.begin(), extra.end());
   return args;
 }
@@ -28,7 +28,11 @@ TEST(BatchSurveyIdentity, CollectRefusesThePiecesOfAnotherSurvey) {
   folder.Example("PROGRADE.SIM");
   std::filesystem::create_directory(folder.Dir() / "other");
   std::filesystem::copy_file(std::string(KD_RUN_DIR) + "/MERGER.SIM", folder.Dir() / "other" / "PROGRADE.SIM");
-  struct Case { const char* What; std::vector<std::string> Job2; bool Foreign; };
+  struct Case {
+    const char* What;
+    std::vector<std::string> Job2;
+    bool Foreign;
+  };
   const Case cases[] = {
       {"the same job", Job(2), false},
       {"another thread count", Job(2, "PROGRADE.SIM", "mass1=0.2:0.3:2", {"--threads", "3"}), false},
@@ -52,8 +56,9 @@ TEST(BatchSurveyIdentity, CollectRefusesThePiecesOfAnotherSurvey) {
       continue;
     }
     EXPECT_EQ(collect.Status, 1) << c.What;
-    EXPECT_EQ(collect.Err, "kosmodyn-batch: out/PROGRADE-002.piece: a piece of another survey than out/PROGRADE-001.piece "
-                           "(another file, range or run option)\n")
+    EXPECT_EQ(collect.Err,
+              "kosmodyn-batch: out/PROGRADE-002.piece: a piece of another survey than out/PROGRADE-001.piece "
+              "(another file, range or run option)\n")
         << c.What;
     EXPECT_FALSE(folder.Exists("out/survey.csv")) << c.What;
     EXPECT_FALSE(folder.Exists("out/sheet.png")) << c.What;

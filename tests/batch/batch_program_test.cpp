@@ -51,13 +51,17 @@ TEST(BatchProgram, EverySubcommandHasItsHelp) {
 TEST(BatchProgram, FramesAtTheChosenStepsUnderTheirNames) {
   Folder folder;
   folder.Example("PROGRADE.SIM");
-  struct Case { std::vector<std::string> Args; std::vector<std::string> Files; };
+  struct Case {
+    std::vector<std::string> Args;
+    std::vector<std::string> Files;
+  };
   const Case cases[] = {
       {{}, {"PROGRADE-000030.png"}},
       {{"--every", "12"}, {"PROGRADE-000012.png", "PROGRADE-000024.png", "PROGRADE-000030.png"}},
       {{"--pictures", "3"}, {"PROGRADE-000001.png", "PROGRADE-000015.png", "PROGRADE-000030.png"}},
       {{"--every", "10", "--format", "pcx"}, {"PROGRADE-000010.pcx", "PROGRADE-000020.pcx", "PROGRADE-000030.pcx"}},
-      {{"--snapshots", "20"}, {"PROGRADE-000000.csv", "PROGRADE-000020.csv", "PROGRADE-000030.csv", "PROGRADE-000030.png"}},
+      {{"--snapshots", "20"},
+       {"PROGRADE-000000.csv", "PROGRADE-000020.csv", "PROGRADE-000030.csv", "PROGRADE-000030.png"}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -104,7 +108,9 @@ struct Probe {
 Probe FfProbe(const Folder& folder, const std::string& film) {
   const auto result = RunShell(
       "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-      "stream=codec_name,pix_fmt,width,height,color_space,color_range,nb_read_frames:format=duration,format_name -of default=nw=1 " + film,
+      "stream=codec_name,pix_fmt,width,height,color_space,color_range,nb_read_frames:format=duration,format_name -of "
+      "default=nw=1 " +
+          film,
       folder.Dir());
   EXPECT_EQ(result.Status, 0) << result.Err;
   Probe probe;
@@ -120,7 +126,14 @@ TEST(BatchProgram, FilmsThatABrowserPlays) {
   Folder folder;
   folder.Example("PROGRADE.SIM");
   // MP4 and WebM at twice the screen's size, each screen pixel a 2x2 block.
-  struct Case { const char* File; const char* Codec; const char* PixelFormat; const char* Container; const char* Width; const char* Height; };
+  struct Case {
+    const char* File;
+    const char* Codec;
+    const char* PixelFormat;
+    const char* Container;
+    const char* Width;
+    const char* Height;
+  };
   for (const Case& c : {Case{"film.mp4", "h264", "yuv420p", "mov,mp4", "1280", "960"},
                         Case{"film.webm", "vp9", "yuv420p", "matroska,webm", "1280", "960"},
                         Case{"film.gif", "gif", "", "gif", "640", "480"}}) {
@@ -143,8 +156,8 @@ TEST(BatchProgram, FilmsThatABrowserPlays) {
   const std::string mp4 = folder.Read("film.mp4");
   EXPECT_LT(mp4.find("moov"), mp4.find("mdat"));
   // A film alone writes no pictures; with --every the same frames go to both.
-  const auto every = RunBatch(With({"render", "PROGRADE.SIM", "--movie", "few.mp4", "--every", "10", "--out", "few"}, Short),
-                              folder.Dir());
+  const auto every = RunBatch(
+      With({"render", "PROGRADE.SIM", "--movie", "few.mp4", "--every", "10", "--out", "few"}, Short), folder.Dir());
   ASSERT_EQ(every.Status, 0) << every.Err;
   EXPECT_EQ(FfProbe(folder, "few.mp4")["nb_read_frames"], "3");
   EXPECT_EQ(folder.Files("few").size(), 3u);
@@ -193,10 +206,10 @@ TEST(BatchProgram, DiagnosticsOfARun) {
   std::istringstream fields(row);
   for (std::string field; std::getline(fields, field, ',');) values.push_back(std::stod(field));
   ASSERT_EQ(values.size(), 13u) << row;
-  EXPECT_NEAR(values[0], 4.148, 0.01);   // the orbit's pericentre, info's 4.146 kpc
-  EXPECT_EQ(values[2], 630);             // info's step 631: the pericentre falls between the steps
-  EXPECT_LT(values[5], 1e-5);            // angular momentum
-  EXPECT_LT(values[6], 1e-3);            // the centre of mass stays put
+  EXPECT_NEAR(values[0], 4.148, 0.01);  // the orbit's pericentre, info's 4.146 kpc
+  EXPECT_EQ(values[2], 630);            // info's step 631: the pericentre falls between the steps
+  EXPECT_LT(values[5], 1e-5);           // angular momentum
+  EXPECT_LT(values[6], 1e-3);           // the centre of mass stays put
   EXPECT_NEAR(values[7] + values[8] + values[9], 100, 0.02);
   EXPECT_NEAR(values[10] + values[11] + values[12], 100, 0.02);
 }
@@ -204,13 +217,13 @@ TEST(BatchProgram, DiagnosticsOfARun) {
 TEST(BatchProgram, ASurveyThroughGnuParallelIsTheBuiltInSurvey) {
   Folder folder;
   folder.Example("PROGRADE.SIM");
-  const std::vector<std::string> survey = {"survey", "PROGRADE.SIM", "--vary", "mass2=0.5:1:2", "--vary",
-                                           "angle-x2=0:90:3", "--set", "steps=40"};
+  const std::vector<std::string> survey = {"survey", "PROGRADE.SIM",    "--vary", "mass2=0.5:1:2",
+                                           "--vary", "angle-x2=0:90:3", "--set",  "steps=40"};
   const auto builtIn = RunBatch(With(survey, {"--out", "here", "--jobs", "3"}), folder.Dir());
   ASSERT_EQ(builtIn.Status, 0) << builtIn.Err;
-  EXPECT_EQ(folder.Files("here"), (std::vector<std::string>{"PROGRADE-001.png", "PROGRADE-002.png", "PROGRADE-003.png",
-                                                             "PROGRADE-004.png", "PROGRADE-005.png", "PROGRADE-006.png",
-                                                             "sheet.png", "survey.csv"}));
+  EXPECT_EQ(folder.Files("here"),
+            (std::vector<std::string>{"PROGRADE-001.png", "PROGRADE-002.png", "PROGRADE-003.png", "PROGRADE-004.png",
+                                      "PROGRADE-005.png", "PROGRADE-006.png", "sheet.png", "survey.csv"}));
   std::istringstream csv(folder.Read("here/survey.csv"));
   std::string header, first;
   std::getline(csv, header);
@@ -253,7 +266,8 @@ TEST(BatchProgram, APcxOfTheProgramBackToPng) {
   // A black-and-white PCX, as the menus save one when told to: two colours,
   // the drawn pixels apart from the rest.
   std::vector<uint8_t> pixels(640 * 480, 0);
-  for (int i = 0; i < 200; ++i) pixels[static_cast<size_t>(100 + i) * 640 + 50 + 2 * i] = static_cast<uint8_t>(1 + i % 15);
+  for (int i = 0; i < 200; ++i)
+    pixels[static_cast<size_t>(100 + i) * 640 + 50 + 2 * i] = static_cast<uint8_t>(1 + i % 15);
   kd::batch::WriteMenuPcx(folder.Path("GREY.PCX"), kd::raster::IndexedFrame{pixels.data(), 640, 480}, true);
   ASSERT_EQ(RunBatch({"convert", "GREY.PCX"}, folder.Dir()).Status, 0);
   const auto bw = kd::batch::ReadPng(folder.Path("GREY.png"));
@@ -263,7 +277,8 @@ TEST(BatchProgram, APcxOfTheProgramBackToPng) {
   for (size_t i = 0; i < pixels.size(); ++i) {
     if (i / 640 <= 8 && i % 640 >= 500) continue;  // the stamp
     drawn += pixels[i] != 0;
-    wrong += (pixels[i] != 0) != (bw.Pixels[i] != paper) || (pixels[i] != 0 && bw.Pixels[i] != bw.Pixels[100 * 640 + 50]);
+    wrong +=
+        (pixels[i] != 0) != (bw.Pixels[i] != paper) || (pixels[i] != 0 && bw.Pixels[i] != bw.Pixels[100 * 640 + 50]);
   }
   EXPECT_EQ(drawn, 200u);
   EXPECT_EQ(wrong, 0u);
@@ -289,8 +304,15 @@ TEST(BatchProgram, AnOrbitFileHasTheAskedPericentreAndEccentricity) {
   const Case cases[] = {
       {{}, 0.25, 0.35, 10, 1},
       {{"--mass1", "0.4", "--ratio", "0.25", "--pericentre", "6", "--eccentricity", "0.6", "--separation", "20"},
-       0.4, 0.1, 6, 0.6},
-      {{"--mass1", "1", "--mass2", "1", "--pericentre", "15", "--eccentricity", "1.5", "--separation", "80"}, 1, 1, 15, 1.5},
+       0.4,
+       0.1,
+       6,
+       0.6},
+      {{"--mass1", "1", "--mass2", "1", "--pericentre", "15", "--eccentricity", "1.5", "--separation", "80"},
+       1,
+       1,
+       15,
+       1.5},
   };
   for (const Case& c : cases) {
     const auto result = RunBatch(With({"orbit", "-o", "ORBIT.SIM"}, c.Args), folder.Dir());
@@ -346,16 +368,20 @@ TEST(BatchProgram, InfoInPhysicalUnits) {
   folder.Example("PROGRADE.SIM");
   const auto info = RunBatch({"info", "PROGRADE.SIM"}, folder.Dir());
   ASSERT_EQ(info.Status, 0) << info.Err;
-  for (const char* shown : {"mass 0.25 = 8.55425e+10 MSun", "velocity 77.202, 0, 0 km/s", "1600 steps of 0.4 = 0.456 million years",
-                            "729.6 million years in all", "unbound (hyperbolic)", "pericentre 4.146 kpc",
-                            "the pericentre in 287.4 million years (step 631)"})
+  for (const char* shown :
+       {"mass 0.25 = 8.55425e+10 MSun", "velocity 77.202, 0, 0 km/s", "1600 steps of 0.4 = 0.456 million years",
+        "729.6 million years in all", "unbound (hyperbolic)", "pericentre 4.146 kpc",
+        "the pericentre in 287.4 million years (step 631)"})
     EXPECT_NE(info.Out.find(shown), std::string::npos) << shown << " in:\n" << info.Out;
 }
 
 TEST(BatchProgram, LargerPicturesAndDensityKeepTheView) {
   Folder folder;
   folder.Example("PROGRADE.SIM");
-  struct Case { std::vector<std::string> Args; int Width, Height; };
+  struct Case {
+    std::vector<std::string> Args;
+    int Width, Height;
+  };
   const Case cases[] = {
       {{"--size", "1280x960"}, 1280, 960},
       {{"--size", "1920x1080", "--style", "density", "--particles", "20000"}, 1920, 1080},
@@ -396,7 +422,11 @@ TEST(BatchProgram, BadInputEndsInOneLineAndAStatus) {
   folder.Write("LONG.SIM", folder.Read("PROGRADE.SIM") + "x");
   folder.Write("NOT.PCX", "hello");
   RunShell("mkdir empty", folder.Dir());
-  struct Case { std::vector<std::string> Args; int Status; std::string Message; };
+  struct Case {
+    std::vector<std::string> Args;
+    int Status;
+    std::string Message;
+  };
   const Case cases[] = {
       {{"render", "NOPE.SIM"}, 1, "Error reading NOPE.SIM"},
       {{"render", "SHORT.SIM"}, 1, "Error reading SHORT.SIM"},
@@ -419,7 +449,9 @@ TEST(BatchProgram, BadInputEndsInOneLineAndAStatus) {
       {{"render", "PROGRADE.SIM", "--size", "0x480"}, 2, "each side must be 1..16384"},
       {{"render", "PROGRADE.SIM", "--size", "16385x480"}, 2, "each side must be 1..16384"},
       {{"render", "PROGRADE.SIM", "--size", "big"}, 2, "is not WIDTHxHEIGHT"},
-      {{"render", "PROGRADE.SIM", "--particles", "4000001"}, 2, "--particles: '4000001' is not a whole number in 9..4000000"},
+      {{"render", "PROGRADE.SIM", "--particles", "4000001"},
+       2,
+       "--particles: '4000001' is not a whole number in 9..4000000"},
       {{"render", "PROGRADE.SIM", "--every", "0"}, 2, "--every"},
       {{"render", "PROGRADE.SIM", "--every", "2", "--pictures", "2"}, 2, "excludes"},
       {{"render", "PROGRADE.SIM", "--movie", "film.avi"}, 2, "must end in .mp4, .webm or .gif"},
@@ -432,13 +464,20 @@ TEST(BatchProgram, BadInputEndsInOneLineAndAStatus) {
       {{"render"}, 2, "file is required"},
       {{"orbit", "-o", "O.SIM", "--eccentricity", "-0.5"}, 2, "the eccentricity must be 0 or more"},
       {{"orbit", "-o", "O.SIM", "--pericentre", "20", "--separation", "10"}, 2, "at least the pericentre"},
-      {{"orbit", "-o", "O.SIM", "--eccentricity", "0.2", "--separation", "60"}, 2, "beyond the bound orbit's apocentre"},
-      {{"orbit", "-o", "O.SIM", "--mass1", "5", "--mass2", "5", "--pericentre", "0.1", "--separation", "1"}, 2,
+      {{"orbit", "-o", "O.SIM", "--eccentricity", "0.2", "--separation", "60"},
+       2,
+       "beyond the bound orbit's apocentre"},
+      {{"orbit", "-o", "O.SIM", "--mass1", "5", "--mass2", "5", "--pericentre", "0.1", "--separation", "1"},
+       2,
        "velocity-x1 would be -3, beyond the menus' -1..1"},
       {{"orbit", "-o", "O.SIM", "--radius1", "40"}, 2, "radius1 would be 40, beyond the menus' 4..15"},
       {{"orbit", "-o", "O.SIM", "--mass1", "1e300"}, 2, "mass1 would be 1e+300, beyond the menus' 0.001..5"},
-      {{"orbit", "-o", "O.SIM", "--pericentre", "1e299", "--separation", "1e300"}, 2, "position-x1 would be 4.667e+299"},
-      {{"orbit", "-o", "O.SIM", "--set", "epsilon-galaxy=3"}, 2, "epsilon-galaxy would be 3, beyond the menus' 0.001..1"},
+      {{"orbit", "-o", "O.SIM", "--pericentre", "1e299", "--separation", "1e300"},
+       2,
+       "position-x1 would be 4.667e+299"},
+      {{"orbit", "-o", "O.SIM", "--set", "epsilon-galaxy=3"},
+       2,
+       "epsilon-galaxy would be 3, beyond the menus' 0.001..1"},
       {{"orbit", "-o", "O.SIM", "--mass2", "1", "--ratio", "2"}, 2, "excludes"},
       {{"orbit", "-o", "/proc/O.SIM"}, 1, "cannot write /proc/O.SIM"},
       {{"paint"}, 2, "subcommand"},
@@ -452,8 +491,8 @@ TEST(BatchProgram, BadInputEndsInOneLineAndAStatus) {
     EXPECT_NE(result.Err.find(c.Message), std::string::npos) << shown << ": '" << result.Err << "'";
   }
   // Nothing was written by any of them.
-  EXPECT_EQ(folder.Files(), (std::vector<std::string>{"HEAVY.SIM", "LONG.SIM", "NOT.PCX", "PROGRADE.SIM", "SHORT.SIM",
-                                                       "empty"}));
+  EXPECT_EQ(folder.Files(),
+            (std::vector<std::string>{"HEAVY.SIM", "LONG.SIM", "NOT.PCX", "PROGRADE.SIM", "SHORT.SIM", "empty"}));
 }
 
 // A disk that fills up: the shell's file size limit makes every write past
@@ -462,12 +501,12 @@ TEST(BatchProgram, AFullDiskLeavesNoFileThatLooksComplete) {
   Folder folder;
   folder.Example("PROGRADE.SIM");
   // Room for the small final PNG (about 3 KB) but not for the file named.
-  struct Case { std::string Args, Named, Blocks; };
+  struct Case {
+    std::string Args, Named, Blocks;
+  };
   const Case cases[] = {
-      {"--format pcx", "PROGRADE-000030.pcx", "4"},
-      {"--size 640x480 --every 30", "PROGRADE-000030.png", "2"},
-      {"--snapshots 30", "PROGRADE-000000.csv", "40"},
-      {"--movie full/film.mp4", "full/film.mp4", "40"},
+      {"--format pcx", "PROGRADE-000030.pcx", "4"},     {"--size 640x480 --every 30", "PROGRADE-000030.png", "2"},
+      {"--snapshots 30", "PROGRADE-000000.csv", "40"},  {"--movie full/film.mp4", "full/film.mp4", "40"},
       {"--movie full/film.gif", "full/film.gif", "40"},
   };
   for (const Case& c : cases) {

@@ -29,7 +29,10 @@ std::string UsageMessage(const std::function<void()>& parse) {
 }
 
 TEST(BatchOptions, SizesWithinOneTo16384EachSide) {
-  struct Good { const char* Text; int Width, Height; };
+  struct Good {
+    const char* Text;
+    int Width, Height;
+  };
   for (const Good& c : {Good{"640x480", 640, 480}, Good{"1920X1080", 1920, 1080}, Good{"1x1", 1, 1},
                         Good{"16384x16384", 16384, 16384}}) {
     const auto size = kd::batch::ParseSize(c.Text);
@@ -56,7 +59,10 @@ TEST(BatchOptions, SurveyRangesOverTheRealsWithAPositiveCount) {
   const auto downwards = kd::batch::ParseSurveyRange("velocity-y2=+1:-1:3");
   EXPECT_FLOAT_EQ(downwards.Value(1), 0.0f);
 
-  struct Bad { const char* Text; const char* Message; };
+  struct Bad {
+    const char* Text;
+    const char* Message;
+  };
   for (const Bad& c : {Bad{"mass1=0:1:0", "COUNT must be 1..1000"}, Bad{"mass1=0:1:-2", "COUNT must be 1..1000"},
                        Bad{"mass1=0:1:1001", "COUNT must be 1..1000"}, Bad{"mass1=0:1:x", "is not a whole number"},
                        Bad{"mass1=0:1:", "is not a whole number"}, Bad{"mass1=0:1", "is not NAME=FROM:TO:COUNT"},
@@ -98,7 +104,8 @@ TEST(BatchOptions, WordChoicesAndTheirMessages) {
   EXPECT_EQ(kd::batch::ParseStyle("density"), kd::batch::PictureStyle::Density);
   EXPECT_STREQ(kd::batch::ParseFormat("pcx").Extension, ".pcx");
   EXPECT_NE(UsageMessage([] { kd::batch::ParseFollow("3"); }).find("is not 1, 2 or centre"), std::string::npos);
-  EXPECT_NE(UsageMessage([] { kd::batch::ParseIntegrator("euler"); }).find("classic, leapfrog or adaptive"), std::string::npos);
+  EXPECT_NE(UsageMessage([] { kd::batch::ParseIntegrator("euler"); }).find("classic, leapfrog or adaptive"),
+            std::string::npos);
   EXPECT_NE(UsageMessage([] { kd::batch::ParseStyle("VGA"); }).find("vga or density"), std::string::npos);
   EXPECT_NE(UsageMessage([] { kd::batch::ParseFormat("jpg"); }).find("png or pcx"), std::string::npos);
 }
@@ -139,16 +146,20 @@ TEST(BatchFrames, PicturesAreTheMenusSequence) {
 
 TEST(BatchFrames, WhichStepsEachChoiceTakes) {
   using kd::batch::FrameChoice;
-  struct Case { FrameChoice Choice; int Last, FileSteps; std::vector<int> Expected; };
+  struct Case {
+    FrameChoice Choice;
+    int Last, FileSteps;
+    std::vector<int> Expected;
+  };
   const Case cases[] = {
-      {{}, 20, 20, {20}},                                 // the final frame alone
-      {{7, 0, false}, 20, 20, {7, 14, 20}},               // K, 2K, ... and the last
-      {{5, 0, false}, 20, 20, {5, 10, 15, 20}},           // the last only once
-      {{0, 3, false}, 20, 20, {1, 10, 20}},               // the menus' sequence
-      {{0, 1, false}, 20, 20, {1}},                       // one picture: after the first step
-      {{0, 30, false}, 5, 5, {1, 2, 3, 4, 5}},            // more pictures than steps: one a step
-      {{0, 0, true}, 4, 4, {1, 2, 3, 4}},                 // a film of every step
-      {{0, 2, false}, 1, 0, {1}},  // no steps in the file: the run makes one, with its picture
+      {{}, 20, 20, {20}},                        // the final frame alone
+      {{7, 0, false}, 20, 20, {7, 14, 20}},      // K, 2K, ... and the last
+      {{5, 0, false}, 20, 20, {5, 10, 15, 20}},  // the last only once
+      {{0, 3, false}, 20, 20, {1, 10, 20}},      // the menus' sequence
+      {{0, 1, false}, 20, 20, {1}},              // one picture: after the first step
+      {{0, 30, false}, 5, 5, {1, 2, 3, 4, 5}},   // more pictures than steps: one a step
+      {{0, 0, true}, 4, 4, {1, 2, 3, 4}},        // a film of every step
+      {{0, 2, false}, 1, 0, {1}},                // no steps in the file: the run makes one, with its picture
   };
   for (const Case& c : cases)
     EXPECT_EQ(Steps(kd::batch::WantedSteps(c.Choice, c.Last, c.FileSteps)), c.Expected)
@@ -165,19 +176,22 @@ TEST(BatchOptions, ProfilesWithTheirValuesInRange) {
   EXPECT_EQ(kd::batch::ParseProfile("--potential", "hernquist:a=3").Shape.Scale_kpc, 3);
   EXPECT_EQ(kd::batch::ParseProfile("--potential", "point").Shape.Kind, ProfileKind::Point);
 
-  struct Bad { const char* Text; const char* Message; };
-  for (const Bad& c : {Bad{"nfw:a=3", "--potential2: 'nfw:a=3' is not point, plummer:a=KPC"},
-                       Bad{"hernquist", "'hernquist': hernquist needs a= (0.01..1000 kpc)"},
-                       Bad{"plummer:a=0", "--potential2: a=0 is beyond 0.01..1000 kpc"},
-                       Bad{"plummer:a=1001", "a=1001 is beyond 0.01..1000 kpc"},
-                       Bad{"plummer:a=inf", "'a=inf' is not a number"}, Bad{"plummer:a=", "'a=' is not a number"},
-                       Bad{"plummer:a=2kpc", "'a=2kpc' is not a number"},
-                       Bad{"plummer:a=1,a=2", "'a=2' is not one of its values (a=, each once)"},
-                       Bad{"hernquist:core=1", "'core=1' is not one of its values (a=, each once)"},
-                       Bad{"point:a=1", "'a=1' is not one of its values (point takes none)"},
-                       Bad{"logarithmic:core=1", "logarithmic needs cut= (0.01..10000 kpc)"},
-                       Bad{"logarithmic:core=1,cut=30,v=0.5", "v=0.5 is beyond 1..5000 km/s"},
-                       Bad{"logarithmic:core=5,cut=5", "cut=5 is not beyond core=5"}})
+  struct Bad {
+    const char* Text;
+    const char* Message;
+  };
+  for (const Bad& c :
+       {Bad{"nfw:a=3", "--potential2: 'nfw:a=3' is not point, plummer:a=KPC"},
+        Bad{"hernquist", "'hernquist': hernquist needs a= (0.01..1000 kpc)"},
+        Bad{"plummer:a=0", "--potential2: a=0 is beyond 0.01..1000 kpc"},
+        Bad{"plummer:a=1001", "a=1001 is beyond 0.01..1000 kpc"}, Bad{"plummer:a=inf", "'a=inf' is not a number"},
+        Bad{"plummer:a=", "'a=' is not a number"}, Bad{"plummer:a=2kpc", "'a=2kpc' is not a number"},
+        Bad{"plummer:a=1,a=2", "'a=2' is not one of its values (a=, each once)"},
+        Bad{"hernquist:core=1", "'core=1' is not one of its values (a=, each once)"},
+        Bad{"point:a=1", "'a=1' is not one of its values (point takes none)"},
+        Bad{"logarithmic:core=1", "logarithmic needs cut= (0.01..10000 kpc)"},
+        Bad{"logarithmic:core=1,cut=30,v=0.5", "v=0.5 is beyond 1..5000 km/s"},
+        Bad{"logarithmic:core=5,cut=5", "cut=5 is not beyond core=5"}})
     EXPECT_NE(UsageMessage([&] { kd::batch::ParseProfile("--potential2", c.Text); }).find(c.Message), std::string::npos)
         << c.Text << ": " << UsageMessage([&] { kd::batch::ParseProfile("--potential2", c.Text); });
 }
@@ -204,7 +218,10 @@ TEST(BatchOptions, PotentialsPerGalaxyFrictionAndTheirArguments) {
             (std::vector<std::string>{"--potential", "hernquist:a=2", "--potential2", "logarithmic:core=1,cut=40,v=200",
                                       "--friction", "--coulomb-log", "2.5"}));
 
-  struct Bad { kd::batch::PotentialTexts Texts; const char* Message; };
+  struct Bad {
+    kd::batch::PotentialTexts Texts;
+    const char* Message;
+  };
   const Bad bads[] = {
       {{"", "", "", true, ""}, "--friction: both galaxies are point masses"},
       {{"plummer:a=1", "", "", false, "3"}, "--coulomb-log: only with --friction"},

@@ -52,8 +52,8 @@ TEST(BatchCollect, APieceReadsBackToItsRow) {
             "PROGRADE-005.png,0.625,-45,4.122,287.7,67.721,1.350e-06,5.050e-07,1.420e-05,85.50,11.50,3.00,85.10,"
             "3.30,11.60\n");
   // A run that blew up: its figures read back as the built-in run prints them.
-  for (const double far : {8.67e219, 3.4e38 * 2, std::numeric_limits<double>::infinity(),
-                           std::numeric_limits<double>::quiet_NaN()}) {
+  for (const double far :
+       {8.67e219, 3.4e38 * 2, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
     SurveyRow wild = Row(5);
     wild.FinalSeparationKpc = far;
     const auto back = kd::batch::ParsePiece(kd::batch::PieceText(Shape(), wild), error);
@@ -70,7 +70,9 @@ TEST(BatchCollect, DamagedPiecesAreRefusedWithAReason) {
     EXPECT_NE(at, std::string::npos) << from;
     return text.replace(at, from.size(), to);
   };
-  struct Case { std::string Text, Reason; };
+  struct Case {
+    std::string Text, Reason;
+  };
   const Case cases[] = {
       {"", "not a survey piece"},
       {good.substr(0, good.size() - 1), "not ended"},
@@ -113,7 +115,8 @@ std::string CollectFailure(const batch_test::Folder& folder) {
 TEST(BatchCollect, AFolderMustHoldEachRunOfOneSurveyOnce) {
   batch_test::Folder folder;
   EXPECT_NE(CollectFailure(folder).find("no survey pieces"), std::string::npos);
-  for (int run : {1, 2, 3, 5, 6}) folder.Write(kd::batch::PieceName(Shape(), run), kd::batch::PieceText(Shape(), Row(run)));
+  for (int run : {1, 2, 3, 5, 6})
+    folder.Write(kd::batch::PieceName(Shape(), run), kd::batch::PieceText(Shape(), Row(run)));
   EXPECT_NE(CollectFailure(folder).find("run 4 of 6 is missing: no PROGRADE-004.piece"), std::string::npos)
       << CollectFailure(folder);
   // Run 4's piece under run 4's name, but holding run 3.
@@ -164,7 +167,8 @@ TEST(BatchCollect, FramesThatAreNoPicturesAreRefused) {
   std::filesystem::remove(fifo);
   folder.Write("PROGRADE-002.png", png.substr(0, 50));
   EXPECT_EQ(message(), "cannot read " + fifo + ": not a PNG");
-  const std::string palette = batch_test::ReadWholeFile(std::string(KD_SOURCE_DIR) + "/fuzz/corpus/batch_png_fuzz/palette.png");
+  const std::string palette =
+      batch_test::ReadWholeFile(std::string(KD_SOURCE_DIR) + "/fuzz/corpus/batch_png_fuzz/palette.png");
   folder.Write("PROGRADE-002.png", palette);
   EXPECT_EQ(message(), "PROGRADE-002.png: not the size of PROGRADE-001.png");
   folder.Write("PROGRADE-002.png", png);

@@ -16,7 +16,8 @@ TEST(Calibration, TheQuestionDefaultsToNo) {
   const auto question = folder.TextDump32("question.txt");
   EXPECT_EQ(e2e::ScreenText(question, 6, 12, 64), "ADJUST - TO GET RIGHT DISPLAY OF SIMULATIONS DURATION");
   EXPECT_EQ(e2e::ScreenText(question, 21, 26, 52), "Continue by simulating now?");
-  EXPECT_EQ(e2e::ScreenText(folder.TextDump32("menu.txt"), 6, 32, 48), "\u2500\u2500\u2500 MAIN MENU \u2500\u2500\u2500");
+  EXPECT_EQ(e2e::ScreenText(folder.TextDump32("menu.txt"), 6, 32, 48),
+            "\u2500\u2500\u2500 MAIN MENU \u2500\u2500\u2500");
   EXPECT_FALSE(folder.Exists("KOSMODYN.KNF"));
 }
 
@@ -25,8 +26,9 @@ TEST(Calibration, TheStandardRunGivesTheIndexAndItsFile) {
   // Headless, the run takes the emulated machine's time at index 1000: the
   // duration formula's 119.12 s for the standard set, which Adjust's own
   // constant of 118.64 s turns into an index of 996.
-  const auto result = folder.Run(ToAdjust + "key Left\nkey Enter\nidle\ndump-text index.txt\nkey Enter\nidle\n"
-                                            "key Home\nkey Down\nkey Enter\nidle\ndump-text model.txt\n");
+  const auto result = folder.Run(ToAdjust +
+                                 "key Left\nkey Enter\nidle\ndump-text index.txt\nkey Enter\nidle\n"
+                                 "key Home\nkey Down\nkey Enter\nidle\ndump-text model.txt\n");
   EXPECT_EQ(result.ExitCode, 3) << result.Stderr;
   const auto index = folder.TextDump32("index.txt");
   EXPECT_EQ(e2e::ScreenText(index, 11, 29, 52), "Performance index: 99.6%");

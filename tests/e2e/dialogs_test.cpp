@@ -59,9 +59,9 @@ TEST(Dialogs, EscAndEmptyEnterKeepTheOldValue) {
   };
   for (const auto& c : cases) {
     RunFolder folder;
-    const auto result = folder.Run(ToMainMenu + "key Down\nkey Enter\nidle\ndump-text before.txt\n" +
-                                   "key Down\nkey Down\nkey Enter\nidle\n" + c.keys + "idle\ndump-text after.txt\n" +
-                                   LeaveAndQuit);
+    const auto result =
+        folder.Run(ToMainMenu + "key Down\nkey Enter\nidle\ndump-text before.txt\n" +
+                   "key Down\nkey Down\nkey Enter\nidle\n" + c.keys + "idle\ndump-text after.txt\n" + LeaveAndQuit);
     EXPECT_EQ(result.ExitCode, 0) << c.name << ": " << result.Stderr;
     EXPECT_EQ(StepsShown(folder, "after.txt"), StepsShown(folder, "before.txt")) << c.name;
     EXPECT_EQ(StepsShown(folder, "after.txt").substr(0, 4), "1968") << c.name;
@@ -113,8 +113,8 @@ TEST(Dialogs, HelpLabelOpensTheContextHelp) {
       {"F1 in a field", "key Down\nkey Enter\nidle\nkey Down\nkey Enter\nidle\nkey F1\n", "key Esc\nidle\nkey Esc\n"},
       {"click in a field", "key Down\nkey Enter\nidle\nkey Down\nkey Enter\nidle\nclick left 9 24\n",
        "key Esc\nidle\nkey Esc\n"},
-      {"click in a choice", "key Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Enter\nidle\nclick left 2 24\n",
-       "key Esc\n"},
+      {"click in a choice",
+       "key Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Enter\nidle\nclick left 2 24\n", "key Esc\n"},
       {"click in the menu", "click left 8 24\n", ""},
   };
   for (const auto& c : cases) {

@@ -185,8 +185,8 @@ TEST(ParameterDialogs, NamesOfTodaysFileSystems) {
   folder.Write("low.sim", Record(set));
   folder.Write("a b.SIM", Record(ShortRun()));
   folder.Write("MUCHLONGER.SIM", Record(ShortRun()));
-  const auto result = folder.Run(ToMainMenu + Open + "dump-text list.txt\nkey Enter\nidle\n" + MainItem(2) +
-                                 "dump-text model.txt\n");
+  const auto result =
+      folder.Run(ToMainMenu + Open + "dump-text list.txt\nkey Enter\nidle\n" + MainItem(2) + "dump-text model.txt\n");
   ASSERT_EQ(result.ExitCode, 3) << result.Stderr;
   EXPECT_EQ(ListedEntries(folder.TextDump32("list.txt")), std::vector<std::string>{"LOW     .SIM"});
   EXPECT_EQ(Cells(folder.TextDump32("model.txt"), 8, 35, 40), "4321");

@@ -195,7 +195,8 @@ RunResult RunFolder::Run(const std::string& script, const std::vector<std::strin
     twin = dir_.string() + "-node";
     CopyFolder(dir_, twin);
     // Paths in the script (dumps by their full names) point into the twin.
-    std::ofstream(twin / "script.txt", std::ios::binary | std::ios::trunc) << Replaced(script, dir_.string(), twin.string());
+    std::ofstream(twin / "script.txt", std::ios::binary | std::ios::trunc)
+        << Replaced(script, dir_.string(), twin.string());
   }
   std::vector<std::string> argv{(dir_ / "kosmodyn").string()};
   argv.insert(argv.end(), args.begin(), args.end());

@@ -71,8 +71,8 @@ TEST(Help, F1OnQuitOpensAtTheQuitSectionAndEscGivesTheMenuBack) {
   ASSERT_GT(quit, 0);
   const auto result = folder.Run(ToMainMenu + "key Up\nidle\nkey F1\nidle\n" + Dump(folder, "quit.txt") +
                                  // Near the end of the text page down moves the page back to end at the last line.
-                                 "key PgDn\nidle\n" + Dump(folder, "last.txt") +
-                                 "key Esc\nidle\n" + Dump(folder, "menu.txt") + "key Enter\n");
+                                 "key PgDn\nidle\n" + Dump(folder, "last.txt") + "key Esc\nidle\n" +
+                                 Dump(folder, "menu.txt") + "key Enter\n");
   EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
 
   const auto screen = folder.TextDump32("quit.txt");
@@ -87,7 +87,8 @@ TEST(Help, F1OnQuitOpensAtTheQuitSectionAndEscGivesTheMenuBack) {
   const auto menu = folder.TextDump32("menu.txt");
   EXPECT_EQ(ScreenText(menu, 6, 32, 48), "\u2500\u2500\u2500 MAIN MENU \u2500\u2500\u2500");
   EXPECT_EQ(ScreenText(menu, 21, 32, 51), " Quit               ");
-  EXPECT_EQ(ScreenText(menu, 25, 1, 21), "\u255a\u2550F1-Help\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550");
+  EXPECT_EQ(ScreenText(menu, 25, 1, 21),
+            "\u255a\u2550F1-Help\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550");
 }
 
 TEST(Help, F1OpensTheSectionOfTheScreen) {
@@ -114,13 +115,12 @@ TEST(Help, HelpItemScrollsByKeysAndMouseAndKeepsItsPlace) {
   RunFolder folder;
   const auto help = TextLines("KOSMODYN.HEL");
   const int lastTop = static_cast<int>(help.size()) - 1 - 18;
-  const auto result = folder.Run(ToMainMenu + "key Up\nkey Up\nkey Up\nkey Enter\nidle\n" + Dump(folder, "first.txt") +
-                                 "key PgDn\nidle\n" + Dump(folder, "paged.txt") +
-                                 "click left 40 20\nidle\n" + Dump(folder, "down.txt") +  // the lower part of the text
-                                 "click left 47 3\nidle\n" + Dump(folder, "up.txt") +     // PgUp on the key line
-                                 "key End\nidle\n" + Dump(folder, "end.txt") +
-                                 "click left 3 24\nidle\n" +  // Esc/Quit
-                                 "key Enter\nidle\n" + Dump(folder, "again.txt") + "key Esc\nidle\nkey End\nkey Enter\n");
+  const auto result = folder.Run(
+      ToMainMenu + "key Up\nkey Up\nkey Up\nkey Enter\nidle\n" + Dump(folder, "first.txt") + "key PgDn\nidle\n" +
+      Dump(folder, "paged.txt") + "click left 40 20\nidle\n" + Dump(folder, "down.txt") +  // the lower part of the text
+      "click left 47 3\nidle\n" + Dump(folder, "up.txt") +                                 // PgUp on the key line
+      "key End\nidle\n" + Dump(folder, "end.txt") + "click left 3 24\nidle\n" +            // Esc/Quit
+      "key Enter\nidle\n" + Dump(folder, "again.txt") + "key Esc\nidle\nkey End\nkey Enter\n");
   EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
   ExpectPage(folder.TextDump32("first.txt"), help, 1);
   ExpectPage(folder.TextDump32("paged.txt"), help, 19);

@@ -101,8 +101,9 @@ TEST(Hooks, ArrowsArePrintedAsPlainCharacters) {
   RunFolder folder;
   folder.Write("printer.out", "");
   // The help viewer's key line holds the arrows 24 and 25.
-  const auto result = folder.Run(ToMainMenu + "key End\nkey Up\nkey Up\nkey Enter\nidle\nkey PrintScreen\nidle\nkey Esc\n",
-                                 {}, {{"KOSMODYN_PRINTER", folder.Path("printer.out").string()}});
+  const auto result =
+      folder.Run(ToMainMenu + "key End\nkey Up\nkey Up\nkey Enter\nidle\nkey PrintScreen\nidle\nkey Esc\n", {},
+                 {{"KOSMODYN_PRINTER", folder.Path("printer.out").string()}});
   const std::string printed = folder.Read("printer.out");
   ASSERT_EQ(printed.size(), 25u * 82u) << result.Stderr;
   const std::string keyLine = printed.substr(3 * 82 + 39, 10);

@@ -76,8 +76,7 @@ TEST(Menu, EnterAndLeaveEverySubMenu) {
     int quitRow;  // row of its Quit line
     const char* secondItem;
   } levels[] = {
-      {10, 5, 6, " Step"},            {11, 5, 6, " Mass of galaxy"},
-      {14, 6, 7, " Background"},      {16, 10, 9, " Number of pictures"},
+      {10, 5, 6, " Step"}, {11, 5, 6, " Mass of galaxy"}, {14, 6, 7, " Background"}, {16, 10, 9, " Number of pictures"},
       {17, 5, 6, " Mass"},
   };
   const char* const leaves[] = {"key Esc\n", "click right 40 12\n", "key Home\nkey Enter\n"};
@@ -107,7 +106,8 @@ TEST(Menu, SubMenusRememberTheItemOfTheirLastDialog) {
   const auto result = folder.Run(ToMainMenu +
                                  "key Down\nkey Enter\nidle\nkey Down\nkey Down\nkey Enter\nidle\nkey Esc\nidle\n"
                                  "dump-attrs again.txt\nkey Esc\nidle\nkey Enter\nidle\ndump-attrs next.txt\n"
-                                 "key Esc\nidle\n" + QuitProgram);
+                                 "key Esc\nidle\n" +
+                                 QuitProgram);
   EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
   EXPECT_EQ(HighlightedRow(folder, "again.txt", 5), 8);
   EXPECT_EQ(HighlightedRow(folder, "next.txt", 5), 6);
@@ -115,9 +115,11 @@ TEST(Menu, SubMenusRememberTheItemOfTheirLastDialog) {
 
 TEST(Menu, MainMenuKeysDoNothingOnSubMenus) {
   RunFolder folder;
-  const auto result = folder.Run(ToMainMenu + "key Down\nkey Enter\nidle\nkey Down\nidle\ndump-text before.txt\n"
+  const auto result = folder.Run(ToMainMenu +
+                                 "key Down\nkey Enter\nidle\nkey Down\nidle\ndump-text before.txt\n"
                                  "key Alt+F4\nkey Alt+I\nidle\ndump-text after.txt\ndump-attrs after-attrs.txt\n"
-                                 "key Esc\nidle\n" + QuitProgram);
+                                 "key Esc\nidle\n" +
+                                 QuitProgram);
   EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
   EXPECT_EQ(folder.Read("after.txt"), folder.Read("before.txt"));
   EXPECT_EQ(HighlightedRow(folder, "after-attrs.txt", 5), 7);
@@ -154,7 +156,8 @@ TEST(Menu, TopLeftCornerQuitsOnlyAfterACancel) {
   {
     RunFolder folder;
     // A dialog left with Esc sets the cancel mark; the corner then quits.
-    const auto result = folder.Run(ToMainMenu + "key Down\nkey Enter\nidle\nkey Down\nkey Enter\nidle\nkey Esc\n"
+    const auto result = folder.Run(ToMainMenu +
+                                   "key Down\nkey Enter\nidle\nkey Down\nkey Enter\nidle\nkey Esc\n"
                                    "idle\nkey Esc\nidle\nclick left 0 0\n");
     EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
     EXPECT_NE(result.Stdout.find("Kosmodyn 1.34E"), std::string::npos);
@@ -163,8 +166,10 @@ TEST(Menu, TopLeftCornerQuitsOnlyAfterACancel) {
 
 TEST(Menu, NoticeScreen) {
   RunFolder folder;
-  const auto result = folder.Run(ToMainMenu + "key Down\nidle\nkey Alt+I\nidle\ndump-text notice.txt\nkey x\nidle\n"
-                                 "dump-text back.txt\ndump-attrs back-attrs.txt\n" + QuitProgram);
+  const auto result = folder.Run(ToMainMenu +
+                                 "key Down\nidle\nkey Alt+I\nidle\ndump-text notice.txt\nkey x\nidle\n"
+                                 "dump-text back.txt\ndump-attrs back-attrs.txt\n" +
+                                 QuitProgram);
   EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
   const auto notice = folder.TextDump32("notice.txt");
   ASSERT_EQ(notice.size(), 25u);

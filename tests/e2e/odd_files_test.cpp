@@ -48,7 +48,8 @@ TEST(OddFiles, ListLeavesOutFifosAndDanglingLinksAndEachTwinOpensItsOwn) {
   const std::string first = Cells(folder.TextDump32("first.txt"), 7, 4, 78);
   const std::string second = Cells(folder.TextDump32("second.txt"), 7, 4, 78);
   EXPECT_NE(first, second) << "each entry opens the file it stands for";
-  EXPECT_EQ((std::set<std::string>{first.substr(31, 5), second.substr(31, 5)}), (std::set<std::string>{"0.250", "0.500"}))
+  EXPECT_EQ((std::set<std::string>{first.substr(31, 5), second.substr(31, 5)}),
+            (std::set<std::string>{"0.250", "0.500"}))
       << first << " / " << second;
 }
 
@@ -78,10 +79,8 @@ TEST(OddFiles, CommandLineTakesAnyNameTheFolderHolds) {
     const char* parameter;
     const char* file;
   } cases[] = {
-      {"TEST.SI", "TEST.SI.SIM"},
-      {"longname_encounter", "longname_encounter.SIM"},
-      {"LONG_NAME.V2", "LONG_NAME.V2.SIM"},
-      {"MY FILE", "MY FILE.SIM"},
+      {"TEST.SI", "TEST.SI.SIM"},           {"longname_encounter", "longname_encounter.SIM"},
+      {"LONG_NAME.V2", "LONG_NAME.V2.SIM"}, {"MY FILE", "MY FILE.SIM"},
       {"two.dots.sim", "two.dots.sim"},
   };
   for (const auto& c : cases) {

@@ -50,8 +50,8 @@ std::vector<uint8_t> DecodePcx(const std::string& bytes) {
       int bits[4] = {};
       for (int p = 0; p < planes; ++p) bits[p] = (row[80 * p + x / 8] >> (7 - x % 8)) & 1;
       // planes red, green, blue, intensity back to the screen's colour bits
-      pixels.push_back(static_cast<uint8_t>(planes == 1 ? (bits[0] ? 0 : 15)
-                                                        : bits[0] * 4 + bits[1] * 2 + bits[2] + bits[3] * 8));
+      pixels.push_back(
+          static_cast<uint8_t>(planes == 1 ? (bits[0] ? 0 : 15) : bits[0] * 4 + bits[1] * 2 + bits[2] + bits[3] * 8));
     }
   }
   return at == bytes.size() ? pixels : std::vector<uint8_t>{};
@@ -162,8 +162,9 @@ TEST(Pictures, EscInEveryDialogChangesNothing) {
       "key Down\nkey Enter\nkey Esc\nidle\nkey Down\nkey Enter\ntype XY\nkey Esc\nidle\n"
       "key Down\nkey Enter\nkey Home\nkey Esc\nidle\ndump-text sequence-after.txt\nkey Esc\nidle\n"
       // Color pictures: black&white offered, then Esc
-      "key Home\n" + Keys("Down", 6) + "key Enter\nkey Home\nkey Esc\nidle\n" +
-      "key Home\n" + toParametering + "dump-text parametering-before.txt\n" +
+      "key Home\n" +
+      Keys("Down", 6) + "key Enter\nkey Home\nkey Esc\nidle\n" + "key Home\n" + toParametering +
+      "dump-text parametering-before.txt\n" +
       // Mass: Esc in the galaxy choice, in the number of values, in the second value
       "key Down\nkey Enter\nkey Esc\nidle\nkey Enter\nkey Enter\nkey Esc\nidle\n"
       "key Enter\nkey Enter\ntype 3\nkey Enter\ntype 0.7\nkey Enter\nkey Esc\nidle\n"

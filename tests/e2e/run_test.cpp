@@ -93,8 +93,12 @@ TEST(Run, StartWithTheDefaultsRunsToTheEndAndPauses) {
   EXPECT_GT(ParticlePixels(run, 7), 50) << "Galaxy 2";
   EXPECT_GT(AxesPixels(run, 7), 60) << "the axes";
   EXPECT_GT(AxesPixels(run, 2), 10) << "their labels";
-  const uint8_t* texts = DrawTexts({{{275, 1}, "897"}, {{320, 1}, "million years"}, {{118, 470}, "10.0"},
-                                    {{156, 470}, "kpc"}, });
+  const uint8_t* texts = DrawTexts({
+      {{275, 1}, "897"},
+      {{320, 1}, "million years"},
+      {{118, 470}, "10.0"},
+      {{156, 470}, "kpc"},
+  });
   EXPECT_TRUE(SameInBox(run, texts, TimeBox)) << "the time after 1968 steps";
   EXPECT_TRUE(SameInBox(run, texts, YearsBox));
   EXPECT_TRUE(SameInBox(run, texts, ScaleBox));
@@ -160,8 +164,8 @@ TEST(Run, AHugeStepFromAFileShowsTheTimeAsStars) {
   const kd::ParameterFileRecord record = kd::EncodeParameterFile(set, 1.0f);
   folder.Write("HUGE.SIM", std::string(record.begin(), record.end()));
   const std::string open = "key Home\nkey Down\nkey Down\nkey Down\nkey Enter\nidle\nkey Enter\nidle\n";
-  const auto result = folder.Run(ToMainMenu + open + Start + "idle\ndump-graphics run.png\nkey Enter\nidle\n" +
-                                 QuitFromMainMenu);
+  const auto result =
+      folder.Run(ToMainMenu + open + Start + "idle\ndump-graphics run.png\nkey Enter\nidle\n" + QuitFromMainMenu);
   EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
   const Picture run = ReadDump(folder.Path("run.png").string());
   ASSERT_EQ(run.Colours.size(), 640u * 480u);
@@ -221,9 +225,7 @@ TEST(Run, ASlowMachineHeadlessKeepsItsClockAndBits) {
     return std::pair(folder.Read("title.txt"), folder.Read("final.png"));
   };
   const std::string slow("\x05\x00", 2), fast("\xE8\x03", 2);
-  const struct {
-    int ms, step;
-  } moments[] = {{108018, 12}, {108019, 13}, {333055, 37}, {333056, 38}};
+  const struct { int ms, step; } moments[] = {{108018, 12}, {108019, 13}, {333055, 37}, {333056, 38}};
   for (const auto& m : moments)
     EXPECT_EQ(run(slow, "wait " + std::to_string(m.ms) + "\n").first,
               "Kosmodyn - SLOW.SIM - step " + std::to_string(m.step) + " of 40 - speed 1%\n")

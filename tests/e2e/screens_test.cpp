@@ -63,9 +63,9 @@ TEST(ModelScreen, RingsBracketAndChoices) {
   RunFolder folder;
   // Distribution: the right option (rings) by End, then Enter; display: tails
   // by a click on the left option; distance: Esc keeps great.
-  const auto result = folder.Run(ToModel + ModelItem(9) + "key End\nkey Enter\nidle\n" + ModelItem(12) +
-                                 "click left 25 23\nidle\n" + ModelItem(13) + "key End\nkey Esc\nidle\n" +
-                                 "dump-text model.txt\n");
+  const auto result =
+      folder.Run(ToModel + ModelItem(9) + "key End\nkey Enter\nidle\n" + ModelItem(12) + "click left 25 23\nidle\n" +
+                 ModelItem(13) + "key End\nkey Esc\nidle\n" + "dump-text model.txt\n");
   ASSERT_EQ(result.ExitCode, 3) << result.Stderr;
   const auto screen = folder.TextDump32("model.txt");
   EXPECT_EQ(Cells(screen, 11, 35, 70), "4                4     ←──┐");
@@ -180,10 +180,10 @@ TEST(InitialValuesScreen, LargerRadiusLowersTheInnerRing) {
     set.Galaxy[1].OuterRadius = 9.0f;
     WriteParameters(folder, "RINGS.SIM", set);
     const std::string galaxy2 = cancelInGalaxy2 ? "key Esc\n" : "key Enter\n";
-    const auto result =
-        folder.Run(ToMainMenu + MainItem(4) + "key Enter\nidle\n" + MainItem(2) + "dump-text before.txt\nkey Esc\nidle\n" +
-                   MainItem(3) + ModelItem(9) + "type 15\nkey Enter\nidle\n" + galaxy2 + "idle\n" + "key Esc\nidle\n" +
-                   MainItem(2) + "dump-text after.txt\nkey Esc\nidle\n" + MainItem(3) + "dump-text values.txt\n");
+    const auto result = folder.Run(ToMainMenu + MainItem(4) + "key Enter\nidle\n" + MainItem(2) +
+                                   "dump-text before.txt\nkey Esc\nidle\n" + MainItem(3) + ModelItem(9) +
+                                   "type 15\nkey Enter\nidle\n" + galaxy2 + "idle\n" + "key Esc\nidle\n" + MainItem(2) +
+                                   "dump-text after.txt\nkey Esc\nidle\n" + MainItem(3) + "dump-text values.txt\n");
     ASSERT_EQ(result.ExitCode, 3) << result.Stderr;
     const auto before = folder.TextDump32("before.txt"), after = folder.TextDump32("after.txt");
     EXPECT_EQ(Cells(before, 19, 35, 40), "3680");
@@ -225,10 +225,10 @@ TEST(InitialValuesScreen, GalaxyColours) {
   // Left on 13 twice gives 11; Galaxy 2: a click on the arrow cell under
   // sample 3 (pointer columns 13..15) chooses 3 at once.
   // Then Esc while choosing Galaxy 2 keeps Galaxy 1's old colour too.
-  const auto result = folder.Run(ToInitialValues + ModelItem(13) + "dump-text chooser.txt\ndump-attrs chooser.attrs\n" +
-                                 "key Left\nkey Left\nkey Enter\nidle\nclick left 14 23\nidle\n" +
-                                 "dump-attrs chosen.txt\n" + ModelItem(13) + "key Home\nkey Left\nkey Enter\nidle\n" +
-                                 "key Esc\nidle\ndump-attrs kept.txt\n");
+  const auto result =
+      folder.Run(ToInitialValues + ModelItem(13) + "dump-text chooser.txt\ndump-attrs chooser.attrs\n" +
+                 "key Left\nkey Left\nkey Enter\nidle\nclick left 14 23\nidle\n" + "dump-attrs chosen.txt\n" +
+                 ModelItem(13) + "key Home\nkey Left\nkey Enter\nidle\n" + "key Esc\nidle\ndump-attrs kept.txt\n");
   ASSERT_EQ(result.ExitCode, 3) << result.Stderr;
   const auto chooser = folder.TextDump32("chooser.txt");
   EXPECT_EQ(Cells(chooser, 22, 6, 78), "Choose colors of galaxies:");
@@ -385,9 +385,9 @@ TEST(ColourMenu, SaveChangesOnAFirstStartWritesTheBuiltInScheme) {
 TEST(ColourMenu, PresetsShowOnlyInTheSampleUntilSaved) {
   RunFolder folder;
   // Night colors, leave, enter again: the screens and the sample are as before.
-  const auto result = folder.Run(ToColourMenu + ColourItem(9) + "dump-attrs night.txt\n" + ColourItem(1) +
-                                 "dump-attrs main.txt\n" + MainItem(6) + "dump-attrs again.txt\n" + ColourItem(9) +
-                                 ColourItem(11) + "dump-attrs saved.txt\n");
+  const auto result =
+      folder.Run(ToColourMenu + ColourItem(9) + "dump-attrs night.txt\n" + ColourItem(1) + "dump-attrs main.txt\n" +
+                 MainItem(6) + "dump-attrs again.txt\n" + ColourItem(9) + ColourItem(11) + "dump-attrs saved.txt\n");
   ASSERT_EQ(result.ExitCode, 3) << result.Stderr;
   const auto night = folder.TextDump("night.txt");
   EXPECT_EQ(AttributeAt(night, 45, 5), 0x08);   // text 8 on background 0
@@ -406,8 +406,8 @@ TEST(ColourMenu, DialogsAcceptOnlyDistinctColours) {
   // With text colour 0 (the default preset), highlighted text 0 is refused.
   const auto result =
       folder.Run(ToColourMenu + ColourItem(3) + "key Home\nkey Right\nkey Right\nkey Right\nkey Right\nkey Right\n" +
-                 "key Enter\nidle\ndump-text open.txt\nkey Right\nkey Enter\nidle\ndump-attrs six.txt\n" + ColourItem(10) +
-                 ColourItem(5) + "key Home\nkey Enter\nidle\ndump-text refused.txt\nkey Esc\nidle\n" +
+                 "key Enter\nidle\ndump-text open.txt\nkey Right\nkey Enter\nidle\ndump-attrs six.txt\n" +
+                 ColourItem(10) + ColourItem(5) + "key Home\nkey Enter\nidle\ndump-text refused.txt\nkey Esc\nidle\n" +
                  "dump-attrs restored.txt\n");
   ASSERT_EQ(result.ExitCode, 3) << result.Stderr;
   EXPECT_EQ(Cells(folder.TextDump32("open.txt"), 20, 6, 78), "Choose color of text and frame:");

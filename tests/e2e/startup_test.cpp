@@ -41,12 +41,17 @@ TEST(Startup, ExitStatusOfEachWayToEnd) {
   } cases[] = {
       {"two parameters", {"ONE", "TWO"}, {}, nullptr, Quit, 1, "Illegal parameters!\n", ""},
       {"a command-line file that is not there", {"NOSUCH"}, {}, nullptr, Quit, 1, "Error reading NOSUCH\n", ""},
-      {"a command-line file in a missing folder", {"NOFOLDER/X"}, {}, nullptr, Quit, 1,
-       "Error in accessing drive!\n", ""},
+      {"a command-line file in a missing folder",
+       {"NOFOLDER/X"},
+       {},
+       nullptr,
+       Quit,
+       1,
+       "Error in accessing drive!\n",
+       ""},
       {"too little memory", {}, {{"KOSMODYN_FREE_MEMORY", "50000"}}, nullptr, Quit, 1, "Not enough memory!\n", ""},
       {"no help text", {}, {}, "KOSMODYN.HEL", Quit, 1, "KOSMODYN.HEL not found in current directory!\n", ""},
-      {"no introduction text", {}, {}, "KOSMODYN.EIN", Quit, 1, "KOSMODYN.EIN not found in current directory!\n",
-       ""},
+      {"no introduction text", {}, {}, "KOSMODYN.EIN", Quit, 1, "KOSMODYN.EIN not found in current directory!\n", ""},
       // The window backend with a video driver that SDL does not have (and
       // no display for the message box that follows).
       {"no graphics screen",
@@ -108,15 +113,15 @@ TEST(Startup, NotEnoughMemoryNamesWhatIsMissing) {
     const char* freeBytes;
     const char* missing;
   } cases[] = {
-      {"50000", "About 311 kB are missing"},  // 65520 - 50000 + 296295 + 6000 bytes
+      {"50000", "About 311 kB are missing"},   // 65520 - 50000 + 296295 + 6000 bytes
       {"200000", "About 164 kB are missing"},  // the fourth block: 65520 - 3440 + 99735 + 6000
   };
   for (const auto& c : cases) {
     RunFolder folder;
     const auto result = folder.Run("", {}, {{"KOSMODYN_FREE_MEMORY", c.freeBytes}});
     EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_EQ(result.Stderr, std::string("Not enough memory!\nKosmodyn requires about 490 kB free memory.\n") +
-                                 c.missing + "\n")
+    EXPECT_EQ(result.Stderr,
+              std::string("Not enough memory!\nKosmodyn requires about 490 kB free memory.\n") + c.missing + "\n")
         << c.freeBytes;
   }
 }
@@ -136,7 +141,8 @@ TEST(Startup, CommandLineFiles) {
     EXPECT_EQ(result.ExitCode, 3) << result.Stderr;
     EXPECT_EQ(result.Stderr, "Error reading short\nscript exhausted\n");
     EXPECT_EQ(folder.Read("title.txt"), "Kosmodyn - SHORT.SIM is not a parameter set\n");
-    EXPECT_EQ(e2e::ScreenText(folder.TextDump32("menu.txt"), 6, 32, 48), "\u2500\u2500\u2500 MAIN MENU \u2500\u2500\u2500");
+    EXPECT_EQ(e2e::ScreenText(folder.TextDump32("menu.txt"), 6, 32, 48),
+              "\u2500\u2500\u2500 MAIN MENU \u2500\u2500\u2500");
   }
 }
 

@@ -14,7 +14,8 @@ TEST(Title, BothButtonsDoNotEndTheWaitOneDoes) {
   EXPECT_EQ(result.ExitCode, 3) << result.Stderr;
   // Still the graphics title: the text screen is as the program found it.
   EXPECT_EQ(e2e::ScreenText(folder.TextDump32("still.txt"), 6, 32, 48), std::string(17, ' '));
-  EXPECT_EQ(e2e::ScreenText(folder.TextDump32("menu.txt"), 6, 32, 48), "\u2500\u2500\u2500 MAIN MENU \u2500\u2500\u2500");
+  EXPECT_EQ(e2e::ScreenText(folder.TextDump32("menu.txt"), 6, 32, 48),
+            "\u2500\u2500\u2500 MAIN MENU \u2500\u2500\u2500");
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ struct Case {
   const char* Name;
   std::string Before;  // from the main menu to the screen
   std::string Wheel, Keys;
-  const char* Dump;    // dump-text, dump-attrs or dump-graphics
-  std::string After;   // back to the main menu
+  const char* Dump;   // dump-text, dump-attrs or dump-graphics
+  std::string After;  // back to the main menu
 };
 
 // The dump that the moves leave on the screen of the case.

@@ -13,9 +13,9 @@ TEST(Calibration, IndexFromTheMeasuredTime) {
     double seconds;
     int16_t index;
   } cases[] = {
-      {118.64, 1000}, {237.28, 500}, {59.32, 2000},
-      {0.1, 1000},    {0.05, 1000},  {120000, 1000}, {200000, 1000}, {-5, 1000},  // the fallback
-      {1.0, 32767},   // would be 118640: limited to what the 16-bit index holds
+      {118.64, 1000}, {237.28, 500},  {59.32, 2000},  {0.1, 1000},
+      {0.05, 1000},   {120000, 1000}, {200000, 1000}, {-5, 1000},  // the fallback
+      {1.0, 32767},  // would be 118640: limited to what the 16-bit index holds
       {3.63, 32683},
   };
   for (const auto& c : cases) EXPECT_EQ(PerformanceIndexFor(c.seconds), c.index) << c.seconds;

@@ -15,7 +15,8 @@ namespace {
 // The characters of columns from..to (1-based) of a screen row.
 std::string RowText(int row, int from = 1, int to = TextColumns) {
   std::string text;
-  for (int column = from; column <= to; ++column) text += static_cast<char>(vga::Display.Text[((row - 1) * 80 + column - 1) * 2]);
+  for (int column = from; column <= to; ++column)
+    text += static_cast<char>(vga::Display.Text[((row - 1) * 80 + column - 1) * 2]);
   return text;
 }
 
@@ -115,12 +116,16 @@ TEST(ConsoleFormatTest, Reals) {
     int Width, Decimals;
     const char* Text;
   } cases[] = {
-      {0.4, 0, 3, "0.400"},     {-20.5, 0, 3, "-20.500"}, {897.408, 0, 0, "897"},     {0.0002, 0, 4, "0.0002"},
-      {0.4, 8, 3, "   0.400"},  {2.5, 0, 0, "2"},          {3.5, 0, 0, "4"},          {0.125, 0, 2, "0.12"},
-      {-0.0001, 7, 2, "  -0.00"}, {123456.789, 3, 1, "123456.8"}, {1.0, 1, 0, "1"},
+      {0.4, 0, 3, "0.400"},       {-20.5, 0, 3, "-20.500"},
+      {897.408, 0, 0, "897"},     {0.0002, 0, 4, "0.0002"},
+      {0.4, 8, 3, "   0.400"},    {2.5, 0, 0, "2"},
+      {3.5, 0, 0, "4"},           {0.125, 0, 2, "0.12"},
+      {-0.0001, 7, 2, "  -0.00"}, {123456.789, 3, 1, "123456.8"},
+      {1.0, 1, 0, "1"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(FormatReal(c.Value, c.Width, c.Decimals), c.Text) << c.Value << " width " << c.Width << " decimals " << c.Decimals;
+    EXPECT_EQ(FormatReal(c.Value, c.Width, c.Decimals), c.Text)
+        << c.Value << " width " << c.Width << " decimals " << c.Decimals;
 }
 
 TEST(ConsoleFormatTest, Integers) {
@@ -129,7 +134,8 @@ TEST(ConsoleFormatTest, Integers) {
     int Width;
     const char* Text;
   } cases[] = {
-      {311, 0, "311"}, {311, 1, "311"}, {7, 4, "   7"}, {-42, 5, "  -42"}, {0, 0, "0"}, {-2147483648L, 3, "-2147483648"},
+      {311, 0, "311"},   {311, 1, "311"}, {7, 4, "   7"},
+      {-42, 5, "  -42"}, {0, 0, "0"},     {-2147483648L, 3, "-2147483648"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatInt(c.Value, c.Width), c.Text) << c.Value << " width " << c.Width;
 }
@@ -204,7 +210,7 @@ TEST(MouseTest, PointerIsCountedAndPollsReportEventsHeldButtonsOrNothing) {
   MouseStop();
   input::PushMouse(MousePressed, 1, 5, 6);
   EXPECT_EQ(PollMouse().Kind, MouseNothing);  // not running
-  MouseStart();  // clears the queue
+  MouseStart();                               // clears the queue
   EXPECT_TRUE(PointerShown());
   HidePointer();
   HidePointer();

@@ -63,8 +63,8 @@ TEST(ParticleCounts, RandomDiscsOfAMillionAreReproducibleAndInTheirAnnulus) {
     for (int i = 0; i < n; ++i) {
       ASSERT_EQ(p.X[i], q.X[i]);
       ASSERT_EQ(p.VZ[i], q.VZ[i]);
-      const double r = std::hypot(double{p.X[i]} - core.PositionX, double{p.Y[i]} - core.PositionY,
-                                  double{p.Z[i]} - core.PositionZ);
+      const double r =
+          std::hypot(double{p.X[i]} - core.PositionX, double{p.Y[i]} - core.PositionY, double{p.Z[i]} - core.PositionZ);
       ASSERT_GE(r, 1.5 - 1e-4);
       ASSERT_LE(r, core.OuterRadius + 1e-4);
       sumRadius += r;
@@ -80,7 +80,7 @@ TEST(ParticleCounts, RingDiscsGetTheInnerRingWhoseTotalIsClosest) {
     float OuterRadius;
     int Wanted;
   };
-  const Case cases[] = {{4, 13.0f, 1},     {4, 13.0f, 100},   {4, 9.0f, 5460},     {2, 4.0f, 777},
+  const Case cases[] = {{4, 13.0f, 1},     {4, 13.0f, 100},   {4, 9.0f, 5460},      {2, 4.0f, 777},
                         {50, 15.0f, 3000}, {7, 11.0f, 65537}, {4, 13.0f, 1'000'000}};
   for (const Case& c : cases) {
     const int m = InnerRingCountFor(c.Rings, c.OuterRadius, c.Wanted);
@@ -103,7 +103,8 @@ TEST(ParticleCounts, RingDiscsAreBuiltWithThePlannedCount) {
   const int capacity = CapacityFor(run, n);
   auto sim = std::make_unique<Simulation>(capacity);
   sim->Run = run;
-  BuildGalaxies(*sim, [] { return 0.5; }, n);
+  BuildGalaxies(
+      *sim, [] { return 0.5; }, n);
   for (int g = 1; g <= 2; ++g) {
     const int planned = PlannedParticleCount(run, g, n);
     EXPECT_EQ(sim->Run.Galaxy[g].ParticleCount, planned);

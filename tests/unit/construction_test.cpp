@@ -82,8 +82,8 @@ TEST_F(ConstructionTest, TiltsAboutTheAxes) {
   struct Case {
     const char* Name;
     float AngleX, AngleZ, Phi;
-    float X, Y, Z;      // position relative to the centre, in units of r
-    float VX, VY, VZ;   // velocity relative to the centre, in units of v
+    float X, Y, Z;     // position relative to the centre, in units of r
+    float VX, VY, VZ;  // velocity relative to the centre, in units of v
   };
   const Case cases[] = {
       {"AngleX 90 carries +Y to -Z", 90, 0, static_cast<float>(Pi / 2), 0, 0, -1, -1, 0, 0},

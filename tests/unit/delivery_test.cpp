@@ -135,7 +135,8 @@ TEST(HeadlessDelivery, MouseEventsAreConsumedByAMousePoll) {
 }
 
 TEST(HeadlessDelivery, AWaitCountsFromWhereTheScriptReachesIt) {
-  FakeProgram program("key a\nwait 500\nkey b\nwait 300\ndump-text x\nwait 0\nkey Ctrl+Break\nkey PrintScreen\nkey Ctrl+F12");
+  FakeProgram program(
+      "key a\nwait 500\nkey b\nwait 300\ndump-text x\nwait 0\nkey Ctrl+Break\nkey PrintScreen\nkey Ctrl+F12");
   EXPECT_EQ(program.ReadKey(), 'a');
   EXPECT_EQ(program.ReadKey(), 'b');
   program.WaitInMenu();

@@ -21,15 +21,13 @@ TEST(ParseReal, Table) {
     bool valid;
     float value;
   } cases[] = {
-      {"0", true, 0.0f},          {"12", true, 12.0f},       {"-3.25", true, -3.25f},
-      {"0.1", true, 0.1f},        {"5.", true, 5.0f},        {".5", true, 0.5f},
-      {"-.5", true, -0.5f},       {"9999999999", true, 1e10f}, {"-0", true, 0.0f},
-      {"", false, 0},             {"-", false, 0},           {".", false, 0},
-      {"-.", false, 0},           {"1.2.3", false, 0},       {"--1", false, 0},
-      {"1-2", false, 0},          {"1,5", false, 0},         {"1e5", false, 0},
-      {"1E5", false, 0},          {"abc", false, 0},         {" 1", false, 0},
-      {"1 ", false, 0},           {"+1", false, 0},          {"inf", false, 0},
-      {"nan", false, 0},          {"0x10", false, 0},
+      {"0", true, 0.0f},  {"12", true, 12.0f}, {"-3.25", true, -3.25f}, {"0.1", true, 0.1f},
+      {"5.", true, 5.0f}, {".5", true, 0.5f},  {"-.5", true, -0.5f},    {"9999999999", true, 1e10f},
+      {"-0", true, 0.0f}, {"", false, 0},      {"-", false, 0},         {".", false, 0},
+      {"-.", false, 0},   {"1.2.3", false, 0}, {"--1", false, 0},       {"1-2", false, 0},
+      {"1,5", false, 0},  {"1e5", false, 0},   {"1E5", false, 0},       {"abc", false, 0},
+      {" 1", false, 0},   {"1 ", false, 0},    {"+1", false, 0},        {"inf", false, 0},
+      {"nan", false, 0},  {"0x10", false, 0},
   };
   for (const auto& c : cases) {
     float value = 77.0f;
@@ -44,13 +42,11 @@ TEST(ParseInteger, Table) {
     bool valid;
     int16_t value;
   } cases[] = {
-      {"0", true, 0},          {"42", true, 42},       {"-7", true, -7},
-      {"32767", true, 32767},  {"-32768", true, -32768}, {"007", true, 7},
-      {"32768", false, 0},     {"-32769", false, 0},   {"9999999999", false, 0},
-      {"", false, 0},          {"-", false, 0},        {"--1", false, 0},
-      {"1-", false, 0},        {"1.5", false, 0},      {"1.", false, 0},
-      {"1,5", false, 0},       {"1e5", false, 0},      {"x", false, 0},
-      {"+1", false, 0},        {"99999999999999999999", false, 0},
+      {"0", true, 0},           {"42", true, 42},  {"-7", true, -7},    {"32767", true, 32767},
+      {"-32768", true, -32768}, {"007", true, 7},  {"32768", false, 0}, {"-32769", false, 0},
+      {"9999999999", false, 0}, {"", false, 0},    {"-", false, 0},     {"--1", false, 0},
+      {"1-", false, 0},         {"1.5", false, 0}, {"1.", false, 0},    {"1,5", false, 0},
+      {"1e5", false, 0},        {"x", false, 0},   {"+1", false, 0},    {"99999999999999999999", false, 0},
   };
   for (const auto& c : cases) {
     int16_t value = 77;
@@ -63,11 +59,10 @@ TEST(MapEntryChar, Table) {
   const struct {
     int in, out;
   } cases[] = {
-      {',', '.'}, {129, 154}, {132, 142}, {148, 153}, {'a', 'A'}, {'z', 'Z'}, {'m', 'M'},
-      {'A', 'A'}, {'.', '.'}, {'5', '5'}, {'{', '{'}, {'`', '`'}, {154, 154}, {0, 0}, {255, 255},
+      {',', '.'}, {129, 154}, {132, 142}, {148, 153}, {'a', 'A'}, {'z', 'Z'}, {'m', 'M'}, {'A', 'A'},
+      {'.', '.'}, {'5', '5'}, {'{', '{'}, {'`', '`'}, {154, 154}, {0, 0},     {255, 255},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(MapEntryChar(static_cast<uint8_t>(c.in)), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(MapEntryChar(static_cast<uint8_t>(c.in)), c.out) << c.in;
 }
 
 TEST(EntrySets, NumberAndFileNameCharacters) {
@@ -111,10 +106,10 @@ TEST_F(DialogTest, EditLineKeys) {
       {{'a', 'b', 'c', Ext(ScanHome), 'x', Ext(ScanEnd), 'y'}, 8, "XABCY"},
       {{'a', Ext(ScanLeft), Ext(ScanLeft), 'b', Ext(ScanRight), Ext(ScanRight), 'c'}, 8, "BAC"},
       {{'a', 'b', KeyCtrlY, 'c'}, 8, "C"},
-      {{'a', 'b', 'c', 'd'}, 3, "ABC"},                       // the end of a full field
-      {{'a', 'b', 'c', Ext(ScanLeft), 'x'}, 3, "ABX"},        // inside: the last one drops out
+      {{'a', 'b', 'c', 'd'}, 3, "ABC"},                 // the end of a full field
+      {{'a', 'b', 'c', Ext(ScanLeft), 'x'}, 3, "ABX"},  // inside: the last one drops out
       {{'a', 'b', 'c', Ext(ScanHome), 'x', 'y'}, 3, "XYA"},
-      {{'a', Ext(ScanUp), Ext(ScanF2), 'b'}, 8, "AB"},        // other extended keys do nothing
+      {{'a', Ext(ScanUp), Ext(ScanF2), 'b'}, 8, "AB"},  // other extended keys do nothing
   };
   for (const auto& c : cases) {
     for (const int key : c.keys) {
@@ -181,9 +176,9 @@ TEST_F(DialogTest, EnterRealLoopsUntilValidAndWithinLimits) {
     bool cancelled;
   } cases[] = {
       {"1,5\r", 0.0f, 1.5f, false},
-      {"x2y\r", 0.0f, 2.0f, false},         // letters cannot be typed
-      {"1e5\r", 0.0f, 15.0f, false},        // nor an exponent
-      {"--1\r3\r", 0.0f, 3.0f, false},      // two minus signs: refused, asked again
+      {"x2y\r", 0.0f, 2.0f, false},     // letters cannot be typed
+      {"1e5\r", 0.0f, 15.0f, false},    // nor an exponent
+      {"--1\r3\r", 0.0f, 3.0f, false},  // two minus signs: refused, asked again
       {"1.2.3\r4\r", 0.0f, 4.0f, false},
       {"-\r.\r5.\r", 0.0f, 5.0f, false},
       {"101\r-11\r-10\r", 0.0f, -10.0f, false},
@@ -257,7 +252,7 @@ TEST_F(DialogTest, ChoiceSpansCoverTheDrawnOptions) {
       const bool left = x >= c.leftFrom && x <= c.leftTo;
       const bool right = x >= c.rightFrom && x <= c.rightTo;
       EXPECT_EQ(AttrAt(x, 24), left ? Kit().Colors.HighlightAttr : Kit().Colors.NormalAttr) << c.left << " " << x;
-      EXPECT_EQ(CharAt(x, 24), left ? (x < c.leftFrom + 2 || x > c.leftTo - 2 ? ' ' : 'L')
+      EXPECT_EQ(CharAt(x, 24), left    ? (x < c.leftFrom + 2 || x > c.leftTo - 2 ? ' ' : 'L')
                                : right ? (x < c.rightFrom + 2 || x > c.rightTo - 2 ? ' ' : 'R')
                                        : ' ')
           << c.left << " " << x;
@@ -286,12 +281,10 @@ TEST_F(DialogTest, ChoiceKeys) {
     uint8_t from, value;
     bool done, cancel;
   } cases[] = {
-      {KeyEnter, 1, 1, true, false},        {KeyEsc, 0, 0, true, true},
-      {Ext(ScanRight), 1, 0, false, false}, {Ext(ScanLeft), 0, 1, false, false},
-      {Ext(ScanUp), 1, 0, false, false},    {Ext(ScanDown), 0, 1, false, false},
-      {Ext(ScanHome), 0, 1, false, false},  {Ext(ScanPgUp), 0, 1, false, false},
-      {Ext(ScanEnd), 1, 0, false, false},   {Ext(ScanPgDn), 1, 0, false, false},
-      {'y', 1, 1, false, false},            {Ext(ScanIns), 0, 0, false, false},
+      {KeyEnter, 1, 1, true, false},       {KeyEsc, 0, 0, true, true},          {Ext(ScanRight), 1, 0, false, false},
+      {Ext(ScanLeft), 0, 1, false, false}, {Ext(ScanUp), 1, 0, false, false},   {Ext(ScanDown), 0, 1, false, false},
+      {Ext(ScanHome), 0, 1, false, false}, {Ext(ScanPgUp), 0, 1, false, false}, {Ext(ScanEnd), 1, 0, false, false},
+      {Ext(ScanPgDn), 1, 0, false, false}, {'y', 1, 1, false, false},           {Ext(ScanIns), 0, 0, false, false},
   };
   for (const auto& c : cases) {
     if (c.key >= 256) Input().ExtendedKey(static_cast<uint8_t>(c.key - 256));

@@ -16,17 +16,17 @@ TEST(FixedWidth, RealsFitOrFillTheFieldWithStars) {
     int width, decimals;
     const char* text;
   } cases[] = {
-      {0.25, 9, 4, "0.2500"},          // no padding: the text as the screens wrote it
+      {0.25, 9, 4, "0.2500"},           // no padding: the text as the screens wrote it
       {-999.99994, 9, 4, "-999.9999"},  // exactly the width
       {-1000.0, 9, 4, "*********"},     // one character too many
       {99.96, 4, 1, "****"},            // rounding makes it wider
       {99.94, 4, 1, "99.9"},
-      {-0.00001, 7, 4, "-0.0000"},      // the sign of a rounded-away value stays, as before
-      {1e300, 9, 0, "*********"},       // huge but finite
-      {Infinity, 2, 0, "**"},           // log of a mass of 0
+      {-0.00001, 7, 4, "-0.0000"},  // the sign of a rounded-away value stays, as before
+      {1e300, 9, 0, "*********"},   // huge but finite
+      {Infinity, 2, 0, "**"},       // log of a mass of 0
       {-Infinity, 3, 0, "***"},
       {std::numeric_limits<double>::quiet_NaN(), 5, 0, "*****"},
-      {3.0, 0, 0, ""},                  // a field of no width holds nothing
+      {3.0, 0, 0, ""},  // a field of no width holds nothing
   };
   for (const auto& c : cases)
     EXPECT_EQ(FixedWidthReal(c.value, c.width, c.decimals), c.text) << c.value << " in " << c.width;

@@ -70,21 +70,14 @@ TEST(HeadlessClock, StartText) {
     int64_t Seconds;
   };
   const Row rows[] = {
-      {"1970-01-01T00:00:00", true, 0},
-      {"2000-01-01T12:00:00", true, 946728000},
-      {"2000-02-29T23:59:59", true, 951868799},
-      {"2024-12-31T08:30:05", true, 1735633805},
+      {"1970-01-01T00:00:00", true, 0},         {"2000-01-01T12:00:00", true, 946728000},
+      {"2000-02-29T23:59:59", true, 951868799}, {"2024-12-31T08:30:05", true, 1735633805},
       {"1900-02-29T00:00:00", false, 0},  // not a leap year
-      {"2023-02-29T00:00:00", false, 0},
-      {"2000-13-01T00:00:00", false, 0},
-      {"2000-04-31T00:00:00", false, 0},
-      {"2000-01-01T24:00:00", false, 0},
-      {"2000-01-01T12:60:00", false, 0},
-      {"2000-01-01 12:00:00", false, 0},
-      {"2000-01-01T12:00", false, 0},
-      {"2000-01-01T12:00:00Z", false, 0},
-      {"2000-1-01T12:00:000", false, 0},
-      {"", false, 0},
+      {"2023-02-29T00:00:00", false, 0},        {"2000-13-01T00:00:00", false, 0},
+      {"2000-04-31T00:00:00", false, 0},        {"2000-01-01T24:00:00", false, 0},
+      {"2000-01-01T12:60:00", false, 0},        {"2000-01-01 12:00:00", false, 0},
+      {"2000-01-01T12:00", false, 0},           {"2000-01-01T12:00:00Z", false, 0},
+      {"2000-1-01T12:00:000", false, 0},        {"", false, 0},
   };
   for (const Row& row : rows) {
     int64_t ms = -1;
@@ -174,9 +167,11 @@ TEST(HeadlessBackend, TheClockFollowsTheMachineDuringARun) {
 
 TEST(HeadlessBackend, DumpsShowTheDisplay) {
   TempFolder folder;
-  UsingScript use("dump-text t.txt\ndump-attrs a.txt\ndump-graphics g.png\ndump-screen s.png\n"
-                  "dump-text " + (folder.Path() / "abs.txt").string(),
-                  0, folder.Path());
+  UsingScript use(
+      "dump-text t.txt\ndump-attrs a.txt\ndump-graphics g.png\ndump-screen s.png\n"
+      "dump-text " +
+          (folder.Path() / "abs.txt").string(),
+      0, folder.Path());
   for (int cell = 0; cell < 80 * 25; ++cell) {
     vga::Display.Text[cell * 2] = ' ';
     vga::Display.Text[cell * 2 + 1] = 0x07;
@@ -205,7 +200,8 @@ TEST(HeadlessBackend, DumpsShowTheDisplay) {
   const auto PngSize = [](const std::string& png) {
     if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return std::string("not a PNG");
     const auto Word = [&](int at) {
-      return (uint8_t(png[at]) << 24) | (uint8_t(png[at + 1]) << 16) | (uint8_t(png[at + 2]) << 8) | uint8_t(png[at + 3]);
+      return (uint8_t(png[at]) << 24) | (uint8_t(png[at + 1]) << 16) | (uint8_t(png[at + 2]) << 8) |
+             uint8_t(png[at + 3]);
     };
     return std::to_string(Word(16)) + "x" + std::to_string(Word(20));
   };
@@ -217,8 +213,7 @@ TEST(HeadlessBackend, ADumpThatCannotBeWrittenIsAWarning) {
   UsingScript use("dump-text /nonexistent-folder/t.txt\nkey a");
   testing::internal::CaptureStderr();
   const uint8_t key = ReadKey();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "script line 1: cannot write '/nonexistent-folder/t.txt'\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "script line 1: cannot write '/nonexistent-folder/t.txt'\n");
   EXPECT_EQ(key, 'a');
 }
 
@@ -231,7 +226,8 @@ TEST(HeadlessBackend, FactoryErrors) {
   };
   const Row rows[] = {
       {script.string(), "", "script line 3: unknown event 'kye Enter'"},
-      {(folder.Path() / "none.txt").string(), "", "cannot read the script '" + (folder.Path() / "none.txt").string() + "'"},
+      {(folder.Path() / "none.txt").string(), "",
+       "cannot read the script '" + (folder.Path() / "none.txt").string() + "'"},
       {folder.Path().string(), "", "cannot read the script '" + folder.Path().string() + "'"},
       {"", "2000-01-01", "KOSMODYN_CLOCK is not YYYY-MM-DDTHH:MM:SS: '2000-01-01'"},
       {"", "", ""},

@@ -15,9 +15,7 @@
 namespace kd {
 namespace {
 
-std::span<const uint8_t> Bytes(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
+std::span<const uint8_t> Bytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 
 std::string NumberedLines(int count, const char* end) {
   std::string s;
@@ -36,7 +34,10 @@ std::vector<ParseCase> ParseCases() {
   const std::string cut(HelpLineLength, 'A');
   return {
       {"empty file", "", 19, {"\r", "\r"}},
-      {"ten lines are filled to a page", NumberedLines(10, "\r\n"), 19, {"L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9", "L10", "\r"}},
+      {"ten lines are filled to a page",
+       NumberedLines(10, "\r\n"),
+       19,
+       {"L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9", "L10", "\r"}},
       {"300 lines keep 250", NumberedLines(300, "\r\n"), 250, {"L1"}},
       {"a long line is cut", std::string(100, 'A') + "\r\nnext\r\n", 19, {cut, "next", "\r"}},
       {"no line end at all", "only", 19, {"only", "\r"}},
@@ -45,7 +46,10 @@ std::vector<ParseCase> ParseCases() {
       {"lone LF", "a\nb\n", 19, {"a", "b", "\r"}},
       {"lone CR", "a\rb\r", 19, {"a", "b", "\r"}},
       {"mixed ends", "a\r\nb\nc\rd", 19, {"a", "b", "c", "d", "\r"}},
-      {"NUL and bytes above 127 are kept", std::string("a\0b\xCD\xFF\r\n", 7), 19, {std::string("a\0b\xCD\xFF", 5), "\r"}},
+      {"NUL and bytes above 127 are kept",
+       std::string("a\0b\xCD\xFF\r\n", 7),
+       19,
+       {std::string("a\0b\xCD\xFF", 5), "\r"}},
   };
 }
 
@@ -120,19 +124,37 @@ TEST(HelpTextMove, TopLineRules) {
   using enum HelpMove;
   const MoveCase cases[] = {
       // A short text (10 lines filled to 19) cannot move at all.
-      {19, 1, PageDown, false, 1}, {19, 1, LineDown, false, 1}, {19, 1, LastPage, false, 1},
-      {19, 1, PageUp, false, 1},   {19, 1, FirstPage, false, 1}, {19, 1, LineUp, false, 1},
+      {19, 1, PageDown, false, 1},
+      {19, 1, LineDown, false, 1},
+      {19, 1, LastPage, false, 1},
+      {19, 1, PageUp, false, 1},
+      {19, 1, FirstPage, false, 1},
+      {19, 1, LineUp, false, 1},
       // 37 lines: the last page starts at 19.
-      {37, 1, PageDown, true, 19}, {37, 19, PageDown, false, 19}, {37, 1, LastPage, true, 19},
-      {37, 19, LineDown, false, 19}, {37, 18, LineDown, true, 19}, {37, 19, PageUp, true, 1},
+      {37, 1, PageDown, true, 19},
+      {37, 19, PageDown, false, 19},
+      {37, 1, LastPage, true, 19},
+      {37, 19, LineDown, false, 19},
+      {37, 18, LineDown, true, 19},
+      {37, 19, PageUp, true, 1},
       // 30 lines: page down stops at LineCount - 18.
-      {30, 1, PageDown, true, 12}, {30, 1, LineDown, true, 2}, {30, 12, LastPage, false, 12},
+      {30, 1, PageDown, true, 12},
+      {30, 1, LineDown, true, 2},
+      {30, 12, LastPage, false, 12},
       // Page up from 10 goes to 1; from 1 it does nothing.
-      {37, 10, PageUp, true, 1}, {37, 1, PageUp, false, 1}, {37, 10, FirstPage, true, 1},
-      {37, 10, LineUp, true, 9}, {250, 100, PageUp, true, 82}, {250, 100, PageDown, true, 118},
+      {37, 10, PageUp, true, 1},
+      {37, 1, PageUp, false, 1},
+      {37, 10, FirstPage, true, 1},
+      {37, 10, LineUp, true, 9},
+      {250, 100, PageUp, true, 82},
+      {250, 100, PageDown, true, 118},
       // A section sought near the end: TopLine + 18 beyond LineCount.
-      {30, 25, LineDown, false, 25}, {30, 25, LineUp, true, 24}, {30, 25, PageUp, true, 7},
-      {30, 25, PageDown, true, 12}, {30, 25, LastPage, true, 12}, {30, 30, FirstPage, true, 1},
+      {30, 25, LineDown, false, 25},
+      {30, 25, LineUp, true, 24},
+      {30, 25, PageUp, true, 7},
+      {30, 25, PageDown, true, 12},
+      {30, 25, LastPage, true, 12},
+      {30, 30, FirstPage, true, 1},
   };
   for (const MoveCase& c : cases) {
     HelpText text;
@@ -228,9 +250,9 @@ TEST(HelpTextData, HelpHasASectionForEveryMainMenuItem) {
   auto help = std::make_unique<HelpText>();
   AssignHelpLines(*help, ParseHelpText(Bytes(bytes)));
   int previous = 0;
-  for (const char* section : {"-Start", "-Model...", "-Initial values...", "-Open", "-Save", "-Color menu...",
-                              "-Color pictures", "-Sequence...", "-Parametering...", "-Adjust", "-Help",
-                              "-Introduction", "-Quit"}) {
+  for (const char* section :
+       {"-Start", "-Model...", "-Initial values...", "-Open", "-Save", "-Color menu...", "-Color pictures",
+        "-Sequence...", "-Parametering...", "-Adjust", "-Help", "-Introduction", "-Quit"}) {
     const int line = FindSectionLine(*help, section);
     EXPECT_GT(line, previous) << section << " missing or out of the menu's order";
     previous = line;

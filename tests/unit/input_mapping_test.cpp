@@ -121,13 +121,15 @@ TEST(WindowText, TypedTextBecomesCodePage437) {
   } const cases[] = {
       {"a", "a"},
       {"Az 9,", "Az 9,"},
-      {"\xC3\xA4\xC3\xA9", "\x84\x82"},  // \u00E4 \u00E9
+      {"\xC3\xA4\xC3\xA9", "\x84\x82"},      // \u00E4 \u00E9
       {"\xC2\xBD\xE2\x96\x91", "\xAB\xB0"},  // one half, light shade
-      {"\xE2\x82\xAC", ""},                 // the euro sign has no code
-      {"x\xF0\x9F\x98\x80y", "xy"},         // code page 437 has no emoji
-      {"\xC3", ""},                           // cut off
-      {"\xC3(", "("},                         // broken sequence
-      {"\xFF\x80" "a", "a"},
+      {"\xE2\x82\xAC", ""},                  // the euro sign has no code
+      {"x\xF0\x9F\x98\x80y", "xy"},          // code page 437 has no emoji
+      {"\xC3", ""},                          // cut off
+      {"\xC3(", "("},                        // broken sequence
+      {"\xFF\x80"
+       "a",
+       "a"},
   };
   for (const auto& c : cases) {
     std::string got;

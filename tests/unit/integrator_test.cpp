@@ -63,8 +63,8 @@ std::vector<Body> ReferenceAfter(const Scene& s, double time, int steps) {
   std::vector<Body> b = {s.Core[0], s.Core[1]};
   b.insert(b.end(), s.Particles.begin(), s.Particles.end());
   const double h = time / steps;
-  const auto shifted = [](const std::vector<Body>& base, const std::vector<Body>& rate,
-                          const std::vector<Vec>& acc, double f) {
+  const auto shifted = [](const std::vector<Body>& base, const std::vector<Body>& rate, const std::vector<Vec>& acc,
+                          double f) {
     std::vector<Body> out = base;
     for (size_t i = 0; i < base.size(); ++i)
       for (int j = 0; j < 3; ++j) out[i].X[j] += f * rate[i].V[j], out[i].V[j] += f * acc[i][j];
@@ -133,8 +133,8 @@ Errors RunAndCompare(Scene s, Integrator integrator, double time, double step, c
   for (int c = 0; c < 2; ++c) {
     const GalaxyState& g = sim.Run.Galaxy[c + 1];
     const Velocity v = CoreVelocity(sim, c + 1);
-    e.CorePosition = std::max(e.CorePosition, std::hypot(g.PositionX - ref[c].X[0], g.PositionY - ref[c].X[1],
-                                                         g.PositionZ - ref[c].X[2]));
+    e.CorePosition = std::max(
+        e.CorePosition, std::hypot(g.PositionX - ref[c].X[0], g.PositionY - ref[c].X[1], g.PositionZ - ref[c].X[2]));
     e.CoreVelocity = std::max(e.CoreVelocity, std::hypot(v.X - ref[c].V[0], v.Y - ref[c].V[1], v.Z - ref[c].V[2]));
   }
   const ParticleSet& p = sim.Particles[1];
@@ -188,8 +188,7 @@ TEST(Integrators, LeapfrogIsSecondOrderAndClassicFirstOrder) {
     }
     for (int i = 0; i < 2; ++i) {
       const std::string what = std::string(IntegratorName(order.Scheme)) + " halving step " + std::to_string(i + 1);
-      const double ratios[] = {e[i].CorePosition / e[i + 1].CorePosition,
-                               e[i].CoreVelocity / e[i + 1].CoreVelocity,
+      const double ratios[] = {e[i].CorePosition / e[i + 1].CorePosition, e[i].CoreVelocity / e[i + 1].CoreVelocity,
                                e[i].ParticlePosition / e[i + 1].ParticlePosition};
       const char* names[] = {"core positions", "core velocities", "particle positions"};
       for (int q = 0; q < 3; ++q) {
@@ -344,7 +343,8 @@ TEST(AdaptiveIntegrator, AFixedLevelIsSecondOrder) {
     // The stored velocity is half a kick behind the one at the start.
     const Vec a0 = field(0, start.X);
     float x = static_cast<float>(start.X[0]), y = 0, z = 0;
-    float vx = static_cast<float>(start.V[0] - step / 2 * a0[0]), vy = static_cast<float>(start.V[1] - step / 2 * a0[1]),
+    float vx = static_cast<float>(start.V[0] - step / 2 * a0[0]),
+          vy = static_cast<float>(start.V[1] - step / 2 * a0[1]),
           vz = static_cast<float>(start.V[2] - step / 2 * a0[2]);
     const int steps = static_cast<int>(std::lround(time / step));
     for (int n = 0; n < steps; ++n) {
@@ -371,8 +371,8 @@ TEST(AdaptiveIntegrator, ForwardThenBackwardReturnsToTheStart) {
   StepConstants c = MakeStepConstants(MakeRunConstants(sim.Run), sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
   const ParticleSet& p = sim.Particles[1];
   ASSERT_GE(StepLevel(c, p.X[1], p.Y[1], p.Z[1], p.VX[1], p.VY[1], p.VZ[1]), 3);
-  const std::vector<float> start = {p.X[0], p.Y[0], p.X[1], p.Y[1], sim.Run.Galaxy[1].PositionX,
-                                    sim.Run.Galaxy[2].PositionX};
+  const std::vector<float> start = {
+      p.X[0], p.Y[0], p.X[1], p.Y[1], sim.Run.Galaxy[1].PositionX, sim.Run.Galaxy[2].PositionX};
   const auto turn = [&sim, &p] {
     SynchroniseVelocities(sim);
     for (int i = 0; i < 2; ++i) p.VX[i] = -p.VX[i], p.VY[i] = -p.VY[i], p.VZ[i] = -p.VZ[i];
@@ -387,8 +387,8 @@ TEST(AdaptiveIntegrator, ForwardThenBackwardReturnsToTheStart) {
   turn();
   for (int n = 0; n < steps; ++n) Step(sim, Integrator::Adaptive);
   SynchroniseVelocities(sim);
-  const std::vector<float> end = {p.X[0], p.Y[0], p.X[1], p.Y[1], sim.Run.Galaxy[1].PositionX,
-                                  sim.Run.Galaxy[2].PositionX};
+  const std::vector<float> end = {
+      p.X[0], p.Y[0], p.X[1], p.Y[1], sim.Run.Galaxy[1].PositionX, sim.Run.Galaxy[2].PositionX};
   EXPECT_GT(moved, 0.3);
   for (size_t i = 0; i < start.size(); ++i) EXPECT_NEAR(end[i], start[i], 2e-4) << i;
 }

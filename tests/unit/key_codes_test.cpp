@@ -13,17 +13,27 @@ TEST(WebKeyCodes, CodesNameTheWindowsKeys) {
     const char* Code;
     WindowKey Key;
   } rows[] = {
-      {"KeyA", WindowKey{'a'}},         {"KeyZ", WindowKey{'z'}},
-      {"Digit0", WindowKey{'0'}},       {"Digit9", WindowKey{'9'}},
-      {"F1", WindowKey::F1},            {"F12", WindowKey::F12},
-      {"Numpad7", WindowKey::Keypad7},  {"NumpadDecimal", WindowKey::KeypadPeriod},
-      {"NumpadEnter", WindowKey::KeypadEnter}, {"Enter", WindowKey::Return},
-      {"ArrowLeft", WindowKey::Left},   {"PageDown", WindowKey::PageDown},
-      {"Pause", WindowKey::Pause},      {"PrintScreen", WindowKey::PrintScreen},
+      {"KeyA", WindowKey{'a'}},
+      {"KeyZ", WindowKey{'z'}},
+      {"Digit0", WindowKey{'0'}},
+      {"Digit9", WindowKey{'9'}},
+      {"F1", WindowKey::F1},
+      {"F12", WindowKey::F12},
+      {"Numpad7", WindowKey::Keypad7},
+      {"NumpadDecimal", WindowKey::KeypadPeriod},
+      {"NumpadEnter", WindowKey::KeypadEnter},
+      {"Enter", WindowKey::Return},
+      {"ArrowLeft", WindowKey::Left},
+      {"PageDown", WindowKey::PageDown},
+      {"Pause", WindowKey::Pause},
+      {"PrintScreen", WindowKey::PrintScreen},
       // Keys whose character comes from the layout, and keys of no PC.
-      {"Space", WindowKey::None},       {"Minus", WindowKey::None},
-      {"ShiftLeft", WindowKey::None},   {"KeyAB", WindowKey::None},
-      {"Key", WindowKey::None},         {"", WindowKey::None},
+      {"Space", WindowKey::None},
+      {"Minus", WindowKey::None},
+      {"ShiftLeft", WindowKey::None},
+      {"KeyAB", WindowKey::None},
+      {"Key", WindowKey::None},
+      {"", WindowKey::None},
   };
   for (const auto& row : rows) EXPECT_EQ(KeyOfCode(row.Code), row.Key) << row.Code;
 }
@@ -46,7 +56,7 @@ TEST(WebKeyCodes, TheBrowserKeepsClosingAndOpeningTabs) {
     const char* Code;
     bool Ctrl, Alt, Kept;
   } rows[] = {
-      {"KeyW", true, false, true},  {"KeyT", true, false, true}, {"KeyN", true, false, true},
+      {"KeyW", true, false, true},  {"KeyT", true, false, true},   {"KeyN", true, false, true},
       {"Tab", true, false, true},   {"KeyW", false, false, false}, {"KeyW", true, true, false},
       {"KeyZ", true, false, false}, {"F4", false, true, false},
   };

@@ -35,22 +35,30 @@ TEST(MenuTables, TextsAreTheNamesPaddedToTheLevelsWidth) {
     size_t width;
     std::vector<std::string> names;
   } levels[] = {
-      {1, 20, {"Start", "Model...", "Initial values...", "Open", "Save", "Color menu...", "Color pictures",
-               "Sequence...", "Parametering...", "Adjust", "Help", "Introduction", "Quit"}},
-      {2, 29, {"Quit", "Step", "Number of steps", "Epsilon particle", "Epsilon galaxy", "Number of rings",
-               "Particles inner ring", "Particles random", "Distribution of particles", "Shown plane",
-               "Angle of rotation", "Display of particles", "Distance of observer", "(Particles in galaxy)",
-               "(Duration of simulation)"}},
-      {3, 20, {"Quit", "Mass of galaxy", "Initial velocity x", "Initial velocity y", "Initial velocity z",
-               "Initial position x", "Initial position y", "Initial position z", "Outer radius", "Angle x",
-               "Angle y", "Angle z", "Color of galaxy", "(Ratio of masses)"}},
-      {4, 27, {"Quit", "Background", "Text and frame", "Highlighted background", "Highlighted text",
-               "Background item", "Heading", "LCD - monochrome", "Night colors", "Default colors",
-               "Save changes"}},
+      {1,
+       20,
+       {"Start", "Model...", "Initial values...", "Open", "Save", "Color menu...", "Color pictures", "Sequence...",
+        "Parametering...", "Adjust", "Help", "Introduction", "Quit"}},
+      {2,
+       29,
+       {"Quit", "Step", "Number of steps", "Epsilon particle", "Epsilon galaxy", "Number of rings",
+        "Particles inner ring", "Particles random", "Distribution of particles", "Shown plane", "Angle of rotation",
+        "Display of particles", "Distance of observer", "(Particles in galaxy)", "(Duration of simulation)"}},
+      {3,
+       20,
+       {"Quit", "Mass of galaxy", "Initial velocity x", "Initial velocity y", "Initial velocity z",
+        "Initial position x", "Initial position y", "Initial position z", "Outer radius", "Angle x", "Angle y",
+        "Angle z", "Color of galaxy", "(Ratio of masses)"}},
+      {4,
+       27,
+       {"Quit", "Background", "Text and frame", "Highlighted background", "Highlighted text", "Background item",
+        "Heading", "LCD - monochrome", "Night colors", "Default colors", "Save changes"}},
       {5, 21, {"Quit", "Number of pictures", "Filename", "Generate sequence"}},
-      {6, 25, {"Quit", "Mass", "Initial velocity x", "Initial velocity y", "Initial velocity z",
-               "Initial position x", "Initial position y", "Initial position z", "Outer radius", "Angle x",
-               "Angle y", "Angle z", "Epsilon particle", "Epsilon galaxy", "Filename", "Do parametering"}},
+      {6,
+       25,
+       {"Quit", "Mass", "Initial velocity x", "Initial velocity y", "Initial velocity z", "Initial position x",
+        "Initial position y", "Initial position z", "Outer radius", "Angle x", "Angle y", "Angle z", "Epsilon particle",
+        "Epsilon galaxy", "Filename", "Do parametering"}},
   };
   for (const auto& l : levels) {
     ASSERT_EQ(MenuOf(l.level).Layout.DrawnCount, l.names.size()) << l.level;
@@ -195,12 +203,12 @@ TEST_F(MenuTest, LeftClicksHitTheItemLines) {
     int level, column, row;
     int chosen;  // 0: nothing chosen
   } cases[] = {
-      {1, 31, 8, 1},   {1, 48, 8, 1},   {1, 30, 8, 0},  {1, 49, 8, 0},  {1, 50, 20, 0},
-      {1, 40, 20, 13}, {1, 40, 7, 0},   {1, 40, 21, 0}, {1, 40, 12, 5},
-      {2, 4, 5, 1},    {2, 3, 5, 0},    {2, 32, 17, 13}, {2, 33, 5, 0},  {2, 10, 18, 0}, {2, 10, 19, 0},  // information lines
+      {1, 31, 8, 1},   {1, 48, 8, 1},   {1, 30, 8, 0},   {1, 49, 8, 0},  {1, 50, 20, 0},
+      {1, 40, 20, 13}, {1, 40, 7, 0},   {1, 40, 21, 0},  {1, 40, 12, 5}, {2, 4, 5, 1},
+      {2, 3, 5, 0},    {2, 32, 17, 13}, {2, 33, 5, 0},   {2, 10, 18, 0}, {2, 10, 19, 0},  // information lines
       {3, 23, 17, 13}, {3, 24, 17, 0},  {4, 31, 16, 11}, {4, 32, 16, 0}, {4, 5, 6, 1},
-      {5, 9, 8, 1},    {5, 30, 14, 4},  {5, 31, 14, 0}, {5, 20, 9, 0},  {5, 20, 11, 0},  // rows between items
-      {5, 20, 10, 2},  {6, 28, 20, 16}, {6, 29, 20, 0}, {6, 3, 4, 0},
+      {5, 9, 8, 1},    {5, 30, 14, 4},  {5, 31, 14, 0},  {5, 20, 9, 0},  {5, 20, 11, 0},  // rows between items
+      {5, 20, 10, 2},  {6, 28, 20, 16}, {6, 29, 20, 0},  {6, 3, 4, 0},
   };
   for (const auto& c : cases) {
     Click(1, c.column, c.row);

@@ -34,11 +34,11 @@ SimulationParameters SetOf(const OrbitStart& start, double m1, double m2) {
 
 TEST(Orbit, StartReachesTheAskedPericentreAndEccentricity) {
   const OrbitRequest requests[] = {
-      {0.25, 0.35, 8, 1.0, 40},   // parabolic, the default galaxies
-      {1.0, 0.1, 5, 0.5, 12},     // bound, unequal
-      {0.5, 0.5, 6, 1.8, 50},     // hyperbolic
-      {0.3, 0.2, 10, 0.9, 60},    // bound, far out
-      {0.4, 0.4, 7, 0, 7},        // circle: pericentre at once
+      {0.25, 0.35, 8, 1.0, 40},  // parabolic, the default galaxies
+      {1.0, 0.1, 5, 0.5, 12},    // bound, unequal
+      {0.5, 0.5, 6, 1.8, 50},    // hyperbolic
+      {0.3, 0.2, 10, 0.9, 60},   // bound, far out
+      {0.4, 0.4, 7, 0, 7},       // circle: pericentre at once
   };
   for (const OrbitRequest& r : requests) {
     std::string error;
@@ -97,8 +97,8 @@ TEST(Orbit, PastThePericentreABoundPairComesBackAfterItsPeriod) {
 
 TEST(Orbit, ImpossibleOrbitsAreRefusedWithAMessage) {
   const OrbitRequest bad[] = {
-      {0, 0.35, 8, 1, 40},    {0.25, -1, 8, 1, 40}, {0.25, 0.35, 0, 1, 40},   {0.25, 0.35, 8, -0.1, 40},
-      {0.25, 0.35, 8, 1, 7},  {0.25, 0.35, 5, 0.5, 16}, {0.25, 0.35, 5, 0, 6}, {0.25, 0.35, NAN, 1, 40},
+      {0, 0.35, 8, 1, 40},   {0.25, -1, 8, 1, 40},     {0.25, 0.35, 0, 1, 40}, {0.25, 0.35, 8, -0.1, 40},
+      {0.25, 0.35, 8, 1, 7}, {0.25, 0.35, 5, 0.5, 16}, {0.25, 0.35, 5, 0, 6},  {0.25, 0.35, NAN, 1, 40},
   };
   for (const OrbitRequest& r : bad) {
     std::string error;
@@ -118,9 +118,14 @@ TEST(Orbit, DiscsSpinAboutTheAskedAxis) {
   };
   const double s = std::sqrt(0.5);
   const Case cases[] = {
-      {{0, 0, false}, {0, 0, 1}},       {{0, 0, true}, {0, 0, -1}},     {{90, 0, false}, {0, -1, 0}},
-      {{90, 90, false}, {1, 0, 0}},     {{45, 0, false}, {0, -s, s}},   {{45, 180, true}, {0, -s, -s}},
-      {{135, -90, false}, {-s, 0, -s}}, {{30, 60, false}, {0.5 * std::sin(60 * std::numbers::pi / 180), -0.25, std::cos(30 * std::numbers::pi / 180)}},
+      {{0, 0, false}, {0, 0, 1}},
+      {{0, 0, true}, {0, 0, -1}},
+      {{90, 0, false}, {0, -1, 0}},
+      {{90, 90, false}, {1, 0, 0}},
+      {{45, 0, false}, {0, -s, s}},
+      {{45, 180, true}, {0, -s, -s}},
+      {{135, -90, false}, {-s, 0, -s}},
+      {{30, 60, false}, {0.5 * std::sin(60 * std::numbers::pi / 180), -0.25, std::cos(30 * std::numbers::pi / 180)}},
   };
   for (const Case& c : cases) {
     SimulationParameters set = DefaultParameters();
@@ -128,7 +133,8 @@ TEST(Orbit, DiscsSpinAboutTheAskedAxis) {
     double axis[3];
     DiscSpinAxis(set.Galaxy[1], axis);
     for (int j = 0; j < 3; ++j)
-      EXPECT_NEAR(axis[j], c.Axis[j], 1e-6) << c.Orientation.Inclination_deg << "/" << c.Orientation.Node_deg << " " << j;
+      EXPECT_NEAR(axis[j], c.Axis[j], 1e-6)
+          << c.Orientation.Inclination_deg << "/" << c.Orientation.Node_deg << " " << j;
     // The particles as construction places them turn about that axis.
     set.Distribution = DistributionKind::Rings;
     Simulation sim;
@@ -138,8 +144,10 @@ TEST(Orbit, DiscsSpinAboutTheAskedAxis) {
     const ParticleSet& p = sim.Particles[1];
     double l[3] = {0, 0, 0};
     for (int i = 0; i < core.ParticleCount; ++i) {
-      const double r[3] = {double{p.X[i]} - core.PositionX, double{p.Y[i]} - core.PositionY, double{p.Z[i]} - core.PositionZ};
-      const double v[3] = {double{p.VX[i]} - core.VelocityX, double{p.VY[i]} - core.VelocityY, double{p.VZ[i]} - core.VelocityZ};
+      const double r[3] = {double{p.X[i]} - core.PositionX, double{p.Y[i]} - core.PositionY,
+                           double{p.Z[i]} - core.PositionZ};
+      const double v[3] = {double{p.VX[i]} - core.VelocityX, double{p.VY[i]} - core.VelocityY,
+                           double{p.VZ[i]} - core.VelocityZ};
       l[0] += r[1] * v[2] - r[2] * v[1], l[1] += r[2] * v[0] - r[0] * v[2], l[2] += r[0] * v[1] - r[1] * v[0];
     }
     const double norm = std::hypot(l[0], l[1], l[2]);

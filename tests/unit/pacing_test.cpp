@@ -50,7 +50,11 @@ TEST(MachinePace, ARunFarBehindGoesOnFromThereAndDelaysAreNoWork) {
 }
 
 TEST(Blink, HalfPeriodsFromTheClocksStart) {
-  struct Case { int64_t ms; bool on; int64_t nextEdge; };
+  struct Case {
+    int64_t ms;
+    bool on;
+    int64_t nextEdge;
+  };
   const Case cases[] = {{0, true, 267}, {266, true, 267}, {267, false, 534}, {533, false, 534}, {534, true, 801}};
   for (const Case& c : cases) {
     EXPECT_EQ(BlinkPhaseOn(c.ms), c.on) << c.ms;

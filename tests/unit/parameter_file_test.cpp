@@ -78,7 +78,7 @@ TEST(ParameterFile, LayoutOfTheRecord) {
   EXPECT_EQ(GetInt(r, 140), 0);                 // small distance
   for (int offset = 142; offset < 150; offset += 2) EXPECT_EQ(GetInt(r, offset), 1);
   EXPECT_EQ(GetInt(EncodeParameterFile(DefaultParameters(), 1.0f), 138), 2 | 4);  // points, random, XY
-  EXPECT_EQ(GetInt(EncodeParameterFile(DefaultParameters(), 1.0f), 140), 1);     // great distance
+  EXPECT_EQ(GetInt(EncodeParameterFile(DefaultParameters(), 1.0f), 140), 1);      // great distance
 }
 
 TEST(ParameterFile, RoundTripGivesBackEveryFieldAndSwitchesOffSequences) {
@@ -153,8 +153,8 @@ TEST(ParameterFile, CommandLineNames) {
   const struct {
     const char* given;
     const char* read;
-  } cases[] = {{"TEST", "TEST.SIM"}, {"TEST.DAT", "TEST.DAT"}, {"TEST.SI", "TEST.SI.SIM"},
-               {"dir/ab", "dir/ab.SIM"}, {".SI", ".SI"}, {"A", "A.SIM"}};
+  } cases[] = {{"TEST", "TEST.SIM"},     {"TEST.DAT", "TEST.DAT"}, {"TEST.SI", "TEST.SI.SIM"},
+               {"dir/ab", "dir/ab.SIM"}, {".SI", ".SI"},           {"A", "A.SIM"}};
   for (const auto& c : cases) EXPECT_EQ(CommandLineFileName(c.given), c.read) << c.given;
 }
 

@@ -153,10 +153,22 @@ Bytes ReadFile(const fs::path& path) {
 
 // The standard meaning of the 16 screen colours, as the picture must show them.
 constexpr std::array<std::array<uint8_t, 3>, 16> ScreenRgb = {{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0x80}, {0x00, 0x80, 0x00}, {0x00, 0x80, 0x80},
-    {0x80, 0x00, 0x00}, {0x80, 0x00, 0x80}, {0x80, 0x80, 0x00}, {0x80, 0x80, 0x80},
-    {0xC0, 0xC0, 0xC0}, {0x00, 0x00, 0xFF}, {0x00, 0xFF, 0x00}, {0x00, 0xFF, 0xFF},
-    {0xFF, 0x00, 0x00}, {0xFF, 0x00, 0xFF}, {0xFF, 0xFF, 0x00}, {0xFF, 0xFF, 0xFF},
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0x80},
+    {0x00, 0x80, 0x00},
+    {0x00, 0x80, 0x80},
+    {0x80, 0x00, 0x00},
+    {0x80, 0x00, 0x80},
+    {0x80, 0x80, 0x00},
+    {0x80, 0x80, 0x80},
+    {0xC0, 0xC0, 0xC0},
+    {0x00, 0x00, 0xFF},
+    {0x00, 0xFF, 0x00},
+    {0x00, 0xFF, 0xFF},
+    {0xFF, 0x00, 0x00},
+    {0xFF, 0x00, 0xFF},
+    {0xFF, 0xFF, 0x00},
+    {0xFF, 0xFF, 0xFF},
 }};
 
 class PcxSave : public ::testing::Test {
@@ -198,8 +210,7 @@ class PcxSave : public ::testing::Test {
       for (int x = 0; x < ScreenWidth;) {
         const int length = 1 + static_cast<int>(next() % 120);
         const uint8_t colour = next() % 3 == 0 ? static_cast<uint8_t>(next() % 16) : 0;
-        for (int i = 0; i < length && x < ScreenWidth; ++i, ++x)
-          PutPixel(x, y, (y <= 8 && x >= 496) ? 0 : colour);
+        for (int i = 0; i < length && x < ScreenWidth; ++i, ++x) PutPixel(x, y, (y <= 8 && x >= 496) ? 0 : colour);
       }
   }
 
@@ -324,9 +335,9 @@ TEST_F(PcxSave, FreeSpaceMustExceedTheRequirement) {
     bool tails, blackWhite, written;
   };
   const Case cases[] = {
-      {45 * 1024, false, false, false}, {46 * 1024, false, false, true},  {45 * 1024 + 1023, false, false, false},
-      {20 * 1024, false, true, false},  {21 * 1024, false, true, true},   {150 * 1024, true, false, false},
-      {151 * 1024, true, false, true},  {50 * 1024, true, true, false},   {-1, false, true, false},
+      {45 * 1024, false, false, false}, {46 * 1024, false, false, true}, {45 * 1024 + 1023, false, false, false},
+      {20 * 1024, false, true, false},  {21 * 1024, false, true, true},  {150 * 1024, true, false, false},
+      {151 * 1024, true, false, true},  {50 * 1024, true, true, false},  {-1, false, true, false},
   };
   for (const Case& c : cases) {
     SetFreeBytes(c.freeBytes);
@@ -336,8 +347,8 @@ TEST_F(PcxSave, FreeSpaceMustExceedTheRequirement) {
     bool ok = true;
     if (c.blackWhite) SavePcxBlackWhite(file.string(), c.tails, ok);
     else SavePcxColour(file.string(), c.tails, ok);
-    const std::string what = std::to_string(c.freeBytes) + (c.tails ? " tails" : " points") +
-                             (c.blackWhite ? " b&w" : " colour");
+    const std::string what =
+        std::to_string(c.freeBytes) + (c.tails ? " tails" : " points") + (c.blackWhite ? " b&w" : " colour");
     EXPECT_EQ(ok, c.written) << what;
     ASSERT_TRUE(fs::exists(file)) << what;
     if (c.written) EXPECT_GT(fs::file_size(file), 128u) << what;
@@ -493,9 +504,8 @@ std::vector<uint32_t> ReadPng(const fs::path& path) {
 
 TEST(PicturePngName, BesideThePcx) {
   const std::pair<std::string, std::string> cases[] = {
-      {"22061534.PCX", "22061534.PNG"},     {"SEQUE001.PCX", "SEQUE001.PNG"},
-      {"/some/dir/PAR1.PCX", "/some/dir/PAR1.PNG"}, {"lower.pcx", "lower.png"},
-      {"PICTURE", "PICTURE.PNG"},           {"A.PCX.BAK", "A.PCX.BAK.PNG"},
+      {"22061534.PCX", "22061534.PNG"}, {"SEQUE001.PCX", "SEQUE001.PNG"}, {"/some/dir/PAR1.PCX", "/some/dir/PAR1.PNG"},
+      {"lower.pcx", "lower.png"},       {"PICTURE", "PICTURE.PNG"},       {"A.PCX.BAK", "A.PCX.BAK.PNG"},
   };
   for (const auto& [pcx, png] : cases) EXPECT_EQ(PngNameBeside(pcx), png) << pcx;
 }
@@ -549,8 +559,8 @@ TEST_F(PcxSave, PngFollowsOnlyACompletePcxAndItsFailureCounts) {
   struct Case {
     const char* what;
     long freeBytes;
-    bool pngFolder;        // a folder stands where the PNG would go
-    WriteCall writes;      // nullptr: the disk does not fill up
+    bool pngFolder;    // a folder stands where the PNG would go
+    WriteCall writes;  // nullptr: the disk does not fill up
     bool ok, pcxWritten, newPng;
   };
   const Case cases[] = {

@@ -20,10 +20,14 @@ TEST(PictureNames, SingleAndNumbered) {
     std::string expected;
   };
   const Case cases[] = {
-      {"AB", 1, 3, "AB001.PCX"},           {"SEQUE", 1, 3, "SEQUE001.PCX"},
-      {"SEQUE", 10, 3, "SEQUE010.PCX"},    {"SEQUE", 100, 3, "SEQUE100.PCX"},
-      {"SEQUE", 999, 3, "SEQUE999.PCX"},   {"PARAMET", 1, 1, "PARAMET1.PCX"},
-      {"AB", 1, 1, "AB1.PCX"},             {"PARAMET", 9, 1, "PARAMET9.PCX"},
+      {"AB", 1, 3, "AB001.PCX"},
+      {"SEQUE", 1, 3, "SEQUE001.PCX"},
+      {"SEQUE", 10, 3, "SEQUE010.PCX"},
+      {"SEQUE", 100, 3, "SEQUE100.PCX"},
+      {"SEQUE", 999, 3, "SEQUE999.PCX"},
+      {"PARAMET", 1, 1, "PARAMET1.PCX"},
+      {"AB", 1, 1, "AB1.PCX"},
+      {"PARAMET", 9, 1, "PARAMET9.PCX"},
       // prefix and number together are cut to 12 characters
       {"ABCDEFGHIJK", 123, 3, "ABCDEFGHIJK1.PCX"},
   };

@@ -49,7 +49,8 @@ TEST(PngWriter, IndexedPicturesShowTheirPalette) {
     ASSERT_TRUE(EncodeIndexedPng(rows, width, Height, palette, PngCompression::Fast, Collect(png)));
     const test::PngPicture d = Decode(png);
     ASSERT_EQ(d.Pixels.size(), numbers.size()) << "width " << width;
-    for (size_t i = 0; i < numbers.size(); ++i) ASSERT_EQ(d.Pixels[i], palette[numbers[i]]) << "width " << width << " pixel " << i;
+    for (size_t i = 0; i < numbers.size(); ++i)
+      ASSERT_EQ(d.Pixels[i], palette[numbers[i]]) << "width " << width << " pixel " << i;
   }
 }
 
@@ -61,7 +62,8 @@ TEST(PngWriter, RefusedBytesEndTheEncoding) {
     EXPECT_FALSE(EncodeRgbPng(pixels.data(), 640, 480, PngCompression::Fast, sink)) << refusedCall;
     EXPECT_EQ(calls, refusedCall + 1) << "no bytes are offered after the refusal";
   }
-  EXPECT_FALSE(EncodeRgbPng(pixels.data(), 0, 480, PngCompression::Fast, [](std::span<const uint8_t>) { return true; }));
+  EXPECT_FALSE(
+      EncodeRgbPng(pixels.data(), 0, 480, PngCompression::Fast, [](std::span<const uint8_t>) { return true; }));
 }
 
 }  // namespace

@@ -107,7 +107,8 @@ double OrbitEnergy(const Simulation& sim, const GalaxyPotentials& p) {
   const int panels = 4000;
   const double t0 = std::log(r), h = (std::log(r * 1e6) - t0) / panels;
   double sum = 0;
-  for (int i = 0; i <= panels; ++i) sum += (i == 0 || i == panels ? 1 : i % 2 ? 4 : 2) * integrand(std::exp(t0 + i * h));
+  for (int i = 0; i <= panels; ++i)
+    sum += (i == 0 || i == panels ? 1 : i % 2 ? 4 : 2) * integrand(std::exp(t0 + i * h));
   const Velocity v1 = CoreVelocity(sim, 1), v2 = CoreVelocity(sim, 2);
   const double ux = double{v1.X} - v2.X, uy = double{v1.Y} - v2.Y, uz = double{v1.Z} - v2.Z;
   return 0.5 * (ux * ux + uy * uy + uz * uz) - sum * h / 3;
@@ -154,8 +155,8 @@ TEST(PotentialStep, DiscsStartOnCircularOrbitsInTheirOwnProfile) {
     const double gm = 2.0 * core.Mass;
     for (int i = 0; i < 5; ++i) {
       const ParticleSet& p = sim->Particles[g];
-      const double r = std::hypot(double{p.X[i]} - core.PositionX, double{p.Y[i]} - core.PositionY,
-                                  double{p.Z[i]} - core.PositionZ);
+      const double r =
+          std::hypot(double{p.X[i]} - core.PositionX, double{p.Y[i]} - core.PositionY, double{p.Z[i]} - core.PositionZ);
       const double v = std::hypot(double{p.VX[i]} - core.VelocityX, double{p.VY[i]} - core.VelocityY,
                                   double{p.VZ[i]} - core.VelocityZ);
       EXPECT_NEAR(v, std::sqrt(EnclosedGM(haloes.Galaxy[g], gm, r, 0) / r), 1e-5) << g << " " << i;

@@ -147,7 +147,8 @@ TEST(Potential, DragFollowsChandrasekharAndStaysFiniteAtRest) {
   // The low-speed series meets the closed form; the drag of a slow body is
   // proportional to its speed.
   const double sigma = VelocityDispersion(sis, gm, r), edge = 1e-2 * std::sqrt(2.0) * sigma;
-  EXPECT_NEAR(DragFactor(sis, gm, r, satellite, edge * 0.999999, lnL), DragFactor(sis, gm, r, satellite, edge * 1.000001, lnL),
+  EXPECT_NEAR(DragFactor(sis, gm, r, satellite, edge * 0.999999, lnL),
+              DragFactor(sis, gm, r, satellite, edge * 1.000001, lnL),
               1e-6 * DragFactor(sis, gm, r, satellite, edge, lnL));
   EXPECT_TRUE(std::isfinite(DragFactor(sis, gm, r, satellite, 0, lnL)));
   EXPECT_GT(DragFactor(sis, gm, r, satellite, 0, lnL), 0);

@@ -90,8 +90,9 @@ TEST_F(OddFiles, EveryListedEntryOpensTheFileItStandsFor) {
   for (int result = FindFirst("*.SIM", 0x20, record); result == 0; result = FindNext(record))
     contents[record.RealName] = ReadAll(record.RealName);
   FindClose(record);
-  EXPECT_EQ(contents, (std::map<std::string, std::string>{
-                          {"LINK.SIM", "plain"}, {"TWIN.SIM", "upper"}, {"twin.sim", "lower"}, {"plain.sim", "plain"}}));
+  EXPECT_EQ(contents,
+            (std::map<std::string, std::string>{
+                {"LINK.SIM", "plain"}, {"TWIN.SIM", "upper"}, {"twin.sim", "lower"}, {"plain.sim", "plain"}}));
 
   // The 8.3 name alone: an exact match first, else the one of another case.
   EXPECT_EQ(ResolveFileName("TWIN.SIM"), "TWIN.SIM");

@@ -32,7 +32,8 @@ class RenderTest : public ::testing::Test {
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 8; ++x) {
         const bool on = (y >= solidFrom && y <= solidTo) || (fonts::Vga8x16[ch][y] & (0x80 >> x));
-        ASSERT_EQ(Pixel(column * 8 + x, row * 16 + y), on ? fg : bg) << "cell " << column << "," << row << " pixel " << x << "," << y;
+        ASSERT_EQ(Pixel(column * 8 + x, row * 16 + y), on ? fg : bg)
+            << "cell " << column << "," << row << " pixel " << x << "," << y;
       }
   }
   int Render(bool blinkOn) { return RenderDisplay(*display_, blinkOn, out_.data()); }

@@ -67,7 +67,8 @@ TEST_F(PrepareRunTest, CopiesValuesAndSetsTheView) {
   session.Sim.View.AxisEnds[0] = {1, 2, 3};
   PrepareRun();
 
-  for (int i = 1; i <= ParameterCount; ++i) EXPECT_EQ(WorkingValue(session.Sim.Run, i), ParameterValue(session.Parameters, i)) << i;
+  for (int i = 1; i <= ParameterCount; ++i)
+    EXPECT_EQ(WorkingValue(session.Sim.Run, i), ParameterValue(session.Parameters, i)) << i;
   EXPECT_EQ(WorkingValue(session.Sim.Run, 1), 0.5f);    // Galaxy 2 first
   EXPECT_EQ(WorkingValue(session.Sim.Run, 8), 9.0f);    // Galaxy 2's outer radius
   EXPECT_EQ(WorkingValue(session.Sim.Run, 19), 13.0f);  // Galaxy 1's outer radius
@@ -148,9 +149,8 @@ TEST(ParameterIndexTest, LimitsFollowTheStoredOrder) {
     int Decimals;
   };
   const Row rows[] = {
-      {1, 0.001f, 5, 4},      {2, -1, 1, 4},         {7, -1000, 1000, 3}, {8, 4, 15, 1},
-      {11, -180, 180, 1},     {12, 0.001f, 5, 4},    {19, 4, 15, 1},      {22, -180, 180, 1},
-      {23, 0.001f, 1, 3},     {24, 0.001f, 1, 3},
+      {1, 0.001f, 5, 4},  {2, -1, 1, 4},  {7, -1000, 1000, 3}, {8, 4, 15, 1},      {11, -180, 180, 1},
+      {12, 0.001f, 5, 4}, {19, 4, 15, 1}, {22, -180, 180, 1},  {23, 0.001f, 1, 3}, {24, 0.001f, 1, 3},
   };
   for (const Row& r : rows) {
     const ParameterInfo& info = ParameterLimits(r.Index);

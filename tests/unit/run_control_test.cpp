@@ -261,7 +261,7 @@ TEST(ElapsedTime, MillionYearsAsAWholeNumber) {
   } cases[] = {
       {0.4f, 1968, "897"},  // 897.4
       {0.4f, 1, "0"},
-      {0.4f, 2, "1"},       // 0.912
+      {0.4f, 2, "1"},  // 0.912
       {2.0f, 30000, "68400"},
       {0.01f, 10, "0"},
       {1.0f, 3, "3"},  // 3.42
@@ -272,7 +272,7 @@ TEST(ElapsedTime, MillionYearsAsAWholeNumber) {
       {-0.2f, 30000, "-6840"},
       {2.9f, 30000, "99180"},
       {3.0f, 30000, "*****"},  // 102600
-      {-0.1f, 1, "0"},  // -0.114: no "-0"
+      {-0.1f, 1, "0"},         // -0.114: no "-0"
   };
   for (const auto& c : cases) EXPECT_EQ(ElapsedTimeText(c.step, c.steps), c.text) << c.step << " x " << c.steps;
 }

@@ -78,13 +78,62 @@ std::vector<std::vector<uint8_t>> MenusFrames(const Case& c, const std::set<int>
 
 TEST(RunPicture, WantedFramesAreTheMenusRunScreen) {
   const std::vector<Case> cases = {
-      {"points, final frame", DisplayMode::Points, DistributionKind::Random, ObserverDistance::Great, Plane::XY, 1.0f, 400, {}},
-      {"points, every 37 and neighbours", DisplayMode::Points, DistributionKind::Random, ObserverDistance::Great, Plane::XY, 1.0f, 400, {1, 2, 37, 74, 75, 76, 111, 399, 400}},
-      {"tails", DisplayMode::Tails, DistributionKind::Random, ObserverDistance::Great, Plane::XY, 1.0f, 300, {50, 51, 300}},
-      {"rings, plane yz", DisplayMode::Points, DistributionKind::Rings, ObserverDistance::Great, Plane::YZ, 1.0f, 300, {100, 300}},
-      {"plane zx, small distance", DisplayMode::Points, DistributionKind::Random, ObserverDistance::Small, Plane::ZX, 1.0f, 300, {150, 300}},
-      {"zoomed in", DisplayMode::Points, DistributionKind::Random, ObserverDistance::Great, Plane::XY, 3.5f, 300, {120, 300}},
-      {"zoomed out, tails", DisplayMode::Tails, DistributionKind::Random, ObserverDistance::Small, Plane::XY, 0.2f, 200, {200}},
+      {"points, final frame",
+       DisplayMode::Points,
+       DistributionKind::Random,
+       ObserverDistance::Great,
+       Plane::XY,
+       1.0f,
+       400,
+       {}},
+      {"points, every 37 and neighbours",
+       DisplayMode::Points,
+       DistributionKind::Random,
+       ObserverDistance::Great,
+       Plane::XY,
+       1.0f,
+       400,
+       {1, 2, 37, 74, 75, 76, 111, 399, 400}},
+      {"tails",
+       DisplayMode::Tails,
+       DistributionKind::Random,
+       ObserverDistance::Great,
+       Plane::XY,
+       1.0f,
+       300,
+       {50, 51, 300}},
+      {"rings, plane yz",
+       DisplayMode::Points,
+       DistributionKind::Rings,
+       ObserverDistance::Great,
+       Plane::YZ,
+       1.0f,
+       300,
+       {100, 300}},
+      {"plane zx, small distance",
+       DisplayMode::Points,
+       DistributionKind::Random,
+       ObserverDistance::Small,
+       Plane::ZX,
+       1.0f,
+       300,
+       {150, 300}},
+      {"zoomed in",
+       DisplayMode::Points,
+       DistributionKind::Random,
+       ObserverDistance::Great,
+       Plane::XY,
+       3.5f,
+       300,
+       {120, 300}},
+      {"zoomed out, tails",
+       DisplayMode::Tails,
+       DistributionKind::Random,
+       ObserverDistance::Small,
+       Plane::XY,
+       0.2f,
+       200,
+       {200}},
   };
   for (const Case& c : cases) {
     const std::set<int> wanted = c.Wanted.empty() ? std::set<int>{c.Steps} : c.Wanted;
@@ -160,7 +209,10 @@ TEST(RunPicture, TheAxesHideTheirWholeDiscAtEverySize) {
   const PictureGeometry big = MakePictureGeometry(1280, 960, FollowTarget::None);  // twice the run screen
   ViewState view;
   const Projection p = CurrentProjection(view);
-  struct Case { float X, Y; bool Hidden; };
+  struct Case {
+    float X, Y;
+    bool Hidden;
+  };
   // Pixel (c, r) of the run screen is x = (c - 320) / 6, y = (240 - r) / 6;
   // on the picture twice as large, the same x and y fall on (2c, 2r).
   const Case cases[] = {
@@ -193,7 +245,8 @@ TEST(DensityPicture, BrightensWithTheCountAndAddsTheGalaxies) {
   // Galaxy 1: 1 particle at (0, 0), 10 at (10, 0), 100 at (20, 0); galaxy 2:
   // 100 at (20, 0) too and 1 at (-10, 0).
   const auto put = [&sim](int g, int first, int n, float x) {
-    for (int i = first; i < first + n; ++i) sim.Particles[g].X[i] = x, sim.Particles[g].Y[i] = 0, sim.Particles[g].Z[i] = 0;
+    for (int i = first; i < first + n; ++i)
+      sim.Particles[g].X[i] = x, sim.Particles[g].Y[i] = 0, sim.Particles[g].Z[i] = 0;
   };
   put(1, 0, 1, 0), put(1, 1, 10, 10), put(1, 11, 100, 20);
   put(2, 0, 100, 20), put(2, 100, 1, -10);

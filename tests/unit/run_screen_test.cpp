@@ -19,8 +19,8 @@ TEST(ScaleValueTest, TextAndColumnEndAt150) {
     int Column;
   };
   const Case cases[] = {
-      {1, "10.0", 118}, {100, "0.100", 110}, {0.002f, "5000", 118}, {0.02f, "500", 126},
-      {1.04f, "9.62", 118}, {10, "1.00", 118}, {0.1f, "100", 126}, {0.01f, "1000", 118},
+      {1, "10.0", 118},     {100, "0.100", 110}, {0.002f, "5000", 118}, {0.02f, "500", 126},
+      {1.04f, "9.62", 118}, {10, "1.00", 118},   {0.1f, "100", 126},    {0.01f, "1000", 118},
   };
   for (const Case& c : cases) {
     int column = 0;
@@ -145,11 +145,11 @@ TEST_F(RunScreenTest, FixedLayout) {
     EXPECT_EQ(GetPixel(90, y), 7);
   }
   for (int x = 30; x <= 90; ++x) EXPECT_EQ(GetPixel(x, 473), 7);
-  EXPECT_TRUE(AnyPixel(118, 470, 149, 477, 7));    // "10.0"
+  EXPECT_TRUE(AnyPixel(118, 470, 149, 477, 7));  // "10.0"
   EXPECT_FALSE(AnyPixel(100, 470, 117, 479, 7));
-  EXPECT_TRUE(AnyPixel(156, 470, 179, 477, 7));    // "kpc"
-  EXPECT_TRUE(AnyPixel(320, 1, 423, 8, 7));        // "million years"
-  EXPECT_TRUE(AnyPixel(17, 47, 77, 47, 7));        // the axes
+  EXPECT_TRUE(AnyPixel(156, 470, 179, 477, 7));  // "kpc"
+  EXPECT_TRUE(AnyPixel(320, 1, 423, 8, 7));      // "million years"
+  EXPECT_TRUE(AnyPixel(17, 47, 77, 47, 7));      // the axes
 }
 
 TEST_F(RunScreenTest, ValuesAreBlankedBeforeTheyAreWritten) {

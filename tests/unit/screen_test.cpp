@@ -107,10 +107,9 @@ TEST_F(ScreenTest, MainFrameCells) {
     int x, y;
     uint8_t ch;
   } cells[] = {
-      {1, 1, 201},  {80, 1, 187}, {1, 3, 204},  {80, 3, 185}, {1, 25, 200}, {80, 25, 188},
-      {2, 1, 205},  {79, 1, 205}, {2, 3, 205},  {79, 3, 205}, {39, 3, 205}, {42, 3, 205},
-      {2, 25, 205}, {10, 25, 205}, {79, 25, 205}, {1, 2, 186}, {80, 2, 186}, {1, 24, 186},
-      {80, 24, 186}, {40, 3, ' '}, {41, 3, ' '},  {2, 4, ' '},  {79, 24, ' '},
+      {1, 1, 201},  {80, 1, 187}, {1, 3, 204},   {80, 3, 185}, {1, 25, 200}, {80, 25, 188}, {2, 1, 205},   {79, 1, 205},
+      {2, 3, 205},  {79, 3, 205}, {39, 3, 205},  {42, 3, 205}, {2, 25, 205}, {10, 25, 205}, {79, 25, 205}, {1, 2, 186},
+      {80, 2, 186}, {1, 24, 186}, {80, 24, 186}, {40, 3, ' '}, {41, 3, ' '}, {2, 4, ' '},   {79, 24, ' '},
   };
   for (const auto& c : cells) {
     EXPECT_EQ(CharAt(c.x, c.y), c.ch) << c.x << "," << c.y;
@@ -219,7 +218,7 @@ TEST(MouseInRect, BoundsAreInclusive) {
     int column, row;
     bool inside;
   } cases[] = {
-      {31, 8, true}, {48, 21, true}, {40, 15, true}, {30, 8, false},
+      {31, 8, true},  {48, 21, true}, {40, 15, true},  {30, 8, false},
       {49, 8, false}, {31, 7, false}, {31, 22, false}, {0, 0, false},
   };
   for (const auto& c : cases) {
@@ -232,9 +231,7 @@ TEST(MouseInRect, BoundsAreInclusive) {
 }
 
 TEST_F(ScreenTest, WaitForInputReportsTheClickedButtonAtTheRelease) {
-  const struct {
-    uint8_t buttons;
-  } cases[] = {{1}, {2}};
+  const struct { uint8_t buttons; } cases[] = {{1}, {2}};
   for (const auto& c : cases) {
     input::PushMouse(MousePressed, c.buttons, 5, 6);
     input::PushMouse(MouseMoved, c.buttons, 6, 7);

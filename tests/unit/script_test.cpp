@@ -52,7 +52,8 @@ TEST(HeadlessScript, Lines) {
       {"key ä", "key 132"},
       {"key ☺", "key 1"},
       {"key €", "key 63"},  // no code in the page: '?'
-      {"key Enter\nkey Esc\nkey Space\nkey Backspace\nkey Tab\nkey Ctrl+Y", "key 13, key 27, key 32, key 8, key 9, key 25"},
+      {"key Enter\nkey Esc\nkey Space\nkey Backspace\nkey Tab\nkey Ctrl+Y",
+       "key 13, key 27, key 32, key 8, key 9, key 25"},
       {"key F1\nkey F10\nkey Home\nkey Up\nkey PgUp\nkey Left", "ext 59, ext 68, ext 71, ext 72, ext 73, ext 75"},
       {"key Right\nkey End\nkey Down\nkey PgDn\nkey Ins\nkey Del", "ext 77, ext 79, ext 80, ext 81, ext 82, ext 83"},
       {"key Alt+Q\nkey Alt+i\nkey Alt+A\nkey Alt+M\nkey Alt+F4", "ext 16, ext 23, ext 30, ext 50, ext 107"},

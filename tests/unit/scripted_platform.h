@@ -84,12 +84,12 @@ class ScriptedPlatform final : public Backend {
 
   // --- what the tests set and watch --------------------------------------------
   std::function<int()> Progress = [] { return 0; };  // the measure FromProgress waits for
-  std::function<void(int)> OnDelay;                   // called with each delay's milliseconds
-  std::string DisplayFailure;                         // not empty: the display does not open, for this reason
-  int64_t NowMs = 0;                                  // the clock: milliseconds since 1970 in local time
-  long double ChargedSeconds = 0;                     // the emulated machine's time charged by runs
-  int Polls = 0;                                      // every poll of the program
-  std::array<int, 128> MousePollsAt{};                // mouse polls by Progress(); fixed, so counting allocates nothing
+  std::function<void(int)> OnDelay;                  // called with each delay's milliseconds
+  std::string DisplayFailure;                        // not empty: the display does not open, for this reason
+  int64_t NowMs = 0;                                 // the clock: milliseconds since 1970 in local time
+  long double ChargedSeconds = 0;                    // the emulated machine's time charged by runs
+  int Polls = 0;                                     // every poll of the program
+  std::array<int, 128> MousePollsAt{};               // mouse polls by Progress(); fixed, so counting allocates nothing
 
   // --- the backend -------------------------------------------------------------
   bool IsHeadless() const override { return true; }

@@ -53,7 +53,8 @@ class PictureSaving : public ::testing::Test {
   void RunSteps(int steps) {
     session.Sim.Run.NumberOfSteps = static_cast<int16_t>(steps);
     session.Sim.Run.PictureCounter = 1;
-    for (session.Sim.Run.StepCounter = 1; session.Sim.Run.StepCounter <= steps; ++session.Sim.Run.StepCounter) CheckSequencePicture();
+    for (session.Sim.Run.StepCounter = 1; session.Sim.Run.StepCounter <= steps; ++session.Sim.Run.StepCounter)
+      CheckSequencePicture();
   }
 
   static int Planes(const std::string& name) {

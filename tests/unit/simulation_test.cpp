@@ -65,8 +65,7 @@ std::vector<Scenario> Scenarios() {
   EXPECT_EQ(bytes.size(), record.size());
   if (bytes.size() == record.size()) std::memcpy(record.data(), bytes.data(), record.size());
   EXPECT_TRUE(DecodeParameterFile(record, prograde, zoom));
-  return {{"built-in set on rings, tails, small distance", rings, 1.0f, 1},
-          {"PROGRADE.SIM", prograde, zoom, 12345}};
+  return {{"built-in set on rings, tails, small distance", rings, 1.0f, 1}, {"PROGRADE.SIM", prograde, zoom, 12345}};
 }
 
 // What a run leaves: both galaxies' particles (X, Y, Z, VX, VY, VZ in turn),
@@ -100,7 +99,8 @@ Outcome Capture(const Simulation& sim, std::vector<uint8_t> pixels) {
     const GalaxyState& core = sim.Run.Galaxy[g];
     const int n = o.Counts[g] = core.ParticleCount;
     const ParticleSet& p = sim.Particles[g];
-    for (const float* array : {p.X, p.Y, p.Z, p.VX, p.VY, p.VZ}) o.Particles.insert(o.Particles.end(), array, array + n);
+    for (const float* array : {p.X, p.Y, p.Z, p.VX, p.VY, p.VZ})
+      o.Particles.insert(o.Particles.end(), array, array + n);
     o.Cores.insert(o.Cores.end(), {core.PositionX, core.PositionY, core.PositionZ, core.VelocityX, core.VelocityY,
                                    core.VelocityZ, core.AccelerationX, core.AccelerationY, core.AccelerationZ});
   }

@@ -14,9 +14,9 @@ TEST(Speed, KeysStepByAboutAQuarterWithinTheRange) {
   const struct {
     int16_t index, faster, slower;
   } cases[] = {
-      {1000, 1250, 800}, {1250, 1563, 1000}, {1563, 1954, 1250},
+      {1000, 1250, 800}, {1250, 1563, 1000},    {1563, 1954, 1250},
       {1, 2, 1},  // the lowest: faster by at least one, never below 1
-      {3, 4, 2},  {32767, 32767, 26214}, {30000, 32767, 24000},
+      {3, 4, 2},         {32767, 32767, 26214}, {30000, 32767, 24000},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FasterIndex(c.index), c.faster) << c.index;

@@ -18,14 +18,15 @@
 namespace kd {
 namespace {
 
-float FromBits(const std::string& hex) { return std::bit_cast<float>(static_cast<uint32_t>(std::stoul(hex, nullptr, 16))); }
+float FromBits(const std::string& hex) {
+  return std::bit_cast<float>(static_cast<uint32_t>(std::stoul(hex, nullptr, 16)));
+}
 uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
 
 struct Disc {
   std::array<std::vector<float>, 6> A;  // x, y, z, vx, vy, vz
   void Step(StepFunction f, const StepConstants& c) {
-    f(c, A[0].data(), A[1].data(), A[2].data(), A[3].data(), A[4].data(), A[5].data(),
-      static_cast<int>(A[0].size()));
+    f(c, A[0].data(), A[1].data(), A[2].data(), A[3].data(), A[4].data(), A[5].data(), static_cast<int>(A[0].size()));
   }
 };
 
@@ -54,7 +55,7 @@ void ReadCore(std::istream& in, const char* label, GalaxyState& g) {
   std::string word;
   in >> word;
   ASSERT_EQ(word, label);
-  float* fields[9] = {&g.PositionX, &g.PositionY, &g.PositionZ, &g.VelocityX, &g.VelocityY,
+  float* fields[9] = {&g.PositionX, &g.PositionY,     &g.PositionZ,     &g.VelocityX,    &g.VelocityY,
                       &g.VelocityZ, &g.AccelerationX, &g.AccelerationY, &g.AccelerationZ};
   for (float* f : fields) {
     in >> word;
@@ -102,10 +103,10 @@ Golden LoadGolden() {
 // Bit-for-bit comparison; signed zeros and NaNs count as different bits.
 void ExpectSameBits(const Scene& got, const Scene& want, const std::string& what) {
   auto core = [&](const GalaxyState& a, const GalaxyState& b, const char* name) {
-    const float ga[9] = {a.PositionX, a.PositionY, a.PositionZ, a.VelocityX, a.VelocityY, a.VelocityZ,
-                         a.AccelerationX, a.AccelerationY, a.AccelerationZ};
-    const float gb[9] = {b.PositionX, b.PositionY, b.PositionZ, b.VelocityX, b.VelocityY, b.VelocityZ,
-                         b.AccelerationX, b.AccelerationY, b.AccelerationZ};
+    const float ga[9] = {a.PositionX, a.PositionY,     a.PositionZ,     a.VelocityX,    a.VelocityY,
+                         a.VelocityZ, a.AccelerationX, a.AccelerationY, a.AccelerationZ};
+    const float gb[9] = {b.PositionX, b.PositionY,     b.PositionZ,     b.VelocityX,    b.VelocityY,
+                         b.VelocityZ, b.AccelerationX, b.AccelerationY, b.AccelerationZ};
     for (int i = 0; i < 9; ++i) EXPECT_EQ(Bits(ga[i]), Bits(gb[i])) << what << " " << name << " field " << i;
   };
   core(got.Core2, want.Core2, "core 2");
@@ -117,9 +118,9 @@ void ExpectSameBits(const Scene& got, const Scene& want, const std::string& what
     for (size_t c = 0; c < 6; ++c)
       for (size_t i = 0; i < a.A[c].size(); ++i)
         if (Bits(a.A[c][i]) != Bits(b.A[c][i]) && ++mismatches <= 5)
-          ADD_FAILURE() << what << ": galaxy " << (2 - g) << " particle " << i + 1 << " component " << c
-                        << ": " << a.A[c][i] << " (" << std::hex << Bits(a.A[c][i]) << ") instead of "
-                        << b.A[c][i] << " (" << Bits(b.A[c][i]) << ")" << std::dec;
+          ADD_FAILURE() << what << ": galaxy " << (2 - g) << " particle " << i + 1 << " component " << c << ": "
+                        << a.A[c][i] << " (" << std::hex << Bits(a.A[c][i]) << ") instead of " << b.A[c][i] << " ("
+                        << Bits(b.A[c][i]) << ")" << std::dec;
   }
   EXPECT_EQ(mismatches, 0) << what;
 }

@@ -42,8 +42,8 @@ std::vector<unsigned char> StateBytes(const Simulation& sim) {
     const ParticleSet& p = sim.Particles[g];
     for (const float* a : {p.X, p.Y, p.Z, p.VX, p.VY, p.VZ}) append(a, sizeof(float) * Particles);
     const GalaxyState& c = sim.Run.Galaxy[g];
-    const float core[] = {c.PositionX, c.PositionY, c.PositionZ, c.VelocityX, c.VelocityY, c.VelocityZ,
-                          c.AccelerationX, c.AccelerationY, c.AccelerationZ};
+    const float core[] = {c.PositionX, c.PositionY,     c.PositionZ,     c.VelocityX,    c.VelocityY,
+                          c.VelocityZ, c.AccelerationX, c.AccelerationY, c.AccelerationZ};
     append(core, sizeof core);
   }
   append(&sim.Run.StepCounter, sizeof sim.Run.StepCounter);
@@ -70,7 +70,10 @@ TEST(StepThreads, EveryThreadCountGivesTheBitsOfOneThread) {
 // bits of single steps, also across a change of integrator, whose first
 // step moves the velocities by half a step.
 TEST(StepThreads, StretchesOfStepsGiveTheBitsOfSingleSteps) {
-  struct Stretch { Integrator Method; int Count; };
+  struct Stretch {
+    Integrator Method;
+    int Count;
+  };
   const std::vector<std::vector<Stretch>> plans = {
       {{Integrator::Classic, 1}, {Integrator::Classic, 7}, {Integrator::Classic, 17}},
       {{Integrator::Leapfrog, 25}},

@@ -50,15 +50,16 @@ std::set<std::string> FindAll(const std::string& mask, uint8_t attributes, int& 
 }
 
 TEST_F(FolderTest, SearchGivesUpperCaseEightThreeNamesThatMatchTheMask) {
-  for (const char* name : {"Alpha.sim", "b.SIM", "GAMMA.SIM", "toolongname.sim", "with space.sim", "x.sim.bak",
-                           "delta.simx", "notes.txt"})
+  for (const char* name :
+       {"Alpha.sim", "b.SIM", "GAMMA.SIM", "toolongname.sim", "with space.sim", "x.sim.bak", "delta.simx", "notes.txt"})
     Touch(name);
   fs::create_directory("SUB.SIM");
   int first = 0, last = 0;
   EXPECT_EQ(FindAll("*.SIM", 0x20, first, last), (std::set<std::string>{"ALPHA.SIM", "B.SIM", "GAMMA.SIM"}));
   EXPECT_EQ(first, 0);
   EXPECT_EQ(last, DosNoMoreFiles);
-  EXPECT_EQ(FindAll("*.sim", AnyFile, first, last), (std::set<std::string>{"ALPHA.SIM", "B.SIM", "GAMMA.SIM", "SUB.SIM"}));
+  EXPECT_EQ(FindAll("*.sim", AnyFile, first, last),
+            (std::set<std::string>{"ALPHA.SIM", "B.SIM", "GAMMA.SIM", "SUB.SIM"}));
   EXPECT_EQ(FindAll("?.SIM", AnyFile, first, last), (std::set<std::string>{"B.SIM"}));
   EXPECT_EQ(FindAll("SUB.SIM/*.*", AnyFile, first, last), (std::set<std::string>{}));
   EXPECT_EQ(first, DosFileNotFound);

@@ -18,7 +18,7 @@ namespace {
 
 // Watches the screen at every delay: the fade is a delay, then a palette.
 struct FadeWatcher {
-  std::vector<int> Level3;    // the red of colour 3 (the title) at each delay
+  std::vector<int> Level3;  // the red of colour 3 (the title) at each delay
   bool DotsBeforeFade = false;
 
   void Watch(ScriptedPlatform& platform) {

@@ -38,7 +38,8 @@ TEST(TouchedBlocks, EveryPixelThatARunChangesIsMarked) {
     sim.View.Zoom = 1.0f;
     ResetAxisEnds(sim.View);
     uint64_t seed = 7;
-    BuildGalaxies(sim, [&seed] { return static_cast<double>((seed = seed * 6364136223846793005u + 1) >> 11) * 0x1.0p-53; });
+    BuildGalaxies(sim,
+                  [&seed] { return static_cast<double>((seed = seed * 6364136223846793005u + 1) >> 11) * 0x1.0p-53; });
     ResetLastPlotted(sim);
     std::vector<uint8_t> pixels(640 * 480);
     std::vector<uint8_t> touched(raster::TouchedBlockCount(640, 480));

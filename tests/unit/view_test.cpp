@@ -25,12 +25,9 @@ TEST(RotatePairTest, QuarterTurns) {
   };
   const float quarter = static_cast<float>(std::numbers::pi / 2);
   const Case cases[] = {
-      {"+p to +q", 1, 0, quarter, 0, 1},
-      {"p = 0, q > 0", 0, 2, quarter, -2, 0},
-      {"p = 0, q < 0", 0, -2, quarter, 2, 0},
-      {"p < 0", -3, 0, quarter, 0, -3},
-      {"origin stays", 0, 0, quarter, 0, 0},
-      {"back by a negative angle", 0, 1, -quarter, 1, 0},
+      {"+p to +q", 1, 0, quarter, 0, 1},      {"p = 0, q > 0", 0, 2, quarter, -2, 0},
+      {"p = 0, q < 0", 0, -2, quarter, 2, 0}, {"p < 0", -3, 0, quarter, 0, -3},
+      {"origin stays", 0, 0, quarter, 0, 0},  {"back by a negative angle", 0, 1, -quarter, 1, 0},
   };
   for (const Case& c : cases) {
     float p = c.P, q = c.Q;
@@ -106,8 +103,8 @@ TEST_F(SceneTest, TurnsEveryVectorInTheSameSense) {
   ExpectPosition(2, 0, 1, 0, 1e-6);
   EXPECT_NEAR(sim.Particles[2].VY[0], 1, 1e-6);
   EXPECT_NEAR(sim.Run.Galaxy[1].PositionY, 1, 1e-6);
-  EXPECT_NEAR(sim.Run.Galaxy[1].VelocityX, -1, 1e-6);     // (0, 1, 0) turns to -X
-  EXPECT_EQ(sim.Run.Galaxy[1].AccelerationZ, 1);          // along the axis: untouched
+  EXPECT_NEAR(sim.Run.Galaxy[1].VelocityX, -1, 1e-6);  // (0, 1, 0) turns to -X
+  EXPECT_EQ(sim.Run.Galaxy[1].AccelerationZ, 1);       // along the axis: untouched
   EXPECT_NEAR(sim.View.AxisEnds[0].Y, 30, 1e-5);
 }
 
@@ -188,7 +185,7 @@ TEST_F(SceneTest, ZoomLimits) {
     bool In;
     float From, To;
   };
-  const Case cases[] = {{true, 1, 1.04f}, {true, 99, 100}, {true, 100, 100},
+  const Case cases[] = {{true, 1, 1.04f},  {true, 99, 100},         {true, 100, 100},
                         {false, 1, 0.96f}, {false, 0.002f, 0.002f}, {false, 0.00208f, 0.002f}};
   for (const Case& c : cases) {
     sim.View.Zoom = c.From;
@@ -203,8 +200,10 @@ TEST_F(SceneTest, ShiftMovesCoresAndParticles) {
     float Zoom, DX, DY;
   };
   const Case cases[] = {
-      {ShiftLeft, 1, 0.04f * 38, 0},   {ShiftRight, 1, -0.04f * 38, 0},
-      {ShiftUp, 1, 0, -0.04f * 53.4f}, {ShiftDown, 2, 0, 0.02f * 53.4f},
+      {ShiftLeft, 1, 0.04f * 38, 0},
+      {ShiftRight, 1, -0.04f * 38, 0},
+      {ShiftUp, 1, 0, -0.04f * 53.4f},
+      {ShiftDown, 2, 0, 0.02f * 53.4f},
   };
   for (const Case& c : cases) {
     sim.View.Zoom = c.Zoom;

@@ -50,14 +50,24 @@ TEST(WindowPlacement, PointerPositionsFallInTextCells) {
     const Placement& In;
     int X, Y, Column, Row;
   } const cases[] = {
-      {picture, 0, 0, 0, 0},         {picture, 7, 19, 0, 0},        {picture, 8, 20, 1, 1},
-      {picture, 639, 479, 79, 24},   {picture, 320, 240, 40, 12},   {picture, -5, -1, 0, 0},
-      {picture, 640, 480, 79, 24},   {picture, 100000, 100000, 79, 24},
+      {picture, 0, 0, 0, 0},
+      {picture, 7, 19, 0, 0},
+      {picture, 8, 20, 1, 1},
+      {picture, 639, 479, 79, 24},
+      {picture, 320, 240, 40, 12},
+      {picture, -5, -1, 0, 0},
+      {picture, 640, 480, 79, 24},
+      {picture, 100000, 100000, 79, 24},
       // a text row is 16 of 400 lines, 19.2 of the 480 shown
-      {picture, 0, 460, 0, 23},      {picture, 0, 461, 0, 24},
+      {picture, 0, 460, 0, 23},
+      {picture, 0, 461, 0, 24},
       // sharp: 16 x 32 window pixels a cell, the borders clamp to the edge cells
-      {text1920, 320, 140, 0, 0},    {text1920, 335, 171, 0, 0},    {text1920, 336, 172, 1, 1},
-      {text1920, 1599, 939, 79, 24}, {text1920, 10, 10, 0, 0},      {text1920, 1900, 1070, 79, 24},
+      {text1920, 320, 140, 0, 0},
+      {text1920, 335, 171, 0, 0},
+      {text1920, 336, 172, 1, 1},
+      {text1920, 1599, 939, 79, 24},
+      {text1920, 10, 10, 0, 0},
+      {text1920, 1900, 1070, 79, 24},
   };
   for (const auto& c : cases) {
     const Cell cell = CellInPicture(c.In, c.X, c.Y);
@@ -86,7 +96,8 @@ TEST(ScalePixels, EqualsThePlainBlockCopy) {
           std::vector<uint32_t> expected(out.size(), Untouched);
           for (int y = 0; y < Height * scaleY; ++y)
             for (int x = 0; x < width * scaleX; ++x)
-              expected[static_cast<size_t>(y * pitch + x)] = source[static_cast<size_t>(y / scaleY * width + x / scaleX)];
+              expected[static_cast<size_t>(y * pitch + x)] =
+                  source[static_cast<size_t>(y / scaleY * width + x / scaleX)];
           ASSERT_EQ(out, expected) << "width " << width << ", scale " << scaleX << "x" << scaleY << ", pitch " << pitch;
         }
 }
@@ -114,7 +125,12 @@ TEST(PixelStretch, PicksThePixelsThatSdlPicks) {
     int Width, Height, OutWidth, OutHeight;
     std::vector<int> Columns, Rows;
   } const cases[] = {
-      {7, 5, 23, 11, {0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6}, {0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 4}},
+      {7,
+       5,
+       23,
+       11,
+       {0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6},
+       {0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 4}},
       {7, 5, 4, 3, {0, 2, 4, 6}, {0, 2, 4}},
   };
   for (const auto& c : cases) {
@@ -196,8 +212,8 @@ TEST(BorderStatus, GoesWhereTheBorderHoldsIt) {
     EXPECT_GT(lit, 100) << c.What;
   }
   // A long name in UTF-8 is one '?' a character; the line is cut at the border.
-  const BorderArea cut = DrawBorderStatus("Kosmodyn - \xC3\xBC" + std::string(200, 'x'), 700, 600, 30, 60, 480,
-                                          pixels.data());
+  const BorderArea cut =
+      DrawBorderStatus("Kosmodyn - \xC3\xBC" + std::string(200, 'x'), 700, 600, 30, 60, 480, pixels.data());
   EXPECT_EQ(cut.Width, 664);
 }
 

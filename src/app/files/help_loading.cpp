@@ -30,8 +30,7 @@ void LoadHelpText(const char* fileName, HelpText& text) {
   HelpTextBuilder builder;
   uint8_t chunk[ReadChunkBytes];
   size_t read = 0;
-  while ((read = std::fread(chunk, 1, sizeof chunk, file)) > 0 && builder.Feed(std::span(chunk, read))) {
-  }
+  while ((read = std::fread(chunk, 1, sizeof chunk, file)) > 0 && builder.Feed(std::span(chunk, read))) {}
   std::fclose(file);
   AssignHelpLines(text, builder.Finish());
 }

@@ -75,9 +75,13 @@ bool HandleListInput(int count, ListOutcome& outcome) {
     if (key != 0) return false;
     switch (ReadKey()) {
       case ScanUp: p.Row = std::max(1, p.Row - 1); break;
-      case ScanDown: if (EntryIndex(p) + ListColumns <= count) ++p.Row; break;
+      case ScanDown:
+        if (EntryIndex(p) + ListColumns <= count) ++p.Row;
+        break;
       case ScanLeft: p.Column = std::max(1, p.Column - 1); break;
-      case ScanRight: if (p.Column < ListColumns && EntryIndex(p) + 1 <= count) ++p.Column; break;
+      case ScanRight:
+        if (p.Column < ListColumns && EntryIndex(p) + 1 <= count) ++p.Column;
+        break;
       case ScanHome: p = ListPosition{}; break;
       case ScanEnd: SelectLast(count); break;
       case ScanPgUp: p.Row = 1; break;

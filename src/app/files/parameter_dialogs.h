@@ -8,7 +8,6 @@
 
 namespace kd {
 
-
 // Fills the list from the directory; the DOS result of the first search.
 int BuildSimFileList(int& count);
 std::string DisplayFormOfName(const std::string& name);  // AB.SIM -> "AB      .SIM"

@@ -10,7 +10,7 @@
 
 namespace kd {
 
-bool ReadParameterFile(const std::string& fileName);   // also sets Kit().CancelFlag as the outcome
+bool ReadParameterFile(const std::string& fileName);  // also sets Kit().CancelFlag as the outcome
 bool WriteParameterFile(const std::string& fileName);
 
 }  // namespace kd

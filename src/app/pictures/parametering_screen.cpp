@@ -115,8 +115,9 @@ void ChooseVariedParameter(int value) {
   const int count = Kit().CancelFlag ? 0 : ChooseNumberOfValues();
   if (count > 0) {
     const ParameterInfo& limits = ParameterLimits(index);
-    WriteAt(6, 23, VariedValueName(index) + ":    " + ValueText(limits.Minimum, index) + " ... " +
-                       ValueText(limits.Maximum, index) + "    " + FormatInt(count) + " parameter");
+    WriteAt(6, 23,
+            VariedValueName(index) + ":    " + ValueText(limits.Minimum, index) + " ... " +
+                ValueText(limits.Maximum, index) + "    " + FormatInt(count) + " parameter");
     for (int k = 1; k <= count && !Kit().CancelFlag; ++k) {
       ClampEnteredValue(index, k);
       EnterReal(limits.Minimum, limits.Maximum, session.EnteredValues[k], ValueColumn(k), 24);

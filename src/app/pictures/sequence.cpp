@@ -10,7 +10,6 @@
 
 namespace kd {
 
-
 void SavePicture(const std::string& fileName) {
   const bool tails = session.Sim.Run.DisplayOfParticles == DisplayMode::Tails;
   if (session.Parameters.BlackWhitePictures) SavePcxBlackWhite(fileName, tails, session.Sim.Run.PicturesSavedOk);
@@ -42,7 +41,9 @@ void SaveNumberedPicture(const std::string& prefix, int number, int digits) {
 }
 
 void CheckSequencePicture() {
-  if (session.Sim.Run.StepCounter != ScheduledPictureStep(session.Sim.Run.PictureCounter, session.WorkingPictureCount, session.Sim.Run.NumberOfSteps)) return;
+  if (session.Sim.Run.StepCounter !=
+      ScheduledPictureStep(session.Sim.Run.PictureCounter, session.WorkingPictureCount, session.Sim.Run.NumberOfSteps))
+    return;
   const int k = session.Sim.Run.PictureCounter++;
   SaveNumberedPicture(session.Parameters.SequenceFilename, k, 3);
 }

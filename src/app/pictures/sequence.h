@@ -9,7 +9,6 @@
 
 namespace kd {
 
-
 std::string SinglePictureName(int day, int hour, int minute, int second);
 std::string NumberedPictureName(const std::string& prefix, int number, int digits);
 

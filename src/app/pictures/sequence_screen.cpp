@@ -46,7 +46,8 @@ void ShowSequenceScreen() {
 void ChooseNumberOfPictures() {
   SetHelpTopic(HelpTopic::Sequence);
   WriteAt(6, 24, "Please wait...");
-  const int required = PcxRequiredKilobytes(session.Parameters.DisplayOfParticles == DisplayMode::Tails, session.Parameters.BlackWhitePictures);
+  const int required = PcxRequiredKilobytes(session.Parameters.DisplayOfParticles == DisplayMode::Tails,
+                                            session.Parameters.BlackWhitePictures);
   const int32_t freeBytes = DiskFree();
   if (freeBytes < 0) {
     WriteAt(6, 24, "Error in accessing drive!");

@@ -296,10 +296,8 @@ void StartSingleRun() {
 }
 
 void StartSimulation() {
-  if (session.Parameters.DoParametering && session.SeriesDefined)
-    RunParameteringSeries();
-  else
-    StartSingleRun();
+  if (session.Parameters.DoParametering && session.SeriesDefined) RunParameteringSeries();
+  else StartSingleRun();
 }
 
 }  // namespace kd

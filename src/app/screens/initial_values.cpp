@@ -75,8 +75,8 @@ const AnglePrompt AnglePrompts[] = {
 // lower): the masses to the outer radii, then the three angles; 0 for none.
 constexpr int FirstPairIndex = 12, FirstAngleIndex = 20;
 int PairIndexOf(Command setting) {
-  constexpr Command Pairs[] = {Command::SetMass,      Command::SetVelocityX, Command::SetVelocityY,
-                               Command::SetVelocityZ, Command::SetPositionX, Command::SetPositionY,
+  constexpr Command Pairs[] = {Command::SetMass,      Command::SetVelocityX,   Command::SetVelocityY,
+                               Command::SetVelocityZ, Command::SetPositionX,   Command::SetPositionY,
                                Command::SetPositionZ, Command::SetOuterRadius, Command::SetAngleX,
                                Command::SetAngleY,    Command::SetAngleZ};
   for (int i = 0; i < static_cast<int>(std::size(Pairs)); ++i)
@@ -229,10 +229,18 @@ void ColorInput(int first, int last, int row) {
       Kit().CancelFlag = true;
     } else if (key == 0) {
       switch (ReadKey()) {
-        case ScanRight: case ScanDown: session.ChosenColor = static_cast<int8_t>(session.ChosenColor >= last ? first : session.ChosenColor + 1); break;
-        case ScanUp: case ScanLeft: session.ChosenColor = static_cast<int8_t>(session.ChosenColor <= first ? last : session.ChosenColor - 1); break;
-        case ScanHome: case ScanPgUp: session.ChosenColor = static_cast<int8_t>(first); break;
-        case ScanEnd: case ScanPgDn: session.ChosenColor = static_cast<int8_t>(last); break;
+        case ScanRight:
+        case ScanDown:
+          session.ChosenColor = static_cast<int8_t>(session.ChosenColor >= last ? first : session.ChosenColor + 1);
+          break;
+        case ScanUp:
+        case ScanLeft:
+          session.ChosenColor = static_cast<int8_t>(session.ChosenColor <= first ? last : session.ChosenColor - 1);
+          break;
+        case ScanHome:
+        case ScanPgUp: session.ChosenColor = static_cast<int8_t>(first); break;
+        case ScanEnd:
+        case ScanPgDn: session.ChosenColor = static_cast<int8_t>(last); break;
         case ScanF1: ShowContextHelpHere(); break;
         default: break;
       }

@@ -118,7 +118,8 @@ std::string DurationLine(long double seconds, int numberOfSteps, float step) {
   } else if (t >= 86400) {
     const long long days = static_cast<long long>(t / 86400);
     t -= days * 86400.0L;
-    text = std::to_string(days) + (days > 1 ? "Days, " : "Day, ") + std::to_string(static_cast<long long>(t / 3600)) + "H ";
+    text = std::to_string(days) + (days > 1 ? "Days, " : "Day, ") + std::to_string(static_cast<long long>(t / 3600)) +
+           "H ";
   } else if (t >= 3600) {
     const long long hours = static_cast<long long>(t / 3600);
     t -= hours * 3600.0L;
@@ -146,8 +147,9 @@ void DrawModelScreen() {
   const GalaxyState& g1 = session.Sim.Run.Galaxy[1];
   const GalaxyState& g2 = session.Sim.Run.Galaxy[2];
   const bool random = session.Sim.Run.Distribution == DistributionKind::Random;
-  WriteAt(35, 7, FixedWidthReal(session.Sim.Run.Step, StepWidth, 3) + " " + ArrowMark +
-                     FixedWidthReal(1.14 * session.Sim.Run.Step * 1000, YearsWidth, 0) + " thousand years");
+  WriteAt(35, 7,
+          FixedWidthReal(session.Sim.Run.Step, StepWidth, 3) + " " + ArrowMark +
+              FixedWidthReal(1.14 * session.Sim.Run.Step * 1000, YearsWidth, 0) + " thousand years");
   WriteAt(35, 8, FormatInt(session.Sim.Run.NumberOfSteps));
   WriteAt(35, 9, FixedWidthReal(session.Sim.Run.EpsilonParticle, EpsilonWidth, 3));
   WriteAt(35, 10, FixedWidthReal(session.Sim.Run.EpsilonGalaxy, EpsilonWidth, 3));
@@ -177,21 +179,24 @@ void ModelSettingsDialog(Command setting) {
       WriteAt(6, 22, "Choose number of steps (number of frames to calculate):");
       WriteAt(6, 24, "10 ... 30000");
       EnterInteger(10, 30000, session.Parameters.NumberOfSteps, 35, 24);
-      if (session.WorkingPictureCount > session.Parameters.NumberOfSteps) session.WorkingPictureCount = session.Parameters.NumberOfSteps;
+      if (session.WorkingPictureCount > session.Parameters.NumberOfSteps)
+        session.WorkingPictureCount = session.Parameters.NumberOfSteps;
       break;
     case Command::SetEpsilonParticle:
     case Command::SetEpsilonGalaxy: {
       const int index = setting == Command::SetEpsilonParticle ? 23 : 24;
       const ParameterInfo& limits = ParameterLimits(index);
-      WriteAt(6, 22, setting == Command::SetEpsilonParticle ? "Choose epsilon which influences particles movement:"
-                                                          : "Choose epsilon which influences galaxies movement:");
+      WriteAt(6, 22,
+              setting == Command::SetEpsilonParticle ? "Choose epsilon which influences particles movement:"
+                                                     : "Choose epsilon which influences galaxies movement:");
       WriteAt(6, 24, FormatReal(limits.Minimum, 0, 3) + " ... " + FormatReal(limits.Maximum, 0, 0));
       EnterReal(limits.Minimum, limits.Maximum, ParameterValue(session.Parameters, index), 35, 24);
       break;
     }
     case Command::SetNumberOfRings:
-      EnterCountPair("Choose number of rings in the galaxies:", 2, session.Sim.Run.Galaxy[1].MaxRings, session.Sim.Run.Galaxy[2].MaxRings,
-                     true, &GalaxyState::NumberOfRings, &GalaxyParameters::NumberOfRings);
+      EnterCountPair("Choose number of rings in the galaxies:", 2, session.Sim.Run.Galaxy[1].MaxRings,
+                     session.Sim.Run.Galaxy[2].MaxRings, true, &GalaxyState::NumberOfRings,
+                     &GalaxyParameters::NumberOfRings);
       break;
     case Command::SetParticlesInnerRing:
       EnterCountPair("Choose number of particles shown in inner ring:", 3, session.Sim.Run.Galaxy[1].MaxInnerRing,
@@ -206,9 +211,7 @@ void ModelSettingsDialog(Command setting) {
       ChooseSetting("Choose distribution of particles:", "      random       ", " concentric rings  ",
                     session.Parameters.Distribution, DistributionKind::Random, DistributionKind::Rings);
       break;
-    case Command::SetShownPlane:
-      ChooseShownPlane();
-      break;
+    case Command::SetShownPlane: ChooseShownPlane(); break;
     case Command::SetAngleOfRotation:
       WriteAt(6, 22, "Type in angle, around which the representation, driven by");
       WriteAt(6, 23, "arrow keys, revolves:");
@@ -220,11 +223,10 @@ void ModelSettingsDialog(Command setting) {
                     session.Parameters.DisplayOfParticles, DisplayMode::Tails, DisplayMode::Points);
       break;
     case Command::SetDistanceOfObserver:
-      ChooseSetting("Choose distance of observer:", "   great  ", "   small  ", session.Parameters.DistanceOfObserver, ObserverDistance::Great,
-                    ObserverDistance::Small);
+      ChooseSetting("Choose distance of observer:", "   great  ", "   small  ", session.Parameters.DistanceOfObserver,
+                    ObserverDistance::Great, ObserverDistance::Small);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -232,7 +234,8 @@ void DrawPlanes() {
   HidePointer();
   const int columns[] = {15, 35, 55};
   for (int plane = 0; plane < 3; ++plane) {
-    SetTextAttr(plane == static_cast<int>(session.Sim.Run.ShownPlane) ? Kit().Colors.HighlightAttr : Kit().Colors.NormalAttr);
+    SetTextAttr(plane == static_cast<int>(session.Sim.Run.ShownPlane) ? Kit().Colors.HighlightAttr
+                                                                      : Kit().Colors.NormalAttr);
     GotoXY(columns[plane], 24);
     WriteText(std::string(" ") + PlaneNames[plane] + "-plane ");
   }
@@ -252,10 +255,14 @@ void PlaneInput() {
       plane = session.Parameters.ShownPlane;
     } else if (key == 0) {
       switch (ReadKey()) {
-        case ScanRight: case ScanDown: plane = static_cast<Plane>((static_cast<int>(plane) + 1) % 3); break;
-        case ScanUp: case ScanLeft: plane = static_cast<Plane>((static_cast<int>(plane) + 2) % 3); break;
-        case ScanHome: case ScanPgUp: plane = Plane::XY; break;
-        case ScanEnd: case ScanPgDn: plane = Plane::ZX; break;
+        case ScanRight:
+        case ScanDown: plane = static_cast<Plane>((static_cast<int>(plane) + 1) % 3); break;
+        case ScanUp:
+        case ScanLeft: plane = static_cast<Plane>((static_cast<int>(plane) + 2) % 3); break;
+        case ScanHome:
+        case ScanPgUp: plane = Plane::XY; break;
+        case ScanEnd:
+        case ScanPgDn: plane = Plane::ZX; break;
         case ScanF1: ShowContextHelpHere(); break;
         default: break;
       }

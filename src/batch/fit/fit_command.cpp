@@ -53,7 +53,8 @@ FitSettings SettingsOf(const FitRequest& r) {
   ParseRange(r.Eccentricity, "--eccentricity", 0.1, 5, g.EccentricityMin, g.EccentricityMax);
   ParseRange(r.Time, "--time", 0, 5000, g.TimeMin_myr, g.TimeMax_myr);
   ParseRange(r.Radius, "--radius", 4, 15, g.RadiusMin_kpc, g.RadiusMax_kpc);
-  if (r.Scale_kpcPerPx < 0 || !std::isfinite(r.Scale_kpcPerPx)) UsageFail("--scale: a positive number of kpc per pixel");
+  if (r.Scale_kpcPerPx < 0 || !std::isfinite(r.Scale_kpcPerPx))
+    UsageFail("--scale: a positive number of kpc per pixel");
   if (r.Scale_kpcPerPx > 0) s.Scale_kpcPerPx = r.Scale_kpcPerPx;
   if (!r.VelocityDifference.empty()) {
     const double v = NumberIn(r.VelocityDifference, "--velocity-difference");
@@ -83,7 +84,8 @@ SearchPlan PlanOf(const FitRequest& r) {
   plan.EvaluationsPerIsland = total > 0 ? (total + plan.Islands - 1) / plan.Islands : 0;
   if (r.OnlyIsland >= 0) {
     if (r.OnlyIsland >= plan.Islands)
-      UsageFail("--island " + std::to_string(r.OnlyIsland) + " beyond the " + std::to_string(plan.Islands) + " islands");
+      UsageFail("--island " + std::to_string(r.OnlyIsland) + " beyond the " + std::to_string(plan.Islands) +
+                " islands");
     plan.FirstIsland = r.OnlyIsland, plan.IslandsHere = 1;
   } else {
     plan.IslandsHere = plan.Islands;
@@ -146,7 +148,8 @@ CLI::App* AddFitCommand(CLI::App& app, FitRequest& r) {
   fit->add_option("picture", r.TargetPath, "the pair's picture")->required()->type_name("TARGET.png|.jpg");
   fit->add_option("--centre1", r.Centre1, "nucleus of galaxy 1 in the picture's pixels")->required()->type_name("X,Y");
   fit->add_option("--centre2", r.Centre2, "nucleus of galaxy 2")->required()->type_name("X,Y");
-  fit->add_option("--scale", r.Scale_kpcPerPx, "the picture's scale when the distance is known")->type_name("KPC_PER_PX");
+  fit->add_option("--scale", r.Scale_kpcPerPx, "the picture's scale when the distance is known")
+      ->type_name("KPC_PER_PX");
   fit->add_option("--mass-ratio", r.MassRatio, "mass 2 / mass 1 searched (default 0.2:5)")->type_name("MIN:MAX");
   fit->add_option("--pericentre", r.Pericentre, "closest approach, kpc (default 3:16)")->type_name("MIN:MAX");
   fit->add_option("--eccentricity", r.Eccentricity, "orbit's eccentricity (default 0.7:1.3)")->type_name("MIN:MAX");
@@ -157,23 +160,31 @@ CLI::App* AddFitCommand(CLI::App& app, FitRequest& r) {
       ->type_name("KMS");
   fit->add_option("--mask", r.MaskPath, "pixels to ignore in white, black elsewhere")->type_name("FILE.png");
   auto* evaluations = fit->add_option("--evaluations", r.Evaluations, "candidate runs (default 20000)")
-                          ->type_name("N")->check(CLI::Range(1L, 100000000L));
-  fit->add_option("--minutes", r.Minutes, "search this long instead")->type_name("M")->check(CLI::Range(0.001, 1e6))
+                          ->type_name("N")
+                          ->check(CLI::Range(1L, 100000000L));
+  fit->add_option("--minutes", r.Minutes, "search this long instead")
+      ->type_name("M")
+      ->check(CLI::Range(0.001, 1e6))
       ->excludes(evaluations);
-  fit->add_option("--jobs", r.Jobs, "islands at once (default: every core)")->type_name("J")->check(CLI::Range(1, 1024));
+  fit->add_option("--jobs", r.Jobs, "islands at once (default: every core)")
+      ->type_name("J")
+      ->check(CLI::Range(1, 1024));
   fit->add_option("--islands", r.Islands, "independent restarts (default: one per job)")
-      ->type_name("R")->check(CLI::Range(1, 100000));
+      ->type_name("R")
+      ->check(CLI::Range(1, 100000));
   fit->add_option("--seed", r.Seed, "seed of the search and of the random discs (default 1)")->type_name("S");
   fit->add_option("--particles", r.Particles, "particles per galaxy of each candidate (default 2000)")->type_name("N");
-  fit->add_option("--integrator", r.Integrator, "the candidates' integrator (default: the companion's, " +
-                                                    std::string(IntegratorName(DefaultIntegrator)) + ")")
+  fit->add_option("--integrator", r.Integrator,
+                  "the candidates' integrator (default: the companion's, " +
+                      std::string(IntegratorName(DefaultIntegrator)) + ")")
       ->type_name(IntegratorChoices());
   fit->add_option("--out", r.OutDir, "folder of the results (default: the current one)")->type_name("DIR");
   fit->add_option("--movie", r.MoviePath, "a film of the best encounter up to the fitted moment")
       ->type_name("FILE.mp4|.webm|.gif");
   fit->add_flag("--list-jobs", r.ListJobs, "print one self-contained command per island instead of running");
   fit->add_option("--island", r.OnlyIsland, "only island K (0-based), leaving its piece in --out")
-      ->type_name("K")->check(CLI::Range(0, 99999));
+      ->type_name("K")
+      ->check(CLI::Range(0, 99999));
   fit->add_option("--collect", r.CollectFolder, "the results from the island pieces in DIR")->type_name("DIR");
   return fit;
 }
@@ -195,8 +206,8 @@ void RunFit(const FitRequest& r, const std::string& program, std::ostream& out) 
     for (int island = 0; island < plan.Islands; ++island) out << common << " --island " << island << '\n';
     return;
   }
-  const FitTarget target = LoadFitTarget(r.TargetPath, ParseCentre(r.Centre1, "--centre1"),
-                                         ParseCentre(r.Centre2, "--centre2"), r.MaskPath);
+  const FitTarget target =
+      LoadFitTarget(r.TargetPath, ParseCentre(r.Centre1, "--centre1"), ParseCentre(r.Centre2, "--centre2"), r.MaskPath);
   const FitContext context = MakeFitContext(target, settings);
 
   if (!r.CollectFolder.empty()) {
@@ -213,8 +224,10 @@ void RunFit(const FitRequest& r, const std::string& program, std::ostream& out) 
     std::sort(pieces.begin(), pieces.end());
     for (const auto& piece : pieces) {
       std::vector<uint8_t> bytes;
-      if (!ReadInputFile(piece.string(), 1 << 20, bytes) || bytes.size() > (1 << 20)) Fail("cannot read " + piece.string());
-      for (const Candidate& c : ParseCandidateLines(std::string(bytes.begin(), bytes.end()), piece.string(), settings.Ranges))
+      if (!ReadInputFile(piece.string(), 1 << 20, bytes) || bytes.size() > (1 << 20))
+        Fail("cannot read " + piece.string());
+      for (const Candidate& c :
+           ParseCandidateLines(std::string(bytes.begin(), bytes.end()), piece.string(), settings.Ranges))
         Keep(merged, c);
     }
     WriteFitResults(r.CollectFolder, context, target, merged, r.MoviePath);
@@ -233,16 +246,16 @@ void RunFit(const FitRequest& r, const std::string& program, std::ostream& out) 
   if (r.OnlyIsland >= 0) {
     std::vector<Candidate> kept = result.Best;
     for (const auto& [family, best] : result.Family) kept.push_back(best);
-    WriteLines((std::filesystem::path(r.OutDir) / PieceName(r.OnlyIsland)).string(),
-               CandidateLines(kept));
+    WriteLines((std::filesystem::path(r.OutDir) / PieceName(r.OnlyIsland)).string(), CandidateLines(kept));
     out << "island " << r.OnlyIsland << ": " << result.Evaluations << " evaluations\n";
     ThrowIfInterrupted();
     return;
   }
   WriteFitResults(r.OutDir, context, target, result, r.MoviePath);
   out << (stopped ? "interrupted after " : "") << result.Evaluations << " evaluations in "
-      << ShortNumber(std::round(result.Seconds * 10) / 10) << " s (" << ShortNumber(std::round(result.Evaluations / std::max(result.Seconds, 1e-9)))
-      << "/s); best score " << Fixed(result.Best.front().Value, 3) << "; the best of each family:\n"
+      << ShortNumber(std::round(result.Seconds * 10) / 10) << " s ("
+      << ShortNumber(std::round(result.Evaluations / std::max(result.Seconds, 1e-9))) << "/s); best score "
+      << Fixed(result.Best.front().Value, 3) << "; the best of each family:\n"
       << FamilySummary(result);
   ThrowIfInterrupted();
 }

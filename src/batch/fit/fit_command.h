@@ -16,12 +16,12 @@ namespace kd::batch {
 struct FitRequest {
   std::string TargetPath, Centre1, Centre2, MaskPath;
   std::string MassRatio, Pericentre, Eccentricity, Time, Radius;  // MIN:MAX, empty: the default range
-  double Scale_kpcPerPx = 0;      // 0: not known
-  std::string VelocityDifference;  // km/s, empty: not known
-  long Evaluations = 0;            // 0: the default, unless --minutes
+  double Scale_kpcPerPx = 0;                                      // 0: not known
+  std::string VelocityDifference;                                 // km/s, empty: not known
+  long Evaluations = 0;                                           // 0: the default, unless --minutes
   double Minutes = 0;
-  int Jobs = 0;      // 0: every core
-  int Islands = 0;   // 0: one per job
+  int Jobs = 0;     // 0: every core
+  int Islands = 0;  // 0: one per job
   long long Seed = 1;
   int Particles = 2000;
   std::string OutDir = ".", MoviePath, Integrator;

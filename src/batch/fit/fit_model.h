@@ -24,7 +24,7 @@ struct FitRanges {
   double MassRatioMin = 0.2, MassRatioMax = 5;  // mass 2 / mass 1, searched on a log scale
   double PericentreMin_kpc = 3, PericentreMax_kpc = 16;
   double EccentricityMin = 0.7, EccentricityMax = 1.3;
-  double TimeMin_myr = 20, TimeMax_myr = 700;  // since the pericentre
+  double TimeMin_myr = 20, TimeMax_myr = 700;    // since the pericentre
   double RadiusMin_kpc = 4, RadiusMax_kpc = 15;  // the menus' limits of a disc
 };
 
@@ -62,9 +62,9 @@ void SpinsToSky(EncounterGuess& guess, const SkyView& view);
 
 struct ModelSettings {
   int ParticlesPerGalaxy = 2000;
-  double TotalMass = 0.6;  // mass units, shared as the ratio says (the built-in pair's sum)
-  double LargestStep = 0.5;  // time units
-  uint64_t Seed = 1;         // the random discs: the same for every candidate
+  double TotalMass = 0.6;                 // mass units, shared as the ratio says (the built-in pair's sum)
+  double LargestStep = 0.5;               // time units
+  uint64_t Seed = 1;                      // the random discs: the same for every candidate
   Integrator Method = DefaultIntegrator;  // the companion's
 };
 

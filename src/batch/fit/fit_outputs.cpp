@@ -151,7 +151,8 @@ SimulationParameters MenusParameters(const FitContext& c, const FittedEncounter&
   // has x to the right and y up, as the picture has.
   const auto turn = [&](float& x, float& y, float& z) {
     const double p[3] = {x, y, z};
-    x = static_cast<float>(Dot(p, v.Right)), y = static_cast<float>(Dot(p, v.Up)), z = static_cast<float>(Dot(p, v.Toward));
+    x = static_cast<float>(Dot(p, v.Right)), y = static_cast<float>(Dot(p, v.Up)),
+    z = static_cast<float>(Dot(p, v.Toward));
   };
   for (int g = 1; g <= 2; ++g) {
     GalaxyParameters& galaxy = set.Galaxy[g];
@@ -176,10 +177,10 @@ std::vector<std::string> CandidateLines(const std::vector<Candidate>& candidates
   for (const Candidate& c : candidates) {
     const EncounterGuess& g = c.Guess;
     std::string line = std::to_string(++rank) + "," + FamilyOf(g);
-    for (double value : {c.Value, c.Similarity, g.MassRatio, g.Pericentre_kpc, g.Eccentricity,
-                         g.TimeSincePericentre_myr, g.Inclination_deg[1], g.Node_deg[1], g.Radius_kpc[1],
-                         g.Inclination_deg[2], g.Node_deg[2], g.Radius_kpc[2], g.ViewCosPolar, g.ViewAzimuth_deg,
-                         c.Scale_kpcPerPx, c.Velocity_kms})
+    for (double value :
+         {c.Value, c.Similarity, g.MassRatio, g.Pericentre_kpc, g.Eccentricity, g.TimeSincePericentre_myr,
+          g.Inclination_deg[1], g.Node_deg[1], g.Radius_kpc[1], g.Inclination_deg[2], g.Node_deg[2], g.Radius_kpc[2],
+          g.ViewCosPolar, g.ViewAzimuth_deg, c.Scale_kpcPerPx, c.Velocity_kms})
       line += "," + ShortNumber(value);
     line += "," + std::to_string(c.Island);
     for (double u : c.Unit) line += "," + Exact(u);
@@ -230,7 +231,8 @@ std::vector<Candidate> ParseCandidateLines(const std::string& text, const std::s
 
 std::string FamilySummary(const SearchResult& result) {
   std::vector<std::pair<std::string, Candidate>> families(result.Family.begin(), result.Family.end());
-  std::sort(families.begin(), families.end(), [](const auto& a, const auto& b) { return a.second.Value > b.second.Value; });
+  std::sort(families.begin(), families.end(),
+            [](const auto& a, const auto& b) { return a.second.Value > b.second.Value; });
   std::string text;
   for (const auto& [family, best] : families) {
     const std::vector<std::string> lines = Describe(best);

@@ -37,13 +37,14 @@ std::optional<ModelPlan> PlanCandidate(const FitContext& c, EncounterGuess& gues
   if (!plan) return std::nullopt;
   const FitSettings& s = c.Settings;
   const double sky_kpc =
-      s.Scale_kpcPerPx ? std::hypot(c.Centre2.Column - c.Centre1.Column, c.Centre2.Row - c.Centre1.Row) * *s.Scale_kpcPerPx : 0;
+      s.Scale_kpcPerPx
+          ? std::hypot(c.Centre2.Column - c.Centre1.Column, c.Centre2.Row - c.Centre1.Row) * *s.Scale_kpcPerPx
+          : 0;
   const bool bySearch = how == Described::BySearch;
   CoreMoment moment;
   if (bySearch && s.Scale_kpcPerPx && !s.VelocityDifference_kms)
     moment = CoresAtSkySeparation(*plan, s.Model, guess, s.Ranges, sky_kpc);
-  else
-    moment = CoresAtStep(*plan, s.Model, plan->Parameters.NumberOfSteps);
+  else moment = CoresAtStep(*plan, s.Model, plan->Parameters.NumberOfSteps);
   if (bySearch && s.Scale_kpcPerPx && s.VelocityDifference_kms) {
     double toward[3];
     ViewShowing(moment, sky_kpc, *s.VelocityDifference_kms, guess.ViewBranch, toward);
@@ -57,12 +58,12 @@ std::optional<ModelPlan> PlanCandidate(const FitContext& c, EncounterGuess& gues
   guess.TimeSincePericentre_myr = TimeSincePericentre_myr(*plan, moment.Step);
   if (bySearch) SpinsFromSky(guess, *view);
   else SpinsToSky(guess, *view);
-  for (int d = 1; d <= 2; ++d) OrientDisc({guess.Inclination_deg[d], guess.Node_deg[d], false}, plan->Parameters.Galaxy[d]);
+  for (int d = 1; d <= 2; ++d)
+    OrientDisc({guess.Inclination_deg[d], guess.Node_deg[d], false}, plan->Parameters.Galaxy[d]);
   return plan;
 }
 
-Candidate EvaluateGuess(const FitContext& c, const EncounterGuess& asked, Described how,
-                        StopRequested stop) {
+Candidate EvaluateGuess(const FitContext& c, const EncounterGuess& asked, Described how, StopRequested stop) {
   Candidate result;
   EncounterGuess guess = asked;
   const std::optional<ModelPlan> plan = PlanCandidate(c, guess, how);

@@ -20,7 +20,7 @@ struct FitSettings {
   ModelSettings Model;
   std::optional<double> Scale_kpcPerPx;          // --scale
   std::optional<double> VelocityDifference_kms;  // --velocity-difference
-  int GridSide = 96;  // the comparison grid's longer side, cells
+  int GridSide = 96;                             // the comparison grid's longer side, cells
 };
 
 // A known scale missed by 10% costs this much of the similarity, and the

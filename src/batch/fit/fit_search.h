@@ -20,10 +20,10 @@ namespace kd::batch {
 constexpr int KeptCandidates = 20;  // fit.csv's rows
 
 struct SearchPlan {
-  int Islands = 1;        // restarts in the whole fit
-  int FirstIsland = 0;    // the islands run here: FirstIsland ..
-  int IslandsHere = 1;    // .. FirstIsland + IslandsHere - 1
-  int Threads = 1;        // islands at once
+  int Islands = 1;                // restarts in the whole fit
+  int FirstIsland = 0;            // the islands run here: FirstIsland ..
+  int IslandsHere = 1;            // .. FirstIsland + IslandsHere - 1
+  int Threads = 1;                // islands at once
   long EvaluationsPerIsland = 0;  // 0: until the deadline
   double Seconds = 0;             // 0: no deadline
   unsigned Seed = 1;

@@ -33,8 +33,8 @@ void JpegWarningIgnored(j_common_ptr, int) {}
 
 // Nothing with a destructor lives between setjmp and the jumps: the rows
 // are written into `rgb`, which the caller owns.
-bool DecodeJpegInto(std::span<const uint8_t> bytes, int largestSide, std::vector<uint8_t>& rgb, int& width,
-                    int& height, std::string& error) {
+bool DecodeJpegInto(std::span<const uint8_t> bytes, int largestSide, std::vector<uint8_t>& rgb, int& width, int& height,
+                    std::string& error) {
   jpeg_decompress_struct info;
   JpegErrors errors;
   info.err = jpeg_std_error(&errors.Manager);
@@ -117,8 +117,7 @@ Pixel ParseCentre(std::string_view text, std::string_view option) {
   return {x, y};
 }
 
-std::optional<std::vector<uint8_t>> MaskPixels(const RgbImage& mask, int width_px, int height_px,
-                                               std::string& error) {
+std::optional<std::vector<uint8_t>> MaskPixels(const RgbImage& mask, int width_px, int height_px, std::string& error) {
   if (mask.Width_px != width_px || mask.Height_px != height_px) {
     error = "is " + std::to_string(mask.Width_px) + "x" + std::to_string(mask.Height_px) + ", the picture " +
             std::to_string(width_px) + "x" + std::to_string(height_px);

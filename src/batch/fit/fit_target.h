@@ -29,14 +29,13 @@ struct FitTarget {
 // PNG or JPEG bytes (told apart by their signature) as RGB, each side at
 // most `largestSide`; none, with a reason, for anything else.
 std::optional<RgbImage> DecodeTargetPicture(std::span<const uint8_t> bytes, std::string& error,
-                                              int largestSide = LargestTargetSide);
+                                            int largestSide = LargestTargetSide);
 // "X,Y" in pixels (fractions allowed); a usage Failure otherwise.
 Pixel ParseCentre(std::string_view text, std::string_view option);
 // The mask's ignored pixels: any pixel that is not black. A reason, and
 // none, when its size differs from the target's or it ignores nothing or
 // everything.
-std::optional<std::vector<uint8_t>> MaskPixels(const RgbImage& mask, int width_px, int height_px,
-                                               std::string& error);
+std::optional<std::vector<uint8_t>> MaskPixels(const RgbImage& mask, int width_px, int height_px, std::string& error);
 // The checks that need the picture: each centre inside it, the centres at
 // least NearestCentres_px apart; a usage Failure otherwise.
 void CheckCentres(const FitTarget& target);

@@ -68,7 +68,8 @@ ParameterFileRecord EncodeParameterFile(const SimulationParameters& set, float z
   for (int i = 0; i < 4; ++i) PutReal(r, ReservedRealsOffset + 4 * i, 1.0f);
   PutInt(r, ColoursOffset, static_cast<int16_t>(set.Galaxy[1].Color * 16 + set.Galaxy[2].Color));
   for (int slot = 0; slot < 8; ++slot) PutInt(r, 122 + 2 * slot, *StoredCount(s, slot));
-  const int flags = (set.DisplayOfParticles == DisplayMode::Tails ? 1 : 0) | (set.Distribution == DistributionKind::Random ? 2 : 0) |
+  const int flags = (set.DisplayOfParticles == DisplayMode::Tails ? 1 : 0) |
+                    (set.Distribution == DistributionKind::Random ? 2 : 0) |
                     ((static_cast<int>(set.ShownPlane) + 1) << 2);
   PutInt(r, FlagsOffset, static_cast<int16_t>(flags));
   PutInt(r, ObserverOffset, set.DistanceOfObserver == ObserverDistance::Great ? 1 : 0);

@@ -20,8 +20,7 @@ void Delivery::Poll(int64_t elapsedMs, uint64_t displayChanges, bool mousePoll) 
   CheckConsumed();
   keyWaitsForKeyTest_ = false;
   mousePollsWithoutKeyTest_ = mousePoll ? mousePollsWithoutKeyTest_ + 1 : 0;
-  while (pending_ == Pending::Nothing && !Finished() && TakeNext(elapsedMs, mousePoll)) {
-  }
+  while (pending_ == Pending::Nothing && !Finished() && TakeNext(elapsedMs, mousePoll)) {}
   // A due key waits for a key test; only a program that has stopped testing
   // the keyboard is stuck on it.
   const bool keyStuck = keyWaitsForKeyTest_ && mousePollsWithoutKeyTest_ >= QuietPollsForIdle;
@@ -80,8 +79,8 @@ bool Delivery::TakeNext(int64_t elapsedMs, bool mousePoll) {
   }
   if (!event.AtOnce && (idlePolls_ < EventSpacingPolls || elapsedMs < waitEndMs_)) return false;
   // The wheel becomes keys: it waits for a key test as they do.
-  const bool key = event.What == ScriptEvent::Key || event.What == ScriptEvent::ExtendedKey ||
-                   event.What == ScriptEvent::Wheel;
+  const bool key =
+      event.What == ScriptEvent::Key || event.What == ScriptEvent::ExtendedKey || event.What == ScriptEvent::Wheel;
   if (key && mousePoll) {
     keyWaitsForKeyTest_ = true;
     return false;

@@ -50,7 +50,8 @@ std::string ReadScript(const char* path, std::string& error) {
     text.append(chunk, static_cast<size_t>(in.gcount()));
   }
   std::error_code ignored;
-  if (!in.is_open() || in.bad() || std::filesystem::is_directory(path, ignored)) error = std::string("cannot read the script '") + path + "'";
+  if (!in.is_open() || in.bad() || std::filesystem::is_directory(path, ignored))
+    error = std::string("cannot read the script '") + path + "'";
   else if (text.size() > MaxScriptBytes) error = std::string("the script '") + path + "' is larger than 64 MB";
   return text;
 }
@@ -66,9 +67,7 @@ HeadlessBackend::HeadlessBackend(std::vector<headless::ScriptEvent> events, int6
 
 bool HeadlessBackend::OpenDisplay(std::string& /*reason*/) { return true; }
 
-void HeadlessBackend::Poll(bool mousePoll) {
-  delivery_.Poll(elapsedMs_, vga::Display.Changes, mousePoll);
-}
+void HeadlessBackend::Poll(bool mousePoll) { delivery_.Poll(elapsedMs_, vga::Display.Changes, mousePoll); }
 
 void HeadlessBackend::IdleMousePoll() {
   delivery_.IdleMousePoll(elapsedMs_);
@@ -133,12 +132,16 @@ void HeadlessBackend::Dump(const headless::ScriptEvent& dump) {
   const std::string path = (dumpFolder_ / dump.Path).string();
   bool written = false;
   switch (dump.What) {
-    case headless::ScriptEvent::DumpText: written = headless::WriteFileBytes(path, headless::TextDump(vga::Display)); break;
+    case headless::ScriptEvent::DumpText:
+      written = headless::WriteFileBytes(path, headless::TextDump(vga::Display));
+      break;
     case headless::ScriptEvent::DumpAttrs:
       written = headless::WriteFileBytes(path, headless::AttributeDump(vga::Display));
       break;
     case headless::ScriptEvent::DumpGraphics: written = headless::WriteGraphicsDump(vga::Display, path); break;
-    case headless::ScriptEvent::DumpTitle: written = headless::WriteFileBytes(path, title_.TextAt(elapsedMs_) + "\n"); break;
+    case headless::ScriptEvent::DumpTitle:
+      written = headless::WriteFileBytes(path, title_.TextAt(elapsedMs_) + "\n");
+      break;
     default: written = WriteScreenDump(path); break;
   }
   if (!written) std::fprintf(stderr, "script line %d: cannot write '%s'\n", dump.Line, path.c_str());

@@ -18,8 +18,7 @@ namespace kd {
 class HeadlessBackend final : public Backend, private headless::DeliveryTarget {
  public:
   // dumpFolder: where relative dump paths lead (the script's folder).
-  HeadlessBackend(std::vector<headless::ScriptEvent> events, int64_t clockStartMs,
-                  std::filesystem::path dumpFolder);
+  HeadlessBackend(std::vector<headless::ScriptEvent> events, int64_t clockStartMs, std::filesystem::path dumpFolder);
 
   bool IsHeadless() const override { return true; }
   bool OpenDisplay(std::string& reason) override;

@@ -157,10 +157,8 @@ std::string_view LineReader::Read(std::string_view text) {
     return {};
   }
   static constexpr std::pair<std::string_view, ScriptEvent::Kind> Dumps[] = {
-      {"dump-text", ScriptEvent::DumpText},
-      {"dump-attrs", ScriptEvent::DumpAttrs},
-      {"dump-graphics", ScriptEvent::DumpGraphics},
-      {"dump-screen", ScriptEvent::DumpScreen},
+      {"dump-text", ScriptEvent::DumpText},         {"dump-attrs", ScriptEvent::DumpAttrs},
+      {"dump-graphics", ScriptEvent::DumpGraphics}, {"dump-screen", ScriptEvent::DumpScreen},
       {"dump-title", ScriptEvent::DumpTitle},
   };
   for (const auto& [name, kind] : Dumps) {
@@ -268,8 +266,8 @@ ParsedScript ParseScript(std::string_view text) {
     const std::string_view problem = LineReader(script.Events, lineNumber).Read(line);
     if (!problem.empty()) {
       script.Events.clear();
-      script.Error = "script line " + std::to_string(lineNumber) + ": " + std::string(problem) + " '" +
-                     std::string(line) + "'";
+      script.Error =
+          "script line " + std::to_string(lineNumber) + ": " + std::string(problem) + " '" + std::string(line) + "'";
       return script;
     }
   }

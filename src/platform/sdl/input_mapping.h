@@ -19,11 +19,42 @@ enum class WindowKey : int32_t {
   Tab = 9,
   Return = 13,
   Escape = 27,
-  F1 = 256, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Home, End, PageUp, PageDown, Up, Down, Left, Right, Insert, Delete,
-  Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
-  KeypadPeriod, KeypadEnter,
-  Pause, PrintScreen,
+  F1 = 256,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Up,
+  Down,
+  Left,
+  Right,
+  Insert,
+  Delete,
+  Keypad0,
+  Keypad1,
+  Keypad2,
+  Keypad3,
+  Keypad4,
+  Keypad5,
+  Keypad6,
+  Keypad7,
+  Keypad8,
+  Keypad9,
+  KeypadPeriod,
+  KeypadEnter,
+  Pause,
+  PrintScreen,
 };
 
 struct Modifiers {
@@ -87,8 +118,8 @@ constexpr KeyRow NamedKeys[] = {
 
 // The keypad without NumLock works as the cursor block.
 constexpr WindowKey KeypadAsCursorKey[] = {
-    WindowKey::Insert, WindowKey::End,  WindowKey::Down,   WindowKey::PageDown, WindowKey::Left,
-    WindowKey::None,   WindowKey::Right, WindowKey::Home,  WindowKey::Up,       WindowKey::PageUp,
+    WindowKey::Insert, WindowKey::End,   WindowKey::Down, WindowKey::PageDown, WindowKey::Left,
+    WindowKey::None,   WindowKey::Right, WindowKey::Home, WindowKey::Up,       WindowKey::PageUp,
 };
 
 // PC scan codes of the letter keys, a to z (Alt+letter gives 0 and this code).
@@ -106,12 +137,10 @@ constexpr KeyAction Translate(WindowKey key, Modifiers mods) {
   const bool alt = mods.LeftAlt && !mods.Ctrl;
   const bool ctrl = mods.Ctrl && !mods.LeftAlt;
 
-  if ((key == WindowKey::Return || key == WindowKey::KeypadEnter) && alt)
-    return {KeyAction::ToggleFullScreen};
+  if ((key == WindowKey::Return || key == WindowKey::KeypadEnter) && alt) return {KeyAction::ToggleFullScreen};
   if (key == WindowKey::Pause && mods.Ctrl) return {KeyAction::Break};
   if (key == WindowKey::PrintScreen) return {KeyAction::PrintScreen};
-  if (key == WindowKey::F12 && mods.Shift && !mods.Ctrl && !mods.LeftAlt)
-    return {KeyAction::PrintScreen};
+  if (key == WindowKey::F12 && mods.Shift && !mods.Ctrl && !mods.LeftAlt) return {KeyAction::PrintScreen};
   // Sharp or filling scaling: a key that the program never reads and the
   // desktops leave alone.
   if (key == WindowKey::F12 && alt && !mods.Shift) return {KeyAction::ToggleScaling};
@@ -170,8 +199,11 @@ void ForEachTypedCode(std::string_view utf8, Push push) {
   size_t i = 0;
   while (i < utf8.size()) {
     const auto lead = static_cast<uint8_t>(utf8[i]);
-    const int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                                     : (lead & 0xF8) == 0xF0   ? 4 : 0;
+    const int length = lead < 0x80             ? 1
+                       : (lead & 0xE0) == 0xC0 ? 2
+                       : (lead & 0xF0) == 0xE0 ? 3
+                       : (lead & 0xF8) == 0xF0 ? 4
+                                               : 0;
     if (length == 0 || i + length > utf8.size()) {
       ++i;
       continue;

@@ -75,8 +75,7 @@ bool SdlBackend::OpenDisplay(std::string& reason) {
   // the window's first frame does not need (it converts everything).
   vga::Display.TouchedBlocksRead = true;
   // SDL would otherwise quietly choose its offscreen driver and show nothing.
-  if (!EnvironmentSet("DISPLAY") && !EnvironmentSet("WAYLAND_DISPLAY") &&
-      !EnvironmentSet("SDL_VIDEODRIVER")) {
+  if (!EnvironmentSet("DISPLAY") && !EnvironmentSet("WAYLAND_DISPLAY") && !EnvironmentSet("SDL_VIDEODRIVER")) {
     reason = "no display available";
     return false;
   }
@@ -103,8 +102,8 @@ bool SdlBackend::OpenDisplay(std::string& reason) {
 bool SdlBackend::OpenWindow(std::string& reason) {
   int width = 0, height = 0;
   InitialWindowSize(width, height);
-  window_ = SDL_CreateWindow("Kosmodyn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_RESIZABLE);
+  window_ =
+      SDL_CreateWindow("Kosmodyn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     reason = SDL_GetError();
     return false;
@@ -127,9 +126,9 @@ bool SdlBackend::OpenWindow(std::string& reason) {
   if (EnvironmentSet("SDL_RENDER_DRIVER") || SDL_GetWindowSurface(window_) == nullptr) {
     if (!OpenRenderer(reason)) return false;
   } else {
-    picture_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels_.get(), PictureWidth, PictureHeight, 32,
-                                                  PictureWidth * static_cast<int>(sizeof(uint32_t)),
-                                                  SDL_PIXELFORMAT_XRGB8888);
+    picture_ =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels_.get(), PictureWidth, PictureHeight, 32,
+                                           PictureWidth * static_cast<int>(sizeof(uint32_t)), SDL_PIXELFORMAT_XRGB8888);
     if (picture_ == nullptr) {
       reason = SDL_GetError();
       return false;
@@ -151,8 +150,8 @@ bool SdlBackend::OpenRenderer(std::string& reason) {
     return false;
   }
   // 0x00RRGGBB as RenderDisplay writes it.
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               PictureWidth, PictureHeight);
+  texture_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, PictureWidth, PictureHeight);
   if (texture_ == nullptr) {
     reason = SDL_GetError();
     return false;
@@ -359,7 +358,8 @@ void SdlBackend::WaitForEvent(int64_t deadlineNs) {
   if (SomethingBlinks(vga::Display)) until = std::min(until, NextBlinkEdgeNs(now));
   if (const int64_t titleDue = TitleDueNs(); titleDue > 0) until = std::min(until, titleDue);
   // Rounded up: waking before the moment would only mean waiting again.
-  const int timeoutMs = static_cast<int>(std::clamp<int64_t>((until - now + 999'999) / 1'000'000, 0, LongestWaitNs / 1'000'000));
+  const int timeoutMs =
+      static_cast<int>(std::clamp<int64_t>((until - now + 999'999) / 1'000'000, 0, LongestWaitNs / 1'000'000));
   // With only keyboard events (or the wheel's) waiting the wait would return
   // at once: sleep.
   if (SDL_HasEvents(SDL_KEYDOWN, SDL_MOUSEMOTION - 1) || SDL_HasEvent(SDL_MOUSEWHEEL)) {
@@ -377,8 +377,7 @@ void SdlBackend::WaitForEvent(int64_t deadlineNs) {
 
 bool SdlBackend::FullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
-bool SdlBackend::RedrawBorderStatus(int windowWidth, int windowHeight, const window::Placement& place,
-                                    bool newLayout) {
+bool SdlBackend::RedrawBorderStatus(int windowWidth, int windowHeight, const window::Placement& place, bool newLayout) {
   if (!newLayout && !borderStale_) return false;
   borderStale_ = false;
   if (!FullScreen()) {
@@ -452,8 +451,8 @@ void SdlBackend::PresentOnSurface(bool blinkOn, bool exposed) {
   PlacePointer(place, surface->w, surface->h);
   // The borders stay black in the surface until its size or the picture's
   // place changes; then the whole window is sent again.
-  const bool newLayout = exposed || !(place == surfacePlace_) || surface->w != surfaceWidth_ ||
-                         surface->h != surfaceHeight_;
+  const bool newLayout =
+      exposed || !(place == surfacePlace_) || surface->w != surfaceWidth_ || surface->h != surfaceHeight_;
   if (newLayout) {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     surfacePlace_ = place;
@@ -549,7 +548,8 @@ void SdlBackend::PresentRendered(int lines) {
   // into its texture only when it or the picture's place changed.
   if (RedrawBorderStatus(outputWidth, outputHeight, place, !(place == surfacePlace_)) && shownBorder_.Width > 0) {
     const SDL_Rect area{0, 0, shownBorder_.Width, shownBorder_.Height};
-    SDL_UpdateTexture(borderTexture_, &area, borderPixels_.get(), BorderStatusPitch * static_cast<int>(sizeof(uint32_t)));
+    SDL_UpdateTexture(borderTexture_, &area, borderPixels_.get(),
+                      BorderStatusPitch * static_cast<int>(sizeof(uint32_t)));
   }
   surfacePlace_ = place;
   if (shownBorder_.Width > 0) {
@@ -580,5 +580,7 @@ Backend* MakeSdlBackend() { return new SdlBackend(); }
 }  // namespace kd
 
 // The module's entry (see backend.h).
-extern "C" __attribute__((visibility("default"))) kd::Backend* KosmodynMakeWindowBackend() { return kd::MakeSdlBackend(); }
+extern "C" __attribute__((visibility("default"))) kd::Backend* KosmodynMakeWindowBackend() {
+  return kd::MakeSdlBackend();
+}
 static_assert(std::is_same_v<decltype(&KosmodynMakeWindowBackend), kd::BackendFactory>);

@@ -85,11 +85,11 @@ class SdlBackend final : public Backend {
   bool RedrawBorderStatus(int windowWidth, int windowHeight, const window::Placement& place, bool newLayout);
   // The same on the window's surface: the old text blanked, the new one
   // drawn; the rectangles to send (at most 2) are added to `sent`.
-  void UpdateBorderStatusOnSurface(SDL_Surface* surface, const window::Placement& place, bool newLayout,
-                                   SDL_Rect* sent, int& count);
+  void UpdateBorderStatusOnSurface(SDL_Surface* surface, const window::Placement& place, bool newLayout, SDL_Rect* sent,
+                                   int& count);
 
   SDL_Window* window_ = nullptr;
-  void* x11Connection_ = nullptr;  // the window's X connection, waited on directly
+  void* x11Connection_ = nullptr;       // the window's X connection, waited on directly
   std::unique_ptr<uint32_t[]> pixels_;  // 640x480, what RenderDisplay draws
   SDL_Surface* picture_ = nullptr;      // pixels_ as a surface, for SDL's stretch
   // Only with a renderer that the user asked for (SDL_RENDER_DRIVER), or
@@ -100,22 +100,22 @@ class SdlBackend final : public Backend {
   std::unique_ptr<uint32_t[]> borderPixels_;
   SDL_Surface* borderSurface_ = nullptr;
   SDL_Texture* borderTexture_ = nullptr;
-  bool borderStale_ = false;   // the title changed since the border was drawn
-  BorderArea shownBorder_;     // where the border shows it now (empty: nowhere)
+  bool borderStale_ = false;                          // the title changed since the border was drawn
+  BorderArea shownBorder_;                            // where the border shows it now (empty: nowhere)
   window::Scaling scaling_ = window::Scaling::Sharp;  // for this session only
   // What the window's surface holds outside the picture: black borders for
   // this place in a surface of this size.
   window::Placement surfacePlace_;
   int surfaceWidth_ = 0, surfaceHeight_ = 0;
-  ShownRows shownRows_;        // what the picture in the surface shows
-  PixelStretch stretch_;       // the maps of the filling scaling
-  uint32_t shownPalette_[16]{};  // and in which colours, on the graphics screen
+  ShownRows shownRows_;             // what the picture in the surface shows
+  PixelStretch stretch_;            // the maps of the filling scaling
+  uint32_t shownPalette_[16]{};     // and in which colours, on the graphics screen
   bool graphicsRowsShown_ = false;  // the surface shows the graphics screen but for its rows marked since
   window::SdlInput input_;
 
   uint64_t presentedChanges_ = 0;
   bool presentedBlinkOn_ = true;
-  bool redrawWanted_ = true;  // the window lost its picture (shown, exposed, resized)
+  bool redrawWanted_ = true;                     // the window lost its picture (shown, exposed, resized)
   using Pace = MachinePace<int64_t, 1'000'000>;  // on the monotonic clock's nanoseconds
   static constexpr int64_t FrameNs = Pace::Frame;
   int64_t lastFrameNs_ = 0;  // the frame slot of the last present (monotonic clock)

@@ -10,8 +10,7 @@ namespace kd::window {
 namespace {
 
 WindowKey NameOf(SDL_Keycode sym) {
-  if ((sym >= SDLK_a && sym <= SDLK_z) || (sym >= SDLK_0 && sym <= SDLK_9))
-    return static_cast<WindowKey>(sym);
+  if ((sym >= SDLK_a && sym <= SDLK_z) || (sym >= SDLK_0 && sym <= SDLK_9)) return static_cast<WindowKey>(sym);
   switch (sym) {
     case SDLK_BACKSPACE: return WindowKey::Backspace;
     case SDLK_TAB: return WindowKey::Tab;

@@ -32,10 +32,10 @@ class SdlInput {
   void MovePointer(int x, int y);
   void RequestBreak();
 
-  uint8_t buttons_ = 0;      // bit 0 left, bit 1 right, as the mouse driver reports them
+  uint8_t buttons_ = 0;  // bit 0 left, bit 1 right, as the mouse driver reports them
   WheelNotches wheel_;
   Placement picture_ = PlacePicture(Scaling::Fill, PictureWidth, PictureHeight, PictureHeight);
-  bool dropText_ = false;    // the text that follows the last key press is not a character
+  bool dropText_ = false;  // the text that follows the last key press is not a character
   bool breakSeen_ = false;
 };
 

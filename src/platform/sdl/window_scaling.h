@@ -20,7 +20,7 @@ enum class Scaling { Sharp, Fill };
 
 struct Placement {
   int X = 0, Y = 0, Width = 0, Height = 0;  // in the window's pixels
-  int ScaleX = 0, ScaleY = 0;                // whole multiples; 0 when the picture is stretched
+  int ScaleX = 0, ScaleY = 0;               // whole multiples; 0 when the picture is stretched
   friend bool operator==(const Placement&, const Placement&) = default;
 };
 

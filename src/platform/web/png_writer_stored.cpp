@@ -102,8 +102,8 @@ bool EncodeRgbPng(const uint32_t* pixels, int width, int height, PngCompression,
   return sink(EncodeStoredPng(RgbRows(pixels, width, height), width, height, 8, 2, {}));
 }
 
-bool EncodeIndexedPng(const PngIndexedRow& rows, int width, int height, const uint32_t palette[16],
-                      PngCompression, const PngSink& sink) {
+bool EncodeIndexedPng(const PngIndexedRow& rows, int width, int height, const uint32_t palette[16], PngCompression,
+                      const PngSink& sink) {
   if (width <= 0 || height <= 0) return false;
   // Two colour numbers a byte, the left one in the high half.
   const size_t rowBytes = (static_cast<size_t>(width) + 1) / 2 + 1;

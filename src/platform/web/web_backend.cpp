@@ -19,7 +19,7 @@ extern "C" {
 void kd_web_open();
 void kd_web_show(const uint8_t* rgba, int width, int height, int now);
 void kd_web_wait(int timeoutMs, int toFrame);  // hands the browser its turn (ASYNCIFY)
-int kd_web_store();  // stores the folder in the browser (ASYNCIFY): 1 done, 0 refused
+int kd_web_store();                            // stores the folder in the browser (ASYNCIFY): 1 done, 0 refused
 void kd_web_print(const char* utf8);
 void kd_web_closed();
 void kd_web_title(const char* utf8);

@@ -20,11 +20,11 @@ namespace kd {
 // One browser event, kept until the program polls.
 struct WebEvent {
   enum Kind : uint8_t { Key, Text, Mouse } What = Key;
-  int Value = 0;        // Key: window::WindowKey; Mouse: press/release/move kind
-  int Modifiers = 0;    // Key: bit 0 Shift, 1 Ctrl, 2 left Alt, 3 NumLock; Mouse: the button bit
+  int Value = 0;      // Key: window::WindowKey; Mouse: press/release/move kind
+  int Modifiers = 0;  // Key: bit 0 Shift, 1 Ctrl, 2 left Alt, 3 NumLock; Mouse: the button bit
   bool Repeat = false;
-  int X = 0, Y = 0;     // Mouse: picture pixels, 640x480
-  std::string Utf8;     // Text: the character the key typed
+  int X = 0, Y = 0;  // Mouse: picture pixels, 640x480
+  std::string Utf8;  // Text: the character the key typed
 };
 
 class WebBackend final : public Backend {
