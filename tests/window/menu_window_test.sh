@@ -80,9 +80,17 @@ box_id=""
 for _ in $(seq 1 200); do
   box_id=$(xwininfo -name Kosmodyn 2>/dev/null | awk '/Window id:/ { print $4 }')
   [ -n "$box_id" ] && break
+  kill -0 "$box_pid" 2>/dev/null || break
   sleep 0.1
 done
-[ -n "$box_id" ] || fail "a failed start from no terminal showed no message box"
+if [ -z "$box_id" ]; then
+  if kill -0 "$box_pid" 2>/dev/null; then
+    kill "$box_pid"
+    fail "a failed start from no terminal showed no message box in 20 s; it wrote: $(cat "$work/box.err")"
+  fi
+  wait "$box_pid"
+  fail "a failed start from no terminal ended with exit code $? and no message box; it wrote: $(cat "$work/box.err")"
+fi
 timeout 10 xdotool windowfocus --sync "$box_id" || fail "the message box did not take the focus"
 xdotool key Return
 for _ in $(seq 1 100); do
