@@ -34,10 +34,29 @@ constexpr int LargestBlock = 256;
 // is charged on its own, so that the clock adds up exactly the same.
 void ChargeBlock(int particles) {
   Shown();
-  const long double particleSeconds = MachineCostOf(Run(), session.PerformanceIndex).ParticleSeconds;
+  // The cost model computes in long double, which WebAssembly does in
+  // software: a charged block's seconds are kept while the speed, the
+  // display and the block size stay as they were (the same bits).
+  struct Charge {
+    int16_t PerformanceIndex = 0;
+    ObserverDistance Distance{};
+    DisplayMode Display{};
+    int Particles = 0;
+    double Seconds = 0;
+  };
+  static Charge kept;
   const int charged = session.ChargedBlock;
-  ChargeMachineTime(static_cast<double>(particleSeconds * charged), particles / charged);
-  if (particles % charged > 0) ChargeMachineTime(static_cast<double>(particleSeconds * (particles % charged)));
+  const Charge now{session.PerformanceIndex, Run().DistanceOfObserver, Run().DisplayOfParticles, charged};
+  if (now.PerformanceIndex != kept.PerformanceIndex || now.Distance != kept.Distance || now.Display != kept.Display ||
+      now.Particles != kept.Particles) {
+    kept = now;
+    kept.Seconds = static_cast<double>(MachineCostOf(Run(), session.PerformanceIndex).ParticleSeconds * charged);
+  }
+  ChargeMachineTime(kept.Seconds, particles / charged);
+  if (particles % charged > 0) {
+    const long double particleSeconds = MachineCostOf(Run(), session.PerformanceIndex).ParticleSeconds;
+    ChargeMachineTime(static_cast<double>(particleSeconds * (particles % charged)));
+  }
 }
 
 // Blocks of about a frame's worth of the machine's time, so that a slow
