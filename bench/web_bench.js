@@ -32,16 +32,17 @@ function desktopStepsPerSecond() {
     fs.writeFileSync(path.join(folder, 'script.txt'), '');
     const seconds = (steps) => {
       benchRecord(folder, steps);
-      let best = Infinity;
-      for (let i = 0; i < 3; ++i) {
+      const times = [];
+      for (let i = 0; i < 5; ++i) {
         const start = process.hrtime.bigint();
         const run = spawnSync('./kosmodyn', ['BENCH'], { cwd: folder, env: { ...process.env, KOSMODYN_PLATFORM: 'headless', KOSMODYN_SCRIPT: 'script.txt' } });
         if (run.status !== 0) throw new Error('the desktop run failed: ' + run.stdout + run.stderr);
-        best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e9);
+        times.push(Number(process.hrtime.bigint() - start) / 1e9);
       }
-      return best;
+      return times.sort((a, b) => a - b)[2];  // the median
     };
-    const few = 20, many = 420;
+    // The longer run lasts about as long as the page's measured stretch.
+    const few = 100, many = 4100;
     return (many - few) / (seconds(many) - seconds(few));
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
@@ -152,12 +153,24 @@ async function main() {
     await page.keyboard.press('F10');
     await page.keyboard.up('Control');
     await page.waitForFunction(() => / - max$/.test(document.title));
-    await sleep(1500);
-    const polls = () => page.evaluate(() => [kdStats().graphicsPolls, performance.now()]);
-    const [steps0, t0] = await polls();
-    await sleep(4000);
-    const [steps1, t1] = await polls();
-    results.pageStepsPerSecond = (steps1 - steps0) / ((t1 - t0) / 1000);
+    // A fast host ends the 30,000 steps within 3 s: the key tests (one a
+    // step) are read every 50 ms for as long as the title shows the run;
+    // the steps between the readings from 300 ms after the switch to 300 ms
+    // before the title changed (it changes at most every 250 ms) count, over
+    // the time between them.
+    const readings = [];
+    for (let i = 0; i < 120; ++i) {
+      await sleep(50);
+      const reading = await page.evaluate(() => ({ steps: kdStats().graphicsPolls, ms: performance.now(),
+                                                   running: / - step \d+ of /.test(document.title) }));
+      if (!reading.running) break;
+      readings.push(reading);
+    }
+    const counted = readings.slice(6, -6);
+    if (counted.length >= 2) {
+      const first = counted[0], last = counted[counted.length - 1];
+      results.pageStepsPerSecond = (last.steps - first.steps) / ((last.ms - first.ms) / 1000);
+    }
     await page.close();
   } finally {
     await browser.close();
