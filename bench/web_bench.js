@@ -55,7 +55,7 @@ function desktopStepsPerSecond() {
 // (30,000 steps) within 3 s, so the title is read every 20 ms and only its
 // changes count, each at the moment it was first seen: the steps between the
 // first and the last change before the end, over the time between them.
-const WindowRunSteps = 30000;
+const RunSteps = 30000;  // the longest run a record holds
 const WindowSteps = `
 cd "$1" && ./kosmodyn BENCH >/dev/null 2>&1 & pid=$!
 for i in $(seq 100); do w=$(xdotool search --name '^Kosmodyn' 2>/dev/null | head -1); [ -n "$w" ] && break; sleep 0.1; done
@@ -72,13 +72,13 @@ function desktopWindowStepsPerSecond() {
   try {
     for (const name of ['KOSMODYN.HEL', 'KOSMODYN.EIN']) fs.copyFileSync(path.join(path.dirname(Desktop), name), path.join(folder, name));
     fs.symlinkSync(Desktop, path.join(folder, 'kosmodyn'));
-    benchRecord(folder, WindowRunSteps);
+    benchRecord(folder, RunSteps);
     const run = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1920x1080x24', 'bash', '-c', WindowSteps, '_', folder], { timeout: 60000 });
     const changes = [];
     let previous = null;
     for (const line of run.stdout.toString().trim().split('\n')) {
       const [step, ns] = line.split(' ').map(Number);
-      if (!(step > 0 && step < WindowRunSteps)) continue;
+      if (!(step > 0 && step < RunSteps)) continue;
       if (previous !== null && step > previous) changes.push({ step, ns });
       previous = step;
     }
@@ -142,7 +142,7 @@ async function main() {
     results.pageIdleWakesPerSecond = (idleAfter.wakes - idleBefore.wakes) / 5;
 
     // The run, named in the address, as fast as the host can (Ctrl+F10).
-    const record = benchRecord(fs.mkdtempSync(path.join(os.tmpdir(), 'kosmodyn-bench-')), 30000);
+    const record = benchRecord(fs.mkdtempSync(path.join(os.tmpdir(), 'kosmodyn-bench-')), RunSteps);
     await page.evaluate((bytes) => Module.FS.writeFile('/kosmodyn/BENCH.SIM', new Uint8Array(bytes)), Array.from(record));
     await page.waitForFunction(() => window.kdStoredUpToMs > window.kdLastChangeMs);
     await page.close();
@@ -153,20 +153,19 @@ async function main() {
     await page.keyboard.press('F10');
     await page.keyboard.up('Control');
     await page.waitForFunction(() => / - max$/.test(document.title));
-    // A fast host ends the 30,000 steps within 3 s: the key tests (one a
-    // step) are read every 50 ms for as long as the title shows the run;
-    // the steps between the readings from 300 ms after the switch to 300 ms
-    // before the title changed (it changes at most every 250 ms) count, over
-    // the time between them.
+    // A fast host ends the 30,000 steps within 3 s, and the title still
+    // shows the run for a moment after its end: the key tests (one a step)
+    // are read every 100 ms, and the steps between the reading 500 ms after
+    // the switch (the page's first moments at full speed are slower) and the
+    // last one before the end count, over the time between them.
     const readings = [];
-    for (let i = 0; i < 120; ++i) {
-      await sleep(50);
-      const reading = await page.evaluate(() => ({ steps: kdStats().graphicsPolls, ms: performance.now(),
-                                                   running: / - step \d+ of /.test(document.title) }));
-      if (!reading.running) break;
+    for (let i = 0; i < 100; ++i) {
+      await sleep(100);
+      const reading = await page.evaluate(() => ({ steps: kdStats().graphicsPolls, ms: performance.now() }));
+      if (reading.steps >= RunSteps) break;
       readings.push(reading);
     }
-    const counted = readings.slice(6, -6);
+    const counted = readings.filter((r) => r.ms >= readings[0].ms + 500);
     if (counted.length >= 2) {
       const first = counted[0], last = counted[counted.length - 1];
       results.pageStepsPerSecond = (last.steps - first.steps) / ((last.ms - first.ms) / 1000);
