@@ -17,9 +17,6 @@ int UsableCores() {
   return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-// The pictures kept at once for pieces being filled or encoded.
-constexpr size_t PictureBudgetBytes = size_t{512} << 20;
-
 void FreePackets(std::vector<AVPacket*>& packets) {
   for (AVPacket*& packet : packets) av_packet_free(&packet);
   packets.clear();
@@ -27,13 +24,17 @@ void FreePackets(std::vector<AVPacket*>& packets) {
 
 }  // namespace
 
+bool FilmSegments::Fit(size_t pictureBytes, int framesPerSegment) {
+  return pictureBytes * static_cast<size_t>(framesPerSegment) * 2 <= PictureBudgetBytes;
+}
+
 FilmSegments::FilmSegments(OpenEncoder open, Convert convert, Write write, int framesPerSegment, size_t pictureBytes)
     : open_(std::move(open)), convert_(std::move(convert)), write_(std::move(write)),
       framesPerSegment_(framesPerSegment) {
   const int cores = UsableCores();
   const size_t segmentBytes = std::max<size_t>(1, pictureBytes * static_cast<size_t>(framesPerSegment));
   // Every core encoding a piece, one more finished ahead of the oldest (so
-  // that a core need not wait for it) and one filling, as far as memory
+  // that a core need not wait for it) and one filling, as far as the budget
   // allows; where fewer fit, each encoder takes more threads.
   segmentsAlive_ = std::clamp<size_t>(PictureBudgetBytes / segmentBytes, 2, static_cast<size_t>(cores) + 2);
   const int workers = std::min(cores, static_cast<int>(segmentsAlive_) - 1);

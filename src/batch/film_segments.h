@@ -4,7 +4,7 @@
 // run side by side and their packets, written in order, make one stream
 // (the same bytes on any number of cores, as long as a piece for every core
 // fits the memory kept for pictures; else each encoder takes several
-// threads). An encoder's own threads wait on each other (one frame's rows
+// threads, and where not even two pieces fit, the film is one stream). An encoder's own threads wait on each other (one frame's rows
 // on the last's); separate pieces do not.
 // Part of the film module (FFmpeg's types).
 #pragma once
@@ -42,6 +42,11 @@ class FilmSegments {
   using Convert = std::function<void(AVFrame* frame, const FilmPicture& picture, const FilmPicture* previous)>;
   // Takes the packets in the film's order, on the thread that adds the pictures.
   using Write = std::function<void(AVPacket* packet)>;
+
+  // The pictures kept at once for pieces being filled or encoded.
+  static constexpr size_t PictureBudgetBytes = size_t{512} << 20;
+  // Whether two pieces of such pictures (one filling, one encoding) fit it.
+  static bool Fit(size_t pictureBytes, int framesPerSegment);
 
   FilmSegments(OpenEncoder open, Convert convert, Write write, int framesPerSegment, size_t pictureBytes);
   ~FilmSegments();  // stops the workers; pieces not written are dropped

@@ -298,16 +298,16 @@ struct FfmpegMovie::State {
     Drain();
   }
 
-  // A picture's colours into a 4:4:4 frame of the same size.
-  void Convert(AVFrame* frame, const FilmPicture& picture, const FilmPicture* previous) {
-    if (picture.Indexed) {
-      const uint8_t* pixels = picture.Bytes.data();
-      const uint8_t* before = previous && previous->Indexed ? previous->Bytes.data() : nullptr;
+  // A picture's colours (colour numbers or 0xRRGGBB words) into a 4:4:4
+  // frame of the same size; with `before`, the colour numbers that the
+  // frame shows, only the pixels that changed.
+  void Convert(AVFrame* frame, bool indexed, const uint8_t* bytes, const uint8_t* before) {
+    if (indexed) {
       PutPixels<1>(
-          frame, Width, Height, [&](size_t i) { return !before || before[i] != pixels[i]; },
-          [&](size_t i) { return PaletteYuv[pixels[i] & 15]; });
+          frame, Width, Height, [&](size_t i) { return !before || before[i] != bytes[i]; },
+          [&](size_t i) { return PaletteYuv[bytes[i] & 15]; });
     } else {
-      const auto* pixels = reinterpret_cast<const uint32_t*>(picture.Bytes.data());
+      const auto* pixels = reinterpret_cast<const uint32_t*>(bytes);
       PutPixels<1>(
           frame, Width, Height, [](size_t) { return true; }, [&](size_t i) { return Bt601(pixels[i]); });
     }
@@ -325,26 +325,54 @@ struct FfmpegMovie::State {
     }
   }
 
-  // Hands a picture to the pieces (MP4).
-  void AddPiece(bool indexed, const uint8_t* bytes, size_t count) {
-    AsFilmsFailure([&] {
-      if (!Segments) {
-        Lossless = indexed;
-        const size_t pictureBytes = static_cast<size_t>(Width) * Height * (indexed ? 1 : 4);
-        Segments = std::make_unique<FilmSegments>(
-            [this](int threads) { return OpenEncoder(threads); },
-            [this](AVFrame* frame, const FilmPicture& picture, const FilmPicture* previous) {
-              Convert(frame, picture, previous);
-            },
-            [this](AVPacket* packet) {
-              if (!HeaderWritten) WriteHeaderForPieces();
-              WritePacket(packet, AVRational{1, FramesPerSecond});
-            },
-            FramesPerSecond * SegmentSeconds, pictureBytes);
-      }
-      Segments->Add(indexed, bytes, count);
-    });
-    ++Count;
+  // The MP4's encoding, chosen by its first picture: pieces on every core,
+  // or one stream where two pieces of such pictures do not fit in memory.
+  void StartMp4(bool indexed) {
+    Lossless = indexed;
+    const int framesPerSegment = FramesPerSecond * SegmentSeconds;
+    const size_t pictureBytes = static_cast<size_t>(Width) * Height * (indexed ? 1 : 4);
+    if (!FilmSegments::Fit(pictureBytes, framesPerSegment)) {
+      Codec = OpenEncoder(0);
+      WriteHeader(Codec);
+      AllocateFrame();
+      return;
+    }
+    Segments = std::make_unique<FilmSegments>(
+        [this](int threads) { return OpenEncoder(threads); },
+        [this](AVFrame* frame, const FilmPicture& picture, const FilmPicture* previous) {
+          Convert(frame, picture.Indexed, picture.Bytes.data(),
+                  previous && previous->Indexed ? previous->Bytes.data() : nullptr);
+        },
+        [this](AVPacket* packet) {
+          if (!HeaderWritten) WriteHeaderForPieces();
+          WritePacket(packet, AVRational{1, FramesPerSecond});
+        },
+        framesPerSegment, pictureBytes);
+  }
+
+  void AddToMp4(bool indexed, const uint8_t* bytes, size_t count) {
+    if (!Segments && !Codec) StartMp4(indexed);
+    if (Segments) {
+      AsFilmsFailure([&] { Segments->Add(indexed, bytes, count); });
+      ++Count;
+      return;
+    }
+    const int code = av_frame_make_writable(Frame);
+    if (code < 0) FailWith("out of memory", code);
+    Convert(Frame, indexed, bytes, nullptr);
+    Frame->pts = Count++;
+    Send(Frame);
+  }
+
+  void AllocateFrame() {
+    Frame = av_frame_alloc();
+    Packet = av_packet_alloc();
+    if (!Frame || !Packet) FailWith("out of memory", 0);
+    Frame->format = Codec->pix_fmt;
+    Frame->width = Codec->width;
+    Frame->height = Codec->height;
+    const int code = av_frame_get_buffer(Frame, 0);
+    if (code < 0) FailWith("out of memory", code);
   }
 
   uint8_t PaletteIndex(uint32_t rgb) {
@@ -417,14 +445,7 @@ FfmpegMovie::FfmpegMovie(const std::string& path, MovieKind kind, int width, int
   }
   s.Codec = s.OpenEncoder(0);
   s.WriteHeader(s.Codec);
-  s.Frame = av_frame_alloc();
-  s.Packet = av_packet_alloc();
-  if (!s.Frame || !s.Packet) s.FailWith("out of memory", 0);
-  s.Frame->format = s.Codec->pix_fmt;
-  s.Frame->width = s.Codec->width;
-  s.Frame->height = s.Codec->height;
-  code = av_frame_get_buffer(s.Frame, 0);
-  if (code < 0) s.FailWith("out of memory", code);
+  s.AllocateFrame();
   if (s.Kind != MovieKind::Gif && s.Scale == 1) {
     s.Scaler = sws_getContext(width, height, AV_PIX_FMT_BGR0, width, height, AV_PIX_FMT_YUV420P,
                               SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
@@ -440,7 +461,7 @@ void FfmpegMovie::Add(const raster::IndexedFrame& frame) {
   State& s = *state_;
   if (frame.Width != s.Width || frame.Height != s.Height) s.FailWith("frames of different sizes", 0);
   if (s.Kind == MovieKind::Mp4) {
-    s.AddPiece(true, frame.Pixels, static_cast<size_t>(s.Width) * s.Height);
+    s.AddToMp4(true, frame.Pixels, static_cast<size_t>(s.Width) * s.Height);
     return;
   }
   const int code = av_frame_make_writable(s.Frame);
@@ -466,7 +487,7 @@ void FfmpegMovie::Add(const RgbImage& picture) {
   State& s = *state_;
   if (picture.Width_px != s.Width || picture.Height_px != s.Height) s.FailWith("frames of different sizes", 0);
   if (s.Kind == MovieKind::Mp4) {
-    s.AddPiece(false, reinterpret_cast<const uint8_t*>(picture.Pixels.data()), picture.Pixels.size() * 4);
+    s.AddToMp4(false, reinterpret_cast<const uint8_t*>(picture.Pixels.data()), picture.Pixels.size() * 4);
     return;
   }
   if (s.Kind == MovieKind::Gif) {
@@ -494,14 +515,12 @@ void FfmpegMovie::Finish() {
   State& s = *state_;
   if (s.Finished) return;
   s.Finished = true;
-  if (s.Kind == MovieKind::Mp4) {
-    s.AsFilmsFailure([&] {
-      if (s.Segments) s.Segments->Finish();
-    });
-    if (!s.HeaderWritten) s.WriteHeaderForPieces();  // a film of no frames
-  } else {
+  if (s.Segments) {
+    s.AsFilmsFailure([&] { s.Segments->Finish(); });
+  } else if (s.Codec) {
     s.Send(nullptr);
   }
+  if (!s.HeaderWritten) s.WriteHeaderForPieces();  // an MP4 of no frames
   const int code = av_write_trailer(s.Format);
   if (code < 0) s.FailWith("the end cannot be written", code);
   avio_flush(s.Format->pb);

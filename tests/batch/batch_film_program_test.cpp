@@ -80,6 +80,7 @@ TEST(BatchFilm, EveryScreenPixelKeepsItsColour) {
 // The MP4's pieces are encoded side by side, each on one thread: one core or
 // every core, the same film to the byte, of the screen and of pictures of
 // any colours (--style density; small enough for a piece on every core).
+// Large pictures make one stream.
 TEST(BatchFilm, TheSameMp4OnOneCoreAndOnEvery) {
   Folder folder;
   folder.Example("PROGRADE.SIM");
@@ -95,6 +96,15 @@ TEST(BatchFilm, TheSameMp4OnOneCoreAndOnEvery) {
         "ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 every.mp4", folder.Dir());
     EXPECT_EQ(frames.Out, "130\n") << style;
   }
+  // Pictures too large for two pieces in memory go into one stream.
+  const auto large = batch_test::RunBatch(
+      {"render", "PROGRADE.SIM", "--set", "steps=10", "--style", "density", "--size", "1920x1080", "--movie", "large.mp4"},
+      folder.Dir());
+  ASSERT_EQ(large.Status, 0) << large.Err;
+  const auto probe = batch_test::RunShell(
+      "ffprobe -v error -count_frames -show_entries stream=pix_fmt,width,height,nb_read_frames -of csv=p=0 large.mp4",
+      folder.Dir());
+  EXPECT_EQ(probe.Out, "1920,1080,yuv444p,10\n");
 }
 
 }  // namespace
