@@ -29,7 +29,9 @@ bool FilmSegments::Fit(size_t pictureBytes, int framesPerSegment) {
 }
 
 FilmSegments::FilmSegments(OpenEncoder open, Convert convert, Write write, int framesPerSegment, size_t pictureBytes)
-    : open_(std::move(open)), convert_(std::move(convert)), write_(std::move(write)),
+    : open_(std::move(open)),
+      convert_(std::move(convert)),
+      write_(std::move(write)),
       framesPerSegment_(framesPerSegment) {
   const int cores = UsableCores();
   const size_t segmentBytes = std::max<size_t>(1, pictureBytes * static_cast<size_t>(framesPerSegment));
@@ -39,17 +41,27 @@ FilmSegments::FilmSegments(OpenEncoder open, Convert convert, Write write, int f
   segmentsAlive_ = std::clamp<size_t>(PictureBudgetBytes / segmentBytes, 2, static_cast<size_t>(cores) + 2);
   const int workers = std::min(cores, static_cast<int>(segmentsAlive_) - 1);
   encoderThreads_ = std::max(1, cores / workers);
-  for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
+  try {
+    for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
+  } catch (...) {
+    Stop();  // the workers already started
+    throw;
+  }
 }
 
 FilmSegments::~FilmSegments() {
+  Stop();
+  for (auto& segment : inOrder_) FreePackets(segment->Packets);
+}
+
+void FilmSegments::Stop() {
   {
     std::lock_guard<std::mutex> hold(lock_);
     stopping_ = true;
   }
   wake_.notify_all();
   for (std::thread& worker : workers_) worker.join();
-  for (auto& segment : inOrder_) FreePackets(segment->Packets);
+  workers_.clear();
 }
 
 void FilmSegments::Add(bool indexed, const uint8_t* bytes, size_t count) {
@@ -159,7 +171,8 @@ void FilmSegments::Encode(Segment& segment, AVFrame*& frame) {
       if (stopping_) return;
     }
     if (av_frame_make_writable(frame) < 0) throw std::runtime_error("out of memory");
-    convert_(frame, segment.Pictures[static_cast<size_t>(i)], i > 0 ? &segment.Pictures[static_cast<size_t>(i) - 1] : nullptr);
+    convert_(frame, segment.Pictures[static_cast<size_t>(i)],
+             i > 0 ? &segment.Pictures[static_cast<size_t>(i) - 1] : nullptr);
     frame->pts = segment.FirstFrame + i;
     if (avcodec_send_frame(codec, frame) < 0) throw std::runtime_error("encoding failed");
     drain();

@@ -4,8 +4,8 @@
 // run side by side and their packets, written in order, make one stream
 // (the same bytes on any number of cores, as long as a piece for every core
 // fits the memory kept for pictures; else each encoder takes several
-// threads, and where not even two pieces fit, the film is one stream). An encoder's own threads wait on each other (one frame's rows
-// on the last's); separate pieces do not.
+// threads). One encoder's own threads scale badly on sparse pictures;
+// separate pieces do not.
 // Part of the film module (FFmpeg's types).
 #pragma once
 
@@ -69,6 +69,7 @@ class FilmSegments {
   };
 
   void Work();
+  void Stop();
   void Encode(Segment& segment, AVFrame*& frame);
   void WriteOldest();
   void Submit();

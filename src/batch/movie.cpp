@@ -186,7 +186,7 @@ struct FfmpegMovie::State {
   MemoryOutput Output;
   const AVCodec* Encoder = nullptr;
   AVFormatContext* Format = nullptr;
-  AVCodecContext* Codec = nullptr;  // WebM and GIF: one encoder for the whole film
+  AVCodecContext* Codec = nullptr;  // one encoder for the whole film: WebM, GIF, MP4 of large pictures
   AVStream* Stream = nullptr;
   AVFrame* Frame = nullptr;
   AVPacket* Packet = nullptr;
@@ -195,7 +195,7 @@ struct FfmpegMovie::State {
   // MP4: the film in pieces on every core, its header written with the
   // first packet (the pictures' kind chooses the encoder's settings).
   std::unique_ptr<FilmSegments> Segments;
-  bool Lossless = true;
+  bool Lossless = true;  // the screen's colour numbers; pictures of any colours lossy
   bool HeaderWritten = false;
   int64_t Count = 0;
   bool Finished = false;
@@ -227,8 +227,8 @@ struct FfmpegMovie::State {
     codec->thread_count = threads;
     if (Format->oformat->flags & AVFMT_GLOBALHEADER) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (Kind == MovieKind::Mp4) {
-      // The fastest search with CABAC's coding, which costs time but is a
-      // third smaller here. The screen's sharp dots are kept exactly
+      // The fastest search with CABAC's coding, which costs half as much
+      // time again for a film two fifths smaller here. The screen's sharp dots are kept exactly
       // (lossless, and smaller than a lossy film at CRF 20, whose rounding
       // around every dot costs bits too); pictures of any colour at CRF 20.
       av_opt_set(codec->priv_data, "preset", "ultrafast", 0);
@@ -337,17 +337,17 @@ struct FfmpegMovie::State {
       AllocateFrame();
       return;
     }
-    Segments = std::make_unique<FilmSegments>(
-        [this](int threads) { return OpenEncoder(threads); },
-        [this](AVFrame* frame, const FilmPicture& picture, const FilmPicture* previous) {
-          Convert(frame, picture.Indexed, picture.Bytes.data(),
-                  previous && previous->Indexed ? previous->Bytes.data() : nullptr);
-        },
-        [this](AVPacket* packet) {
-          if (!HeaderWritten) WriteHeaderForPieces();
-          WritePacket(packet, AVRational{1, FramesPerSecond});
-        },
-        framesPerSegment, pictureBytes);
+    Segments =
+        std::make_unique<FilmSegments>([this](int threads) { return OpenEncoder(threads); },
+                                       [this](AVFrame* frame, const FilmPicture& picture, const FilmPicture* previous) {
+                                         Convert(frame, picture.Indexed, picture.Bytes.data(),
+                                                 previous && previous->Indexed ? previous->Bytes.data() : nullptr);
+                                       },
+                                       [this](AVPacket* packet) {
+                                         if (!HeaderWritten) WriteHeaderForPieces();
+                                         WritePacket(packet, AVRational{1, FramesPerSecond});
+                                       },
+                                       framesPerSegment, pictureBytes);
   }
 
   void AddToMp4(bool indexed, const uint8_t* bytes, size_t count) {

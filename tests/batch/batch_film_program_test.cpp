@@ -71,8 +71,8 @@ TEST(BatchFilm, EveryScreenPixelKeepsItsColour) {
         }
       EXPECT_GE(same, c.Same * 640 * 480) << c.Film << " step " << steps[n];
       // The dots themselves, not only the black around them.
-      EXPECT_GE(litSame, c.LitSame * lit) << c.Film << " step " << steps[n] << ": " << litSame << " of " << lit
-                                          << " dots";
+      EXPECT_GE(litSame, c.LitSame * lit)
+          << c.Film << " step " << steps[n] << ": " << litSame << " of " << lit << " dots";
     }
   }
 }
@@ -85,8 +85,8 @@ TEST(BatchFilm, TheSameMp4OnOneCoreAndOnEvery) {
   Folder folder;
   folder.Example("PROGRADE.SIM");
   for (const std::string style : {"vga", "density --size 320x240"}) {
-    const std::string run = batch_test::ProgramPath() + " render PROGRADE.SIM --set steps=130 --style " + style +
-                            " --quiet --movie ";
+    const std::string run =
+        batch_test::ProgramPath() + " render PROGRADE.SIM --set steps=130 --style " + style + " --quiet --movie ";
     const auto one = batch_test::RunShell("taskset -c 0 " + run + "one.mp4", folder.Dir());
     ASSERT_EQ(one.Status, 0) << one.Err;
     const auto every = batch_test::RunShell(run + "every.mp4", folder.Dir());
@@ -97,9 +97,9 @@ TEST(BatchFilm, TheSameMp4OnOneCoreAndOnEvery) {
     EXPECT_EQ(frames.Out, "130\n") << style;
   }
   // Pictures too large for two pieces in memory go into one stream.
-  const auto large = batch_test::RunBatch(
-      {"render", "PROGRADE.SIM", "--set", "steps=10", "--style", "density", "--size", "1920x1080", "--movie", "large.mp4"},
-      folder.Dir());
+  const auto large = batch_test::RunBatch({"render", "PROGRADE.SIM", "--set", "steps=10", "--style", "density",
+                                           "--size", "1920x1080", "--movie", "large.mp4"},
+                                          folder.Dir());
   ASSERT_EQ(large.Status, 0) << large.Err;
   const auto probe = batch_test::RunShell(
       "ffprobe -v error -count_frames -show_entries stream=pix_fmt,width,height,nb_read_frames -of csv=p=0 large.mp4",
