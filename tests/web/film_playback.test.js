@@ -48,6 +48,7 @@ async function playedFrames(page, film) {
       video.onended = () => resolve('');
       video.onerror = () => resolve('cannot play: ' + (video.error ? video.error.message || video.error.code : ''));
       video.src = name;
+      video.playbackRate = 4;  // a frame each 125 ms, still many screen refreshes apart
       video.play();
     });
     return { error, size: `${video.videoWidth}x${video.videoHeight}`, frames };
