@@ -19,13 +19,23 @@ void Keep(SearchResult& r, const Candidate& c) {
   if (r.Best.size() > KeptCandidates) r.Best.pop_back();
 }
 
-SearchResult Search(const FitContext& context, const SearchPlan& plan, StopRequested stop,
-                    const SearchProgress& progress) {
+namespace {
+
+FitSearchEntry SearchEntry() {
   std::string reason;
   void* entry = ModuleEntry(FitModuleFile, FitSearchEntryName, reason);
   if (entry == nullptr) Fail("cannot start the search: " + reason);
+  return reinterpret_cast<FitSearchEntry>(entry);
+}
+
+}  // namespace
+
+void LoadSearchModule() { SearchEntry(); }
+
+SearchResult Search(const FitContext& context, const SearchPlan& plan, StopRequested stop,
+                    const SearchProgress& progress) {
   SearchResult result;
-  reinterpret_cast<FitSearchEntry>(entry)(context, plan, stop, progress, result);
+  SearchEntry()(context, plan, stop, progress, result);
   return result;
 }
 

@@ -41,6 +41,10 @@ struct SearchResult {
 // Called a few times a second from the calling thread while the islands work.
 using SearchProgress = std::function<void(long evaluations, double bestValue, double seconds)>;
 
+// Loads the search's module, as Search does: a Failure naming it when it
+// cannot be, for a command to end with before it writes anything.
+void LoadSearchModule();
+
 // Stops early, with everything found so far, once `stop` says so. A Failure
 // when the module cannot be loaded.
 SearchResult Search(const FitContext& context, const SearchPlan& plan, StopRequested stop,
