@@ -30,18 +30,22 @@ void ExpectChangesMarked(const std::vector<uint8_t>& before, const std::vector<u
           << x << "," << y << " after step " << step;
 }
 
+// The default encounter's run in this display mode, its discs from `seed`.
+void StartRun(Simulation& sim, DisplayMode display, uint64_t seed) {
+  SimulationParameters set = DefaultParameters();
+  set.DisplayOfParticles = display;
+  PrepareRunState(sim.Run, set, 1000);
+  sim.View.Zoom = 1.0f;
+  ResetAxisEnds(sim.View);
+  BuildGalaxies(sim,
+                [&seed] { return static_cast<double>((seed = seed * 6364136223846793005u + 1) >> 11) * 0x1.0p-53; });
+  ResetLastPlotted(sim);
+}
+
 TEST(TouchedBlocks, EveryPixelThatARunChangesIsMarked) {
   for (DisplayMode display : {DisplayMode::Points, DisplayMode::Tails}) {
-    SimulationParameters set = DefaultParameters();
-    set.DisplayOfParticles = display;
     Simulation sim;
-    PrepareRunState(sim.Run, set, 1000);
-    sim.View.Zoom = 1.0f;
-    ResetAxisEnds(sim.View);
-    uint64_t seed = 7;
-    BuildGalaxies(sim,
-                  [&seed] { return static_cast<double>((seed = seed * 6364136223846793005u + 1) >> 11) * 0x1.0p-53; });
-    ResetLastPlotted(sim);
+    StartRun(sim, display, 7);
     std::vector<uint8_t> pixels(640 * 480);
     std::vector<uint8_t> touched(raster::TouchedBlockCount(640, 480));
     const raster::IndexedFrame frame{pixels.data(), 640, 480, touched.data()};
@@ -95,16 +99,8 @@ TEST(TouchedBlocks, ARunConvertedByItsMarksShowsTheWholePicture) {
     int driver = 0, mode = 0;
     DetectGraph(driver, mode);
     ASSERT_EQ(InitGraph(driver, mode, ""), 0);
-    SimulationParameters set = DefaultParameters();
-    set.DisplayOfParticles = display;
     Simulation sim;
-    PrepareRunState(sim.Run, set, 1000);
-    sim.View.Zoom = 1.0f;
-    ResetAxisEnds(sim.View);
-    uint64_t seed = 11;
-    BuildGalaxies(sim,
-                  [&seed] { return static_cast<double>((seed = seed * 6364136223846793005u + 1) >> 11) * 0x1.0p-53; });
-    ResetLastPlotted(sim);
+    StartRun(sim, display, 11);
     const raster::IndexedFrame frame = GraphicsFrame();
     DrawRunScreen(frame, sim.View);
     std::vector<uint32_t> shown(640 * 480), whole(640 * 480), before(640 * 480);
