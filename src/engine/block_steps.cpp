@@ -1,7 +1,6 @@
 #include "engine/block_steps.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
