@@ -196,8 +196,11 @@ int LevelFor(double baseSquared, double closestSquared) {
 // StepAccuracy^2: the profile's own dynamical time at the closest approach,
 // longer than a point mass's there (GM(<d) <= GM), so fewer particles step
 // finely in an extended galaxy's core.
+// d comes from d^2 + eps^2, good to about 1e-9 kpc: nearer counts as that
+// near, where a cusp's GM(<d) / d^3 (Hernquist's grows as 1 / d) asks for
+// the finest level, as it should, rather than PullFactor's 0 at d = 0.
 int ProfileLevelFor(const StepConstants& c, int galaxy, double gm, double closestSquared) {
-  const double d = std::sqrt(std::max(0.0, closestSquared - c.Ep));
+  const double d = std::max(std::sqrt(std::max(0.0, closestSquared - c.Ep)), 1e-9);
   const double h = c.H, ratio = h * h * PullFactor(c.Potentials->Galaxy[galaxy], gm, d, std::sqrt(double{c.Ep})) /
                                 (StepAccuracy * StepAccuracy);
   if (ratio <= 1) return 0;
