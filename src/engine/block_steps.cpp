@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "engine/core_forces.h"
 
@@ -27,7 +26,7 @@ struct LevelRadii {
   float Near2, Near1;
 };
 
-LevelRadii ComputeLevelRadii(const StepConstants& c) {
+LevelRadii LevelRadiiOf(const StepConstants& c) {
   const auto radius = [&](double gm) {
     const double h = c.H;
     return gm > 0 ? std::cbrt(h * h * gm / (StepAccuracy * StepAccuracy)) : 0.0;
@@ -37,28 +36,14 @@ LevelRadii ComputeLevelRadii(const StepConstants& c) {
   return {r2 * r2, r1 * r1, static_cast<float>(margin * r2), static_cast<float>(margin * r1)};
 }
 
-// The steps call BlockStepParticles block by block with the same constants:
-// the cube roots are taken once for all of them.
-const LevelRadii& LevelRadiiOf(const StepConstants& c) {
-  thread_local struct {
-    float H = std::numeric_limits<float>::quiet_NaN(), GM2 = 0, GM1 = 0;
-    LevelRadii Radii{};
-  } last;
-  if (c.H != last.H || c.GM2 != last.GM2 || c.GM1 != last.GM1) {
-    last.H = c.H, last.GM2 = c.GM2, last.GM1 = c.GM1;
-    last.Radii = ComputeLevelRadii(c);
-  }
-  return last.Radii;
-}
-
 // The bounds of the cheap first test (NearGroups) for a step. MarkNear
 // passes a particle within a + |v| H of a core, a = R0 + |V| H (V the
 // core's velocity, |u| <= |v| + |V|), and (a + b)^2 <= (1 + t) a^2 +
 // (1 + 1/t) b^2 for any t > 0: so d^2 < Reach + Speed |v|^2 for each core
 // holds for every particle MarkNear passes, with a factor 1.01 that covers
-// both tests' rounding. t = 1/4 passes the fewest particles on to MarkNear
-// in the encounters of the menus' files (1.4 times the share MarkNear
-// passes in DEFAULT).
+// both tests' rounding. t = 1/4 passes the fewest groups on to MarkNear in
+// the default encounter: groups with 4.6% of its particle-steps, where
+// those that hold a particle MarkNear passes have 1.8%.
 struct CoreReach {
   float Reach2, Reach1, Speed;
 };
@@ -252,7 +237,7 @@ ParticleValues StepFinely(const StepConstants& c, int level, const ParticleValue
 }  // namespace
 
 int StepLevel(const StepConstants& c, float x, float y, float z, float vx, float vy, float vz) {
-  const LevelRadii& radii = LevelRadiiOf(c);
+  const LevelRadii radii = LevelRadiiOf(c);
   int32_t near = 0;
   MarkNear<0>(c, radii, &x, &y, &z, &vx, &vy, &vz, 1, &near);
   return near ? LevelOf(c, radii, x, y, z, vx, vy, vz) : 0;
@@ -272,7 +257,7 @@ void WholeStepParticles(const Simulation& sim, const StepConstants& c, int galax
 
 void BlockStepParticles(const Simulation& sim, const StepConstants& c, int galaxy, int first, int count) {
   const ParticleSet& p = sim.Particles[galaxy];
-  const LevelRadii& radii = LevelRadiiOf(c);
+  const LevelRadii radii = LevelRadiiOf(c);
   const CoreReach reach = CoreReachOf(c, radii);
   for (int start = first; start < first + count; start += Chunk) {
     const int n = std::min(Chunk, first + count - start);
