@@ -15,6 +15,7 @@ namespace {
 constexpr int Chunk = 256;
 // Particles that the cheap first test (NearGroups) passes over together.
 constexpr int Group = 32;
+static_assert(Chunk / Group <= 32, "a chunk's groups are the bits of a uint32_t");
 
 // The squared radius within which a core asks for level 1 or finer:
 // (H^2 G M / StepAccuracy^2)^(2/3). Each finer level divides it by 4^(2/3).
@@ -37,11 +38,11 @@ LevelRadii LevelRadiiOf(const StepConstants& c) {
 }
 
 // The bounds of the cheap first test (NearGroups) for a step. MarkNear
-// passes a particle within a + |v| H of a core, a = R0 + |V| H (V the
-// core's velocity, |u| <= |v| + |V|), and (a + b)^2 <= (1 + t) a^2 +
-// (1 + 1/t) b^2 for any t > 0: so d^2 < Reach + Speed |v|^2 for each core
-// holds for every particle MarkNear passes, with a factor 1.01 that covers
-// both tests' rounding. t = 1/4 passes the fewest groups on to MarkNear in
+// passes a particle only within R0 + |u| H of a core, at most a + |v| H
+// with a = R0 + |V| H (V the core's velocity: |u| <= |v| + |V|), and
+// (a + b)^2 <= (1 + t) a^2 + (1 + 1/t) b^2 for any t > 0: so every particle
+// MarkNear passes has d^2 < Reach + Speed |v|^2 for a core, the factor 1.01
+// in both covering the two tests' rounding. t = 1/4 passes the fewest groups on to MarkNear in
 // the default encounter: groups with 4.6% of its particle-steps, where
 // those that hold a particle MarkNear passes have 1.8%.
 struct CoreReach {
