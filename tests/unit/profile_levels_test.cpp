@@ -9,8 +9,7 @@
 
 #include <array>
 #include <cmath>
-#include <memory>
-#include <vector>
+#include <limits>
 
 #include "engine/block_steps.h"
 #include "engine/parameters.h"
@@ -44,7 +43,8 @@ double MeanDensityFactor(const Profile& p, double d) {
   switch (p.Kind) {
     case ProfileKind::Point: return GM / std::pow(d * d + Eps * Eps, 1.5);
     case ProfileKind::Plummer: return GM / std::pow(d * d + Scale * Scale, 1.5);
-    case ProfileKind::Hernquist: return d > 0 ? GM / (d * (d + Scale) * (d + Scale)) : INFINITY;
+    case ProfileKind::Hernquist:
+      return d > 0 ? GM / (d * (d + Scale) * (d + Scale)) : std::numeric_limits<double>::infinity();
     case ProfileKind::Logarithmic:
       return GM * (Scale * Scale + Cut * Cut) / (Cut * Cut * Cut) / (Scale * Scale + d * d);
   }
@@ -179,10 +179,10 @@ double ErrorOfRun(const Profile& p, Integrator integrator, const Vec& x, const V
   return std::hypot(particle.X[0] - reference[0], particle.Y[0] - reference[1], particle.Z[0] - reference[2]);
 }
 
-// A particle through the core 0.1 kpc from its centre, where one step of
-// 0.4 is several times the profile's dynamical time: over the passage and
-// out again the adaptive scheme keeps to the converged path, the leapfrog
-// does not.
+// A particle through the core about 0.1 kpc from its centre, where one
+// step of 0.4 is over twice the core's dynamical time (sqrt(a^3 / G M) for
+// Plummer's): over the passage and out again the adaptive scheme keeps to
+// the converged path, the leapfrog does not.
 TEST(ProfileLevels, APassageThroughAnExtendedCoreStaysAccurate) {
   const Vec x = {-2.4, 0.1, 0.05}, v = {1.0, 0, 0};
   const double time = 4.8;
