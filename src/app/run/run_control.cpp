@@ -34,25 +34,15 @@ constexpr int LargestBlock = 256;
 // is charged on its own, so that the clock adds up exactly the same.
 void ChargeBlock(int particles) {
   Shown();
-  // The cost model computes in long double, which WebAssembly does in
-  // software: a charged block's seconds are kept while the speed, the
-  // display and the block size stay as they were (the same bits).
-  struct Charge {
-    int16_t PerformanceIndex = 0;
-    ObserverDistance Distance{};
-    DisplayMode Display{};
-    int Particles = 0;
-    double Seconds = 0;
-  };
-  static Charge kept;
   const int charged = session.ChargedBlock;
-  const Charge now{session.PerformanceIndex, Run().DistanceOfObserver, Run().DisplayOfParticles, charged};
-  if (now.PerformanceIndex != kept.PerformanceIndex || now.Distance != kept.Distance || now.Display != kept.Display ||
-      now.Particles != kept.Particles) {
-    kept = now;
-    kept.Seconds = static_cast<double>(MachineCostOf(Run(), session.PerformanceIndex).ParticleSeconds * charged);
+  Session::ChargeCost& last = session.LastCharge;
+  if (last.PerformanceIndex != session.PerformanceIndex || last.Distance != Run().DistanceOfObserver ||
+      last.Display != Run().DisplayOfParticles || last.Particles != charged) {
+    const long double seconds = MachineCostOf(Run(), session.PerformanceIndex).ParticleSeconds * charged;
+    last = {session.PerformanceIndex, Run().DistanceOfObserver, Run().DisplayOfParticles, charged,
+            static_cast<double>(seconds)};
   }
-  ChargeMachineTime(kept.Seconds, particles / charged);
+  ChargeMachineTime(last.Seconds, particles / charged);
   if (particles % charged > 0) {
     const long double particleSeconds = MachineCostOf(Run(), session.PerformanceIndex).ParticleSeconds;
     ChargeMachineTime(static_cast<double>(particleSeconds * (particles % charged)));
