@@ -84,7 +84,7 @@ void ContactSheet::DeflateBand(size_t band) {
   DeflatePngBand(sheet_.Pixels.data(), sheet_.Width_px, bands_[band], band + 1 == bands_.size());
 }
 
-void ContactSheet::Add(const SurveyRow& row, const RgbImage& frame) {
+void ContactSheet::Add(const SurveyRow& row, const RgbImage& frame, bool deflate) {
   if (frame.Width_px != frameWidth_ || frame.Height_px != frameHeight_)
     Fail(row.Frame + ": not the size of the survey's other frames");
   const int i = row.Run - 1;
@@ -95,10 +95,10 @@ void ContactSheet::Add(const SurveyRow& row, const RgbImage& frame) {
   for (size_t n = 0; n < names_.size(); ++n) label += (n ? " " : "") + names_[n] + "=" + row.Values[n];
   Label(sheet_, left, top + thumbHeight_ + 3, cellWidth_, label, LightGrey);
   // The thread that puts in a band's last cell sees every other cell's
-  // pixels (each cell's count down releases them) and deflates it.
+  // pixels (each cell's count down releases them) and may deflate it.
   for (size_t b = 0; b < bands_.size(); ++b)
     if (bands_[b].FirstRow < top + cellHeight_ && top < bands_[b].EndRow &&
-        waiting_[b].fetch_sub(1, std::memory_order_acq_rel) == 1)
+        waiting_[b].fetch_sub(1, std::memory_order_acq_rel) == 1 && deflate)
       DeflateBand(b);
 }
 
@@ -131,7 +131,7 @@ void WriteSurveyResults(const std::string& folder, const SurveyShape& shape, con
         const RgbImage frame = i == 0 ? first : frameOf(row);
         if (frame.Width_px != first.Width_px || frame.Height_px != first.Height_px)
           Fail(row.Frame + ": not the size of " + rows[0].Frame);
-        sheet.Add(row, frame);
+        sheet.Add(row, frame, next < runs);
       } catch (const std::exception& error) {
         failures[static_cast<size_t>(i)] = error.what();
       }

@@ -2,8 +2,8 @@
 // for the first parameter and columns for the second, each labelled with
 // its values in the graphics screen's bitmap font. It is filled cell by
 // cell from any thread as the frames come, and each band of the PNG's rows
-// is deflated by the thread that puts in the last cell it crosses, so that
-// a survey has little left to do once its last run ends.
+// can be deflated by the thread that puts in the last cell it crosses, so
+// that a survey has little left to do once its last run ends.
 #pragma once
 
 #include <atomic>
@@ -24,8 +24,10 @@ class ContactSheet {
   int FrameWidth() const { return frameWidth_; }
   int FrameHeight() const { return frameHeight_; }
   // The run's thumbnail and label, once for each run; the frame of the size
-  // above. Any threads at once.
-  void Add(const SurveyRow& row, const RgbImage& frame);
+  // above. Any threads at once. With `deflate` the bands that this cell
+  // completes are deflated now, on the calling thread; else by Png, on
+  // every thread (for the last cells, which nothing else waits for).
+  void Add(const SurveyRow& row, const RgbImage& frame, bool deflate);
   // The PNG, the bands that are not yet deflated on `threads`; after the
   // last Add.
   std::vector<uint8_t> Png(int threads);

@@ -172,7 +172,8 @@ std::string Survey(const SurveyRequest& request) {
         std::call_once(sheetMade, [&] {
           sheet = std::make_unique<ContactSheet>(plan.Shape, finished.Picture.Width_px, finished.Picture.Height_px);
         });
-        sheet->Add(finished.Row, finished.Picture);
+        // The bands of the last runs are left to the end, deflated on every core.
+        sheet->Add(finished.Row, finished.Picture, next <= runs);
         rows[static_cast<size_t>(run - 1)] = std::move(finished.Row);
         ++done;
       } catch (...) {
