@@ -1,10 +1,14 @@
 // The step of 2 x 1,000,000 particles of the default encounter on 1, 2, 4,
-// 8 and every thread (steps per second), each checked against the bits of
-// one thread before it is timed: one step at a time, and in stretches of
-// StretchSteps steps taken block by block (as a run that looks at nothing
-// between its steps takes them). The ratios to one thread stepping one step
-// at a time are printed at the end.
+// 8 and every thread the process may use (steps per second), each checked
+// against the bits of one thread before it is timed: one step at a time,
+// and in stretches of 20 and 50 steps taken block by block (as a run that
+// looks at nothing between its steps takes them; 50 is the longest stretch
+// a render takes). The particles cross the memory bus once a stretch, so
+// the longer one leaves more of the bus to more threads. The ratios to one
+// thread stepping one step at a time are printed at the end.
 #include <benchmark/benchmark.h>
+
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,7 +33,6 @@ using namespace kd;
 
 constexpr int Particles = 1'000'000;  // per galaxy
 constexpr int CheckSteps = 3;
-constexpr int StretchSteps = 20;
 
 std::vector<std::pair<std::string, double>>& StepsPerSecond() {
   static std::vector<std::pair<std::string, double>> rates;  // the benchmark's own bookkeeping, in run order
@@ -57,7 +60,7 @@ bool SameParticles(const Simulation& a, const Simulation& b) {
          std::memcmp(&a.Run.Galaxy[2].PositionX, &b.Run.Galaxy[2].PositionX, sizeof(float) * 3) == 0;
 }
 
-// Arg 0: threads; arg 1: steps a call (1, or StretchSteps in blocks).
+// Arg 0: threads; arg 1: steps a call (1, or a stretch in blocks).
 void BM_StepThreads(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(0));
   const int steps = static_cast<int>(state.range(1));
@@ -83,7 +86,7 @@ void BM_StepThreads(benchmark::State& state) {
   std::sort(rates.begin(), rates.end());
   const double median = rates[rates.size() / 2];
   // The last run of a case counts (the library runs each case again to fix its iterations).
-  const std::string name = std::to_string(threads) + (steps > 1 ? " blocked" : "");
+  const std::string name = std::to_string(threads) + (steps > 1 ? ", stretch " + std::to_string(steps) : "");
   auto& recorded = StepsPerSecond();
   const auto known =
       std::find_if(recorded.begin(), recorded.end(), [&](const auto& rate) { return rate.first == name; });
@@ -93,9 +96,15 @@ void BM_StepThreads(benchmark::State& state) {
 }
 
 void Cases(benchmark::internal::Benchmark* b) {
-  const int all = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  for (int steps : {1, StretchSteps})
-    for (int threads : {1, 2, 4, 8, all}) b->Args({threads, steps});
+  cpu_set_t usable;
+  const int all = sched_getaffinity(0, sizeof usable, &usable) == 0
+                      ? CPU_COUNT(&usable)
+                      : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  for (int steps : {1, 20, 50}) {
+    for (int threads : {1, 2, 4, 8})
+      if (threads < all) b->Args({threads, steps});
+    b->Args({all, steps});
+  }
 }
 BENCHMARK(BM_StepThreads)->Apply(Cases)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

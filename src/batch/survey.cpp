@@ -105,9 +105,10 @@ FinishedRun RunOne(const Plan& plan, int run, const std::string& folder) {
     row.Values.push_back(ParameterText(settings.Parameters, settings.Zoom, plan.Ranges[i].Name));
   }
   Encounter encounter(settings, [&](int step) { return step == std::max<int>(1, settings.Parameters.NumberOfSteps); });
+  // The steps in stretches, block by block: only the last one's picture counts.
   while (!encounter.Done()) {
     ThrowIfInterrupted();
-    encounter.Step();
+    encounter.StepTo(encounter.StepCounter() + LongestStretch);
   }
   // The closest approach of the cores, the start included.
   const RunDiagnosis diagnosis = encounter.Diagnosis();
