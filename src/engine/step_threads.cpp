@@ -12,10 +12,13 @@ namespace {
 // Below this many particles a step is over before a worker wakes.
 constexpr int ParticlesPerPart = 16384;
 // The share a thread takes at a time, and the particles that take several
-// steps in a row: their six arrays (24 bytes a particle, 192 KiB) stay in a
-// core's second-level cache (1 MiB on the machines we measure). A multiple
-// of the kernels' blocks, so those stay whole except at a galaxy's end.
-constexpr int CacheBlock = 8192;
+// steps in a row: their six arrays (24 bytes a particle, 96 KiB) stay in a
+// core's second-level cache (1 MiB on the machines we measure) beside what
+// the prefetcher brings of the next block. A single thread steps as fast
+// with 1,024 as with 32,768; the smaller block lets the threads end a
+// stretch closer together. A multiple of the kernels' blocks, so those stay
+// whole except at a galaxy's end.
+constexpr int CacheBlock = 4096;
 
 // The particles of each galaxy (1 and 2), and how many parts share them.
 struct Share {
