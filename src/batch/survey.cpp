@@ -123,6 +123,15 @@ FinishedRun RunOne(const Plan& plan, int run, const std::string& folder) {
   return done;
 }
 
+// The runs taken from both ends of the grid in turn (1, N, 2, N-1, ...).
+// Every run has the same particles and steps, but the adaptive scheme's
+// cost grows with the pull near the cores: within a survey it changes
+// smoothly along the ranges (2.5 to 1 in the default encounter's mass2
+// against angle-x2), so the dearest runs lie at an end more often than
+// not, and whichever end it is, they start among the first and do not
+// hold up the last jobs alone.
+int FromBothEnds(int taken, int runs) { return taken % 2 == 1 ? (taken + 1) / 2 : runs + 1 - taken / 2; }
+
 }  // namespace
 
 std::string ShellQuoted(const std::string& text) {
@@ -166,8 +175,9 @@ std::string Survey(const SurveyRequest& request) {
   // The calling thread works too, and shows the progress between its runs.
   const auto work = [&](bool showProgress) {
     while (!stop) {
-      const int run = next++;
-      if (run > runs) return;
+      const int taken = next++;
+      if (taken > runs) return;
+      const int run = FromBothEnds(taken, runs);
       try {
         FinishedRun finished = RunOne(plan, run, request.OutDir);
         std::call_once(sheetMade, [&] {
