@@ -77,10 +77,10 @@ foreach(test_source ${KD_UNIT_TESTS})
   list(APPEND KD_UNIT_LAYERS ${layer})
 endforeach()
 list(REMOVE_DUPLICATES KD_UNIT_LAYERS)
-# The companion's tests link the film code in, for the tests of its parts
+# The companion's tests link the film and fit code in, for the tests of its parts
 # (the program's own runs load it as the module).
 function(kd_link_batch_harness name)
-  target_link_libraries(${name} PRIVATE kd_batch_harness kosmodyn_film_code)
+  target_link_libraries(${name} PRIVATE kd_batch_harness kosmodyn_film_code kosmodyn_fit_code)
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
 endfunction()
 foreach(layer ${KD_UNIT_LAYERS})
@@ -120,7 +120,7 @@ if(KD_WINDOW)
     gtest_discover_tests(e2e_menus TEST_PREFIX "web.node." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS web TIMEOUT 600 ENVIRONMENT "KD_E2E_MIRROR=${CMAKE_BINARY_DIR}/web-node/kosmodyn.js")
     set(KD_WEB_TEST_ENV "KD_WEB=${CMAKE_BINARY_DIR}/web" "KD_WEB_NODE=${CMAKE_BINARY_DIR}/web-node/kosmodyn.js"
-        "KD_DESKTOP=${KD_RUN_DIR}/kosmodyn")
+        "KD_DESKTOP=${KD_RUN_DIR}/kosmodyn" "KD_BATCH=${KD_RUN_DIR}/kosmodyn-batch")
     file(GLOB KD_WEB_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/*.test.js)
     foreach(web_script ${KD_WEB_TESTS})
       get_filename_component(web_test ${web_script} NAME)
