@@ -69,16 +69,26 @@ void KickAll(Simulation& sim, double kick) {
   KickBothCores(sim, kick, sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
 }
 
-// The cores' velocities over the coming drift, into c (the leapfrog schemes).
-void SetDriftVelocities(const Simulation& sim, StepConstants& c) {
-  if (!sim.Potentials) {
-    SetCoreDriftVelocities(MakeRunConstants(sim.Run), sim.Run.Galaxy[2], sim.Run.Galaxy[1], c);
-    return;
-  }
+// The cores' path over the coming step, into c (the leapfrog schemes): their
+// velocities over the drift (the same bits as the step stores) and their
+// accelerations at both ends, from the kicks the step and the next one make.
+void SetCorePath(const Simulation& sim, StepConstants& c) {
   GalaxyState core2 = sim.Run.Galaxy[2], core1 = sim.Run.Galaxy[1];
-  KickBothCores(sim, sim.Run.Step, core2, core1);
+  const double h = sim.Run.Step;
+  KickBothCores(sim, h, core2, core1);
   c.V2x = core2.VelocityX, c.V2y = core2.VelocityY, c.V2z = core2.VelocityZ;
   c.V1x = core1.VelocityX, c.V1y = core1.VelocityY, c.V1z = core1.VelocityZ;
+  const auto keep = [](const GalaxyState& g, float* a) {
+    a[0] = g.AccelerationX, a[1] = g.AccelerationY, a[2] = g.AccelerationZ;
+  };
+  keep(core2, c.Start2), keep(core1, c.Start1);
+  for (GalaxyState* g : {&core2, &core1}) {
+    g->PositionX = static_cast<float>(g->PositionX + double{g->VelocityX} * h);
+    g->PositionY = static_cast<float>(g->PositionY + double{g->VelocityY} * h);
+    g->PositionZ = static_cast<float>(g->PositionZ + double{g->VelocityZ} * h);
+  }
+  KickBothCores(sim, h, core2, core1);
+  keep(core2, c.End2), keep(core1, c.End1);
 }
 
 }  // namespace
@@ -92,7 +102,7 @@ StepConstants BeginStep(Simulation& sim, Integrator integrator) {
   // Both galaxies feel the cores where they stood at the start of the step
   // (and, for the schemes that look inside the step, on their way from there).
   StepConstants c = ConstantsNow(sim);
-  if (halfStep) SetDriftVelocities(sim, c);
+  if (halfStep) SetCorePath(sim, c);
   return c;
 }
 
