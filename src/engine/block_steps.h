@@ -41,8 +41,9 @@ namespace kd {
 constexpr int MaxStepLevel = 8;
 constexpr double StepAccuracy = 0.25;
 
-// The level 0..MaxStepLevel of a particle with position p and stored
-// velocity v for a step with these constants (c's core velocities set).
+// The level 0..MaxStepLevel that a particle with position p and stored
+// velocity v takes for a step with these constants (c's core path set): for
+// a fine particle the finer of its start's and its end's.
 int StepLevel(const StepConstants& c, float x, float y, float z, float vx, float vy, float vz);
 
 // One step H of one particle at a given level (its values as stored, the
