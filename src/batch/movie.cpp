@@ -229,11 +229,13 @@ struct FfmpegMovie::State {
     if (Kind == MovieKind::Mp4 && Chroma420) {
       // What every player decodes: the High profile, where lossless coding
       // would need High 4:4:4 Predictive, so lossy at CRF 20. veryfast
-      // without B-frames: half the file of ultrafast's for twice its time;
-      // B-frames would save a tenth more for 1.7 times the time.
+      // without B-frames: a third of ultrafast's file for about twice its
+      // time; B-frames would save a tenth more for 1.7 times the time.
+      // The simplest motion search and a short look-ahead cost 1% in size
+      // for a sixth less time and a fifth less memory.
       av_opt_set(codec->priv_data, "profile", "high", 0);
       av_opt_set(codec->priv_data, "preset", "veryfast", 0);
-      av_opt_set(codec->priv_data, "x264-params", "bframes=0", 0);
+      av_opt_set(codec->priv_data, "x264-params", "bframes=0:me=dia:subme=1:rc-lookahead=5", 0);
       av_opt_set(codec->priv_data, "crf", "20", 0);
     } else if (Kind == MovieKind::Mp4) {
       // The fastest search with CABAC's coding, which costs half as much
@@ -548,11 +550,8 @@ void FfmpegMovie::Finish() {
 }  // namespace kd::batch
 
 // The module's entry (see movie.h).
-extern "C" __attribute__((visibility("default"))) kd::batch::Movie* KosmodynOpenMovie(const std::string& path,
-                                                                                      kd::batch::MovieKind kind,
-                                                                                      int width, int height,
-                                                                                      int framesPerSecond,
-                                                                                      bool forAnyPlayer) {
+extern "C" __attribute__((visibility("default"))) kd::batch::Movie* KosmodynOpenMovie(
+    const std::string& path, kd::batch::MovieKind kind, int width, int height, int framesPerSecond, bool forAnyPlayer) {
   return new kd::batch::FfmpegMovie(path, kind, width, height, framesPerSecond, forAnyPlayer);
 }
 static_assert(std::is_same_v<decltype(&KosmodynOpenMovie), kd::batch::OpenMovieEntry>);

@@ -1,10 +1,10 @@
-// Films of a run's frames through FFmpeg's libraries: H.264 (yuv444p, or
-// yuv420p at twice the size for any player; made in pieces on every core) in MP4, VP9 in WebM, GIF in the run screen's 16
-// colours. The whole file is built
-// in memory and written through a replacing file at the end, so a failed or
-// interrupted film leaves nothing that looks complete. The encoder lives in
-// the module kosmodyn-film.so, loaded by the first film: FFmpeg's hundred
-// libraries are not loaded for pictures, surveys or anything else.
+// Films of a run's frames through FFmpeg's libraries: H.264 in MP4 (yuv444p,
+// or yuv420p at twice the size for any player; made in pieces on every
+// core), VP9 in WebM, GIF in the run screen's 16 colours. The whole file is
+// built in memory and written through a replacing file at the end, so a
+// failed or interrupted film leaves nothing that looks complete. The encoder
+// lives in the module kosmodyn-film.so, loaded by the first film: FFmpeg's
+// hundred libraries are not loaded for pictures, surveys or anything else.
 #pragma once
 
 #include <memory>
@@ -24,8 +24,8 @@ MovieKind MovieKindOf(const std::string& path);
 // refuse 4:4:4). The option's name and help, the same for every command.
 constexpr const char* AnyPlayerOption = "--any-player";
 constexpr const char* AnyPlayerHelp =
-    "the MP4 for every player (Safari, PowerPoint, phones, TVs): 4:2:0 at twice the size, "
-    "the dots' colours kept but lossy; COST";
+    "the MP4 for every player (Safari, PowerPoint, phones, TVs): 4:2:0 at twice the size, lossy but each "
+    "dot keeping its colour; about 2.6 times the time to make";
 // Refuses --any-player without a film or with a film that is not an MP4
 // (usage Failures); the film's kind otherwise.
 MovieKind CheckedMovieKind(const std::string& path, bool forAnyPlayer);

@@ -87,7 +87,8 @@ TEST(BatchFilm, EveryScreenPixelKeepsItsColour) {
 TEST(BatchFilm, TheSameMp4OnOneCoreAndOnEvery) {
   Folder folder;
   folder.Example("PROGRADE.SIM");
-  for (const std::string style : {"vga", "vga --any-player", "density --size 320x240"}) {
+  for (const std::string style :
+       {"vga", "vga --any-player", "density --size 320x240", "density --size 320x240 --any-player"}) {
     const std::string run =
         batch_test::ProgramPath() + " render PROGRADE.SIM --set steps=130 --style " + style + " --quiet --movie ";
     const auto one = batch_test::RunShell("taskset -c 0 " + run + "one.mp4", folder.Dir());
@@ -99,15 +100,25 @@ TEST(BatchFilm, TheSameMp4OnOneCoreAndOnEvery) {
         "ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 every.mp4", folder.Dir());
     EXPECT_EQ(frames.Out, "130\n") << style;
   }
-  // Pictures too large for two pieces in memory go into one stream.
-  const auto large = batch_test::RunBatch({"render", "PROGRADE.SIM", "--set", "steps=10", "--style", "density",
-                                           "--size", "1920x1080", "--movie", "large.mp4"},
-                                          folder.Dir());
-  ASSERT_EQ(large.Status, 0) << large.Err;
-  const auto probe = batch_test::RunShell(
-      "ffprobe -v error -count_frames -show_entries stream=pix_fmt,width,height,nb_read_frames -of csv=p=0 large.mp4",
-      folder.Dir());
-  EXPECT_EQ(probe.Out, "1920,1080,yuv444p,10\n");
+  // Pictures too large for two pieces in memory go into one stream, and so
+  // do those that swscale converts (4:2:0 beyond 1920x1080 stays at its
+  // size), even where one piece is two frames.
+  struct Large {
+    std::vector<std::string> Options;
+    std::string Probe;
+  };
+  for (const Large& c : {Large{{"--size", "1920x1080"}, "1920,1080,yuv444p,10\n"},
+                         Large{{"--size", "1922x1082", "--any-player", "--fps", "1"}, "1922,1082,yuv420p,10\n"}}) {
+    std::vector<std::string> args{"render",  "PROGRADE.SIM", "--set",   "steps=10",
+                                  "--style", "density",      "--movie", "large.mp4"};
+    args.insert(args.end(), c.Options.begin(), c.Options.end());
+    const auto large = batch_test::RunBatch(args, folder.Dir());
+    ASSERT_EQ(large.Status, 0) << large.Err;
+    const auto probe = batch_test::RunShell(
+        "ffprobe -v error -count_frames -show_entries stream=pix_fmt,width,height,nb_read_frames -of csv=p=0 large.mp4",
+        folder.Dir());
+    EXPECT_EQ(probe.Out, c.Probe);
+  }
 }
 
 }  // namespace
