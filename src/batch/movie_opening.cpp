@@ -32,7 +32,8 @@ std::unique_ptr<Movie> OpenMovie(const std::string& path, int width, int height,
   std::string reason;
   void* entry = ModuleEntry(FilmModuleFile, OpenMovieEntryName, reason);
   if (entry == nullptr) Fail("cannot make film " + path + ": " + reason);
-  return std::unique_ptr<Movie>(reinterpret_cast<OpenMovieEntry>(entry)(path, kind, width, height, framesPerSecond, forAnyPlayer));
+  return std::unique_ptr<Movie>(
+      reinterpret_cast<OpenMovieEntry>(entry)(path, kind, width, height, framesPerSecond, forAnyPlayer));
 }
 
 }  // namespace kd::batch

@@ -108,9 +108,8 @@ struct Probe {
 Probe FfProbe(const Folder& folder, const std::string& film) {
   const auto result = RunShell(
       "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-      "stream=codec_name,profile,pix_fmt,width,height,color_space,color_range,nb_read_frames:format=duration,format_name "
-      "-of "
-      "default=nw=1 " +
+      "stream=codec_name,profile,pix_fmt,width,height,color_space,color_range,nb_read_frames"
+      ":format=duration,format_name -of default=nw=1 " +
           film,
       folder.Dir());
   EXPECT_EQ(result.Status, 0) << result.Err;
@@ -140,11 +139,10 @@ TEST(BatchProgram, FilmsThatABrowserPlays) {
     const char* Width;
     const char* Height;
   };
-  for (const Case& c :
-       {Case{"film.mp4", {}, "h264", "High 4:4:4 Predictive", "yuv444p", "mov,mp4", "640", "480"},
-        Case{"any.mp4", {"--any-player"}, "h264", "High", "yuv420p", "mov,mp4", "1280", "960"},
-        Case{"film.webm", {}, "vp9", "Profile 0", "yuv420p", "matroska,webm", "1280", "960"},
-        Case{"film.gif", {}, "gif", "unknown", "", "gif", "640", "480"}}) {
+  for (const Case& c : {Case{"film.mp4", {}, "h264", "High 4:4:4 Predictive", "yuv444p", "mov,mp4", "640", "480"},
+                        Case{"any.mp4", {"--any-player"}, "h264", "High", "yuv420p", "mov,mp4", "1280", "960"},
+                        Case{"film.webm", {}, "vp9", "Profile 0", "yuv420p", "matroska,webm", "1280", "960"},
+                        Case{"film.gif", {}, "gif", "unknown", "", "gif", "640", "480"}}) {
     const auto result =
         RunBatch(With(With({"render", "PROGRADE.SIM", "--movie", c.File}, c.Options), Short), folder.Dir());
     ASSERT_EQ(result.Status, 0) << result.Err;
@@ -468,8 +466,12 @@ TEST(BatchProgram, BadInputEndsInOneLineAndAStatus) {
       {{"render", "PROGRADE.SIM", "--every", "2", "--pictures", "2"}, 2, "excludes"},
       {{"render", "PROGRADE.SIM", "--movie", "film.avi"}, 2, "must end in .mp4, .webm or .gif"},
       {{"render", "PROGRADE.SIM", "--any-player"}, 2, "--any-player needs --movie FILE.mp4"},
-      {{"render", "PROGRADE.SIM", "--any-player", "--movie", "film.webm"}, 2, "--any-player makes an MP4, not 'film.webm'"},
-      {{"render", "PROGRADE.SIM", "--any-player", "--movie", "film.gif"}, 2, "--any-player makes an MP4, not 'film.gif'"},
+      {{"render", "PROGRADE.SIM", "--any-player", "--movie", "film.webm"},
+       2,
+       "--any-player makes an MP4, not 'film.webm'"},
+      {{"render", "PROGRADE.SIM", "--any-player", "--movie", "film.gif"},
+       2,
+       "--any-player makes an MP4, not 'film.gif'"},
       {{"render", "PROGRADE.SIM", "--format", "gif"}, 2, "png or pcx"},
       {{"render", "PROGRADE.SIM", "--follow", "3"}, 2, "is not 1, 2 or centre"},
       {{"render", "PROGRADE.SIM", "--integrator", "rk4"}, 2, "classic, leapfrog or adaptive"},
