@@ -169,10 +169,11 @@ TEST(ParticleStep, SlicesOfAnyLengthTouchOnlyTheirParticles) {
   const Golden golden = LoadGolden();
   const StepConstants c = MakeStepConstants(golden.K, golden.Initial.Core2, golden.Initial.Core1);
   for (const StepKernel& kernel : AvailableStepKernels())
-    for (int count : {0, 1, 7, 9, 63, 65, 130, 205}) {
+    for (int count : {0, 1, 7, 9, 63, 65, 130, 141}) {
       Disc whole = golden.Initial.Galaxy2, slice = golden.Initial.Galaxy2;
       whole.Step(PlainParticleStep, c);
       const int first = 3;
+      ASSERT_LE(first + count, static_cast<int>(whole.A[0].size()));
       kernel.Function(c, slice.A[0].data() + first, slice.A[1].data() + first, slice.A[2].data() + first,
                       slice.A[3].data() + first, slice.A[4].data() + first, slice.A[5].data() + first, count);
       for (size_t a = 0; a < 6; ++a)
