@@ -99,10 +99,46 @@ TEST(BatchFit, TheScoreRanksBetterMatchesHigher) {
     for (int k = 0; k < 20; ++k) {
       double unit[FitDimensions];
       for (double& u : unit) u = uniform(random);
-      randomMean += Evaluate(context, unit).Similarity / 20;
+      randomMean += EvaluateGuess(context, GuessOf(unit, context.Settings.Ranges), Described::BySearch).Similarity / 20;
     }
     std::printf(", random %.3f\n", randomMean);
     EXPECT_LT(randomMean, 0.6 * truth);
+  }
+}
+
+// One run carries the four looks of each disc: the candidate is the best of
+// the 16 pairs, each scored exactly as a run of its own would score it, and
+// its coordinates replay it.
+TEST(BatchFit, OneRunScoresEveryLookOfBothSpins) {
+  const batch_test::SyntheticPair pair = batch_test::SyntheticPairs()[2];
+  batch_test::Folder folder;
+  const batch_test::SyntheticPicture drawn = batch_test::DrawSyntheticPair(pair);
+  WriteRgbPng(folder.Path("t.png"), drawn.Picture.Pixels.data(), drawn.Picture.Width_px, drawn.Picture.Height_px);
+  FitSettings settings;
+  settings.Scale_kpcPerPx = drawn.Scale_kpcPerPx;
+  settings.VelocityDifference_kms = drawn.Velocity_kms;
+  const FitContext context =
+      MakeFitContext(LoadFitTarget(folder.Path("t.png"), pair.Centre1, pair.Centre2, ""), settings);
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> uniform(0, 1);
+  for (int trial = 0; trial < 2; ++trial) {
+    double unit[FitDimensions];
+    for (double& u : unit) u = uniform(random);
+    const Candidate best = Evaluate(context, unit);
+    ASSERT_GT(best.Value, WorstValue);
+    double highest = WorstValue;
+    for (int k1 = 0; k1 < SpinLooks; ++k1)
+      for (int k2 = 0; k2 < SpinLooks; ++k2) {
+        double mirrored[FitDimensions];
+        std::copy(unit, unit + FitDimensions, mirrored);
+        MirrorSpins(mirrored, k1, k2);
+        const Candidate alone = EvaluateGuess(context, GuessOf(mirrored, context.Settings.Ranges), Described::BySearch);
+        highest = std::max(highest, alone.Value);
+      }
+    EXPECT_EQ(best.Value, highest);
+    const Candidate replayed = EvaluateGuess(context, GuessOf(best.Unit, context.Settings.Ranges), Described::BySearch);
+    EXPECT_EQ(replayed.Value, best.Value);
+    EXPECT_EQ(FamilyOf(replayed.Guess), FamilyOf(best.Guess));
   }
 }
 

@@ -230,8 +230,7 @@ void RunFit(const FitRequest& r, const std::string& program, std::ostream& out) 
            ParseCandidateLines(std::string(bytes.begin(), bytes.end()), piece.string(), settings.Ranges))
         Keep(merged, c);
     }
-    WriteFitResults(r.CollectFolder, context, target, merged, r.MoviePath);
-    out << "collected " << pieces.size() << " pieces: best score " << Fixed(merged.Best.front().Value, 3) << "\n"
+    out << WriteFitResults(r.CollectFolder, context, target, merged, r.MoviePath) << "collected " << pieces.size() << " pieces: best score " << Fixed(merged.Best.front().Value, 3) << "\n"
         << FamilySummary(merged);
     return;
   }
@@ -251,8 +250,7 @@ void RunFit(const FitRequest& r, const std::string& program, std::ostream& out) 
     ThrowIfInterrupted();
     return;
   }
-  WriteFitResults(r.OutDir, context, target, result, r.MoviePath);
-  out << (stopped ? "interrupted after " : "") << result.Evaluations << " evaluations in "
+  out << WriteFitResults(r.OutDir, context, target, result, r.MoviePath) << (stopped ? "interrupted after " : "") << result.Evaluations << " evaluations in "
       << ShortNumber(std::round(result.Seconds * 10) / 10) << " s ("
       << ShortNumber(std::round(result.Evaluations / std::max(result.Seconds, 1e-9))) << "/s); best score "
       << Fixed(result.Best.front().Value, 3) << "; the best of each family:\n"

@@ -72,7 +72,16 @@ std::optional<ModelPlan> PlanCandidate(const FitContext& context, EncounterGuess
 // Runs and scores a guess; gives up early (WorstValue) once `stop` is set.
 Candidate EvaluateGuess(const FitContext& context, const EncounterGuess& guess, Described how,
                         StopRequested stop = nullptr);
-// The same for the search's unit coordinates (kept as they are in the candidate).
+
+// A disc's spin seen on the sky has four looks with the same projected
+// ellipse (choice bits as SpinOfLook's): as it is, turned by 180 degrees on
+// the sky, reflected through the sky's plane, or both (the spin reversed).
+constexpr int SpinLooks = 4;
+void MirrorSpins(double unit[FitDimensions], int choice1, int choice2);
+// The search's candidate at these unit coordinates: one run carries all
+// four looks of each disc (a block of particles each) and the best of the
+// 16 pairs is the candidate, its coordinates those of that pair: Evaluate
+// of them replays it, and EvaluateGuess of its guess scores the same.
 Candidate Evaluate(const FitContext& context, const double unit[FitDimensions], StopRequested stop = nullptr);
 
 // How a disc looks in the target: the second moments of the light around its

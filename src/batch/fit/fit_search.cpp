@@ -65,22 +65,21 @@ struct FitProblem {
   std::string get_name() const { return "kosmodyn encounter fit"; }
 };
 
-// Restart k starts from the looks of both discs in the target (one of
-// their 4 x 4 spin choices, by k) and random values of the rest.
-pagmo::population StartingPopulation(Shared& work, const FitProblem& udp, int k, unsigned seed) {
+// A restart starts from the looks of both discs in the target (the other
+// three looks of each spin are scored with it) and random values of the rest.
+pagmo::population StartingPopulation(Shared& work, const FitProblem& udp, unsigned seed) {
   const FitContext& c = *work.Context;
   pagmo::population population{pagmo::problem{udp}, 0u, seed};
   std::mt19937 random(seed);
   std::uniform_real_distribution<double> uniform(0, 1);
   std::normal_distribution<double> nearby(0, 0.03);
   const DiscLook looks[3] = {{}, MeasureDisc(c, 1), MeasureDisc(c, 2)};
-  const int choices[3] = {0, k % 4, k / 4 % 4};
   for (unsigned n = 0; n < PopulationSize; ++n) {
     double unit[FitDimensions];
     for (double& u : unit) u = uniform(random);
     EncounterGuess guess = GuessOf(unit, c.Settings.Ranges);
     for (int d = 1; d <= 2; ++d) {
-      SpinOfLook(looks[d], choices[d], guess.SkyTiltCos[d], guess.SkyAngle_deg[d]);
+      SpinOfLook(looks[d], 0, guess.SkyTiltCos[d], guess.SkyAngle_deg[d]);
       if (c.Settings.Scale_kpcPerPx) guess.Radius_kpc[d] = looks[d].Radius_px * *c.Settings.Scale_kpcPerPx;
     }
     UnitOf(guess, c.Settings.Ranges, unit);
@@ -100,7 +99,7 @@ void RunIsland(Shared& work, const SearchPlan& plan, int island, Clock::time_poi
   };
   for (unsigned restart = 0; budgetLeft(); ++restart) {
     const unsigned seed = plan.Seed * 7919u + static_cast<unsigned>(island) * 104729u + restart * 15485863u;
-    pagmo::population population = StartingPopulation(work, udp, island + restart * plan.Islands, seed);
+    pagmo::population population = StartingPopulation(work, udp, seed);
     pagmo::algorithm search{pagmo::cmaes(1, -1, -1, -1, -1, FirstSigma, Tolerance, Tolerance, true, true, seed)};
     double best = population.champion_f()[0];
     int stale = 0;
