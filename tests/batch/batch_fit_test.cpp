@@ -107,8 +107,8 @@ TEST(BatchFit, TheScoreRanksBetterMatchesHigher) {
 }
 
 // One run carries the four looks of each disc: the candidate is the best of
-// the 16 pairs, each scored exactly as a run of its own would score it, and
-// its coordinates replay it.
+// the 16 pairs, each scored exactly as a run of its own of a quarter of the
+// particles would score it, and its coordinates replay it.
 TEST(BatchFit, OneRunScoresEveryLookOfBothSpins) {
   const batch_test::SyntheticPair pair = batch_test::SyntheticPairs()[2];
   batch_test::Folder folder;
@@ -117,8 +117,11 @@ TEST(BatchFit, OneRunScoresEveryLookOfBothSpins) {
   FitSettings settings;
   settings.Scale_kpcPerPx = drawn.Scale_kpcPerPx;
   settings.VelocityDifference_kms = drawn.Velocity_kms;
-  const FitContext context =
-      MakeFitContext(LoadFitTarget(folder.Path("t.png"), pair.Centre1, pair.Centre2, ""), settings);
+  const FitTarget target = LoadFitTarget(folder.Path("t.png"), pair.Centre1, pair.Centre2, "");
+  const FitContext context = MakeFitContext(target, settings);
+  // Each look a quarter of the run's particles: a run of its own of that many.
+  settings.Model.ParticlesPerGalaxy /= SpinLooks;
+  const FitContext alone = MakeFitContext(target, settings);
   std::mt19937 random(3);
   std::uniform_real_distribution<double> uniform(0, 1);
   for (int trial = 0; trial < 2; ++trial) {
@@ -132,11 +135,10 @@ TEST(BatchFit, OneRunScoresEveryLookOfBothSpins) {
         double mirrored[FitDimensions];
         std::copy(unit, unit + FitDimensions, mirrored);
         MirrorSpins(mirrored, k1, k2);
-        const Candidate alone = EvaluateGuess(context, GuessOf(mirrored, context.Settings.Ranges), Described::BySearch);
-        highest = std::max(highest, alone.Value);
+        highest = std::max(highest, EvaluateGuess(alone, GuessOf(mirrored, alone.Settings.Ranges), Described::BySearch).Value);
       }
     EXPECT_EQ(best.Value, highest);
-    const Candidate replayed = EvaluateGuess(context, GuessOf(best.Unit, context.Settings.Ranges), Described::BySearch);
+    const Candidate replayed = EvaluateGuess(alone, GuessOf(best.Unit, alone.Settings.Ranges), Described::BySearch);
     EXPECT_EQ(replayed.Value, best.Value);
     EXPECT_EQ(FamilyOf(replayed.Guess), FamilyOf(best.Guess));
   }

@@ -141,7 +141,9 @@ Candidate Evaluate(const FitContext& c, const double unit[FitDimensions], StopRe
     if (!plan || (k > 0 && plan->Parameters.NumberOfSteps != plans[0].Parameters.NumberOfSteps)) return result;
     plans[k] = *plan;
   }
-  const std::unique_ptr<Simulation> sim = StartModelBlocks(plans, c.Settings.Model);
+  ModelSettings looks = c.Settings.Model;
+  looks.ParticlesPerGalaxy = std::max(1, looks.ParticlesPerGalaxy / SpinLooks);
+  const std::unique_ptr<Simulation> sim = StartModelBlocks(plans, looks);
   const std::optional<SkyView> view = RunToMoment(c, *sim, plans[0], guesses[0], stop, result);
   if (!view) return result;
   // Every pair of looks, counted in the order of a run of its own (galaxy 1,

@@ -79,9 +79,10 @@ Candidate EvaluateGuess(const FitContext& context, const EncounterGuess& guess, 
 constexpr int SpinLooks = 4;
 void MirrorSpins(double unit[FitDimensions], int choice1, int choice2);
 // The search's candidate at these unit coordinates: one run carries all
-// four looks of each disc (a block of particles each) and the best of the
-// 16 pairs is the candidate, its coordinates those of that pair: Evaluate
-// of them replays it, and EvaluateGuess of its guess scores the same.
+// four looks of each disc, each a block of a quarter of the particles, and
+// the best of the 16 pairs is the candidate, its coordinates those of that
+// pair. At a quarter of the particles EvaluateGuess of its guess scores the
+// same; Rescored (fit_search.h) scores it again with all of them.
 Candidate Evaluate(const FitContext& context, const double unit[FitDimensions], StopRequested stop = nullptr);
 
 // How a disc looks in the target: the second moments of the light around its

@@ -2,11 +2,13 @@
 
 #include <pagmo/algorithm.hpp>
 #include <pagmo/algorithms/cmaes.hpp>
+#include <pagmo/algorithms/compass_search.hpp>
 #include <pagmo/population.hpp>
 #include <pagmo/problem.hpp>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -30,6 +32,10 @@ constexpr double FirstSigma = 0.3, Tolerance = 1e-4;
 // starts again too.
 constexpr int StaleGenerations = 8;
 constexpr double StaleImprovement = 5e-3;
+// The share of an island's evaluations that compass search spends last on
+// the best of its restarts, every coordinate moved by PolishRange at first
+// and by half as much each time no move improves it.
+constexpr double PolishShare = 0.2, PolishRange = 0.05;
 
 struct Shared {
   const FitContext* Context;
@@ -92,18 +98,21 @@ pagmo::population StartingPopulation(Shared& work, const FitProblem& udp, unsign
 void RunIsland(Shared& work, const SearchPlan& plan, int island, Clock::time_point deadline) {
   std::atomic<long> evaluations{0};
   const FitProblem udp{&work, island, &evaluations};
-  const auto budgetLeft = [&] {
+  // With a budget of evaluations its last share polishes the island's best.
+  const long forRestarts = plan.EvaluationsPerIsland - std::lround(PolishShare * plan.EvaluationsPerIsland);
+  const auto budgetLeft = [&](long budget) {
     if (work.Stop()) return false;
-    if (plan.EvaluationsPerIsland > 0 && evaluations >= plan.EvaluationsPerIsland) return false;
+    if (plan.EvaluationsPerIsland > 0 && evaluations >= budget) return false;
     return !(plan.Seconds > 0 && Clock::now() >= deadline);
   };
-  for (unsigned restart = 0; budgetLeft(); ++restart) {
+  pagmo::population islandBest{pagmo::problem{udp}, 0u, plan.Seed};
+  for (unsigned restart = 0; budgetLeft(forRestarts); ++restart) {
     const unsigned seed = plan.Seed * 7919u + static_cast<unsigned>(island) * 104729u + restart * 15485863u;
     pagmo::population population = StartingPopulation(work, udp, seed);
     pagmo::algorithm search{pagmo::cmaes(1, -1, -1, -1, -1, FirstSigma, Tolerance, Tolerance, true, true, seed)};
     double best = population.champion_f()[0];
     int stale = 0;
-    while (budgetLeft()) {
+    while (budgetLeft(forRestarts)) {
       const long before = evaluations;
       population = search.evolve(population);
       if (evaluations == before) break;  // converged: nothing left to try
@@ -112,7 +121,14 @@ void RunIsland(Shared& work, const SearchPlan& plan, int island, Clock::time_poi
       best = std::min(best, now);
       if (stale >= StaleGenerations) break;
     }
+    if (islandBest.size() == 0) islandBest.push_back(population.champion_x(), population.champion_f());
+    else if (population.champion_f()[0] < islandBest.champion_f()[0])
+      islandBest.set_xf(0, population.champion_x(), population.champion_f());
   }
+  const long left = plan.EvaluationsPerIsland - evaluations;
+  if (islandBest.size() == 0 || left <= 0 || !budgetLeft(plan.EvaluationsPerIsland)) return;
+  pagmo::algorithm polish{pagmo::compass_search(static_cast<unsigned>(left), PolishRange, PolishRange / 64, 0.5)};
+  polish.evolve(islandBest);
 }
 
 }  // namespace
@@ -171,8 +187,25 @@ SearchResult Search(const FitContext& context, const SearchPlan& plan, StopReque
   }
   for (std::thread& t : pool) t.join();
   if (work.Failure) std::rethrow_exception(work.Failure);
-  work.Result.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  return std::move(work.Result);
+  SearchResult result = Rescored(context, work.Result);
+  result.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return result;
+}
+
+SearchResult Rescored(const FitContext& context, const SearchResult& found) {
+  SearchResult result;
+  result.Evaluations = found.Evaluations;
+  std::vector<Candidate> finalists = found.Best;
+  for (const auto& [family, best] : found.Family) finalists.push_back(best);
+  for (const Candidate& c : finalists) {
+    Candidate again = EvaluateGuess(context, GuessOf(c.Unit, context.Settings.Ranges), Described::BySearch);
+    std::copy(std::begin(c.Unit), std::end(c.Unit), again.Unit);
+    again.Island = c.Island;
+    // A family's best may be among the best as well: kept once.
+    const auto same = [&](const Candidate& kept) { return std::equal(kept.Unit, kept.Unit + FitDimensions, c.Unit); };
+    if (std::none_of(result.Best.begin(), result.Best.end(), same)) Keep(result, again);
+  }
+  return result;
 }
 
 }  // namespace kd::batch
