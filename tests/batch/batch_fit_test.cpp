@@ -8,7 +8,7 @@
 #include <random>
 
 #include "batch/failure.h"
-#include "batch/fit/fit_score.h"
+#include "batch/fit/fit_search.h"
 #include "batch/info.h"
 #include "batch_harness.h"
 #include "engine/sky_view.h"
@@ -18,6 +18,10 @@ namespace {
 
 using namespace kd;
 using namespace kd::batch;
+
+// The recovery test's pair and budget: well under a minute on two cores.
+constexpr int RecoveredPair = 0, RecoveryParticles = 1000, RecoveryIslands = 4;
+constexpr long RecoveryEvaluations = 2000;
 
 TEST(BatchFit, TheViewPutsTheCoresOnTheirPixelsRightHanded) {
   const double core1[3] = {-3, 1, 2}, core2[3] = {5, -2, 7};
@@ -142,6 +146,39 @@ TEST(BatchFit, OneRunScoresEveryLookOfBothSpins) {
     EXPECT_EQ(replayed.Value, best.Value);
     EXPECT_EQ(FamilyOf(replayed.Guess), FamilyOf(best.Guess));
   }
+}
+
+// The search finds a known encounter within a small budget: the mass ratio
+// within 25%, the pericentre within 30%, each disc's sense, and 90% of the
+// true encounter's score. Fixed islands and seeds: the same result on any
+// number of threads.
+TEST(BatchFit, TheSearchRecoversAKnownEncounter) {
+  const batch_test::SyntheticPair pair = batch_test::SyntheticPairs()[RecoveredPair];
+  batch_test::Folder folder;
+  const batch_test::SyntheticPicture drawn = batch_test::DrawSyntheticPair(pair);
+  WriteRgbPng(folder.Path("t.png"), drawn.Picture.Pixels.data(), drawn.Picture.Width_px, drawn.Picture.Height_px);
+  FitSettings settings;
+  settings.Scale_kpcPerPx = drawn.Scale_kpcPerPx;
+  settings.VelocityDifference_kms = drawn.Velocity_kms;
+  settings.Model.ParticlesPerGalaxy = RecoveryParticles;
+  const FitContext context =
+      MakeFitContext(LoadFitTarget(folder.Path("t.png"), pair.Centre1, pair.Centre2, ""), settings);
+  SearchPlan plan;
+  plan.Islands = plan.IslandsHere = RecoveryIslands;
+  plan.Threads = 2;
+  plan.EvaluationsPerIsland = RecoveryEvaluations / RecoveryIslands;
+  const SearchResult result = Search(context, plan, [] { return false; }, {});
+  ASSERT_FALSE(result.Best.empty());
+  const Candidate& found = result.Best.front();
+  const Candidate truth = EvaluateGuess(context, pair.Truth, Described::AsGiven);
+  const EncounterGuess& g = found.Guess;
+  const EncounterGuess& t = pair.Truth;
+  std::printf("%s: %.3f of the truth's %.3f, q %.2f (%.2f), rp %.1f (%.1f), %s\n", pair.Name.c_str(), found.Value,
+              truth.Value, g.MassRatio, t.MassRatio, g.Pericentre_kpc, t.Pericentre_kpc, FamilyOf(g).c_str());
+  EXPECT_NEAR(g.MassRatio / t.MassRatio, 1, 0.25);
+  EXPECT_NEAR(g.Pericentre_kpc / t.Pericentre_kpc, 1, 0.3);
+  for (int d = 1; d <= 2; ++d) EXPECT_EQ(g.Inclination_deg[d] < 90, t.Inclination_deg[d] < 90) << "disc " << d;
+  EXPECT_GE(found.Value, 0.9 * truth.Value);
 }
 
 // The tails' overlap: full for the same light, partial for a part of it,

@@ -184,7 +184,7 @@ DiscLook MeasureDisc(const FitContext& c, int disc) {
       const size_t i = static_cast<size_t>(row) * c.Target.Width + column;
       const double x = column + 0.5 - cx, y = cy - (row + 0.5);  // y up
       if (x * x + y * y > reach * reach || (!c.IgnoredCells.empty() && c.IgnoredCells[i])) continue;
-      const double light = c.Target.Value[i];
+      const double light = c.Target.Value[i] >= DiscLight ? 1.0 : 0.0;
       w += light, xx += light * x * x, yy += light * y * y, xy += light * x * y;
     }
   DiscLook look;

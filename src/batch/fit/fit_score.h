@@ -85,10 +85,14 @@ void MirrorSpins(double unit[FitDimensions], int choice1, int choice2);
 // same; Rescored (fit_search.h) scores it again with all of them.
 Candidate Evaluate(const FitContext& context, const double unit[FitDimensions], StopRequested stop = nullptr);
 
-// How a disc looks in the target: the second moments of the light around its
-// centre (within half the centres' distance) give the ellipse of a tilted
-// disc: its axis ratio (|cos| of the tilt), the major axis's direction and
-// its extent (a uniform disc's radius is twice the spread along it).
+// How a disc looks in the target: the second moments of its bright part
+// around its centre (the cells within half the centres' distance whose
+// prepared light is at least DiscLight, about a third of the brightest, each
+// counted once) give the ellipse of a tilted disc: its axis ratio (|cos| of
+// the tilt), the major axis's direction and its extent (a uniform ellipse's
+// half axis is twice the spread along it). The fainter light around it, the
+// tails and bridges, would make the disc look far larger.
+constexpr double DiscLight = 0.75;
 struct DiscLook {
   double AxisRatio = 1;
   double MajorAxis_deg = 0;  // from the picture's right, anticlockwise
