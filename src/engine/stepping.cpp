@@ -17,10 +17,13 @@ constexpr int PlotBlock = 256;
 // each particle's erase, store and plot in the order of one-particle-at-a-time
 // plotting, so the picture after the step is the same.
 // Any block size gives the same bits: each particle's update depends on
-// nothing but itself and the step's constants.
+// nothing but itself and the step's constants. Without a frame the whole
+// galaxy is one block, so what a scheme works out once a call (the adaptive
+// scheme's radii) is worked out once a step.
 void StepGalaxy(Simulation& sim, Integrator integrator, int galaxy, const StepConstants& c,
                 const raster::IndexedFrame* frame, int block, BlockDone blockDone) {
   const int count = StoredParticleCount(sim, galaxy);
+  if (!frame && !blockDone) block = std::max(count, 1);
   for (int first = 0; first < count; first += block) {
     const int n = std::min(block, count - first);
     StepParticles(sim, integrator, c, galaxy, first, n);

@@ -416,6 +416,65 @@ TEST(AdaptiveIntegrator, FollowsAParticleCloseToACore) {
   EXPECT_GT(errorOf(Integrator::Leapfrog, 1), 0.3);
 }
 
+// 6000 particles about two moving cores. One in 29 is close to a core:
+// half of these within three times the distance R0 at which a particle at
+// rest takes level 1, at speeds up to 4 (the discs' are below 1); the other
+// half falling straight at the core against its motion from just inside
+// R0 + |u| H, the farthest a particle is looked at closely (where a cheap
+// bound on that distance is tightest). The rest are far from both, so that
+// no neighbour hides a particle that a cheap test misses. The block step
+// gives each particle exactly the step of its level, the kernel's for level
+// 0 and StepAtLevel's for the others, the last partial blocks included.
+TEST(AdaptiveIntegrator, EveryParticleOfABlockTakesTheStepOfItsLevel) {
+  StepConstants c{};
+  c.GM1 = 1.0f, c.GM2 = 0.5f, c.Ep = 0.01f, c.H = 0.4f;
+  c.C1x = -3, c.C1y = 1, c.C1z = 0.5f, c.V1x = 0.3f, c.V1y = -0.2f, c.V1z = 0.1f;
+  c.C2x = 4, c.C2y = -2, c.C2z = 0, c.V2x = -0.5f, c.V2y = 0.4f;
+  const int count = 6000;
+  auto block = std::make_unique<Simulation>(count), whole = std::make_unique<Simulation>(count);
+  RandomStream random(11);
+  const auto direction = [&random] {
+    Vec d = {2 * random.Next() - 1, 2 * random.Next() - 1, 2 * random.Next() - 1};
+    const double n = std::hypot(d[0], d[1], d[2]);
+    return Vec{d[0] / n, d[1] / n, d[2] / n};
+  };
+  for (int i = 0; i < count; ++i) {
+    const bool first = random.Next() < 0.5, close = i % 29 == 0;
+    const Vec core = first ? Vec{c.C1x, c.C1y, c.C1z} : Vec{c.C2x, c.C2y, c.C2z};
+    const Vec coreV = first ? Vec{c.V1x, c.V1y, c.V1z} : Vec{c.V2x, c.V2y, c.V2z};
+    const double r0 = std::cbrt(c.H * c.H * (first ? c.GM1 : c.GM2) / (StepAccuracy * StepAccuracy));
+    Vec at = direction(), v = direction();
+    double distance = r0 * (close ? 3 * random.Next() : 8 + 8 * random.Next()),
+           speed = close ? 4 * std::pow(random.Next(), 2) : 0.5 * random.Next();
+    if (close && i % 2 == 0) {
+      const double coreSpeed = std::hypot(coreV[0], coreV[1], coreV[2]);
+      for (int j = 0; j < 3; ++j) at[j] = coreV[j] / coreSpeed, v[j] = -at[j];
+      speed = 2 * random.Next();
+      distance = (1 - 1e-4) * 1.001 * (r0 + (speed + coreSpeed) * c.H);
+    }
+    for (Simulation* sim : {block.get(), whole.get()}) {
+      const ParticleSet& p = sim->Particles[1];
+      p.X[i] = static_cast<float>(core[0] + distance * at[0]), p.VX[i] = static_cast<float>(speed * v[0]);
+      p.Y[i] = static_cast<float>(core[1] + distance * at[1]), p.VY[i] = static_cast<float>(speed * v[1]);
+      p.Z[i] = static_cast<float>(core[2] + distance * at[2]), p.VZ[i] = static_cast<float>(speed * v[2]);
+    }
+  }
+  const ParticleSet &b = block->Particles[1], &w = whole->Particles[1];
+  std::vector<int> levels(count);
+  for (int i = 0; i < count; ++i) levels[i] = StepLevel(c, b.X[i], b.Y[i], b.Z[i], b.VX[i], b.VY[i], b.VZ[i]);
+  BlockStepParticles(*block, c, 1, 0, count);
+  int fine = 0;
+  for (int i = 0; i < count; ++i) {
+    if (levels[i] > 0) StepAtLevel(c, levels[i], w.X[i], w.Y[i], w.Z[i], w.VX[i], w.VY[i], w.VZ[i]);
+    else WholeStepParticles(*whole, c, 1, i, 1);
+    const bool same = b.X[i] == w.X[i] && b.Y[i] == w.Y[i] && b.Z[i] == w.Z[i] && b.VX[i] == w.VX[i] &&
+                      b.VY[i] == w.VY[i] && b.VZ[i] == w.VZ[i];
+    EXPECT_TRUE(same) << "particle " << i << " of level " << levels[i];
+    fine += levels[i] > 0;
+  }
+  EXPECT_GT(fine, count / 29 / 2);
+}
+
 // One step of the default encounter from the same state: every particle of
 // level 0 gets the leapfrog's bits, and that is nearly every particle.
 TEST(AdaptiveIntegrator, MostParticlesTakeTheLeapfrogsStep) {
