@@ -22,7 +22,7 @@ namespace {
 using namespace kd;
 using namespace kd::batch;
 
-const long RecoveryBudget = getenv("KD_FIT_BUDGET") ? atol(getenv("KD_FIT_BUDGET")) : 12000;  // TEMP
+constexpr long RecoveryBudget = 12000;
 // The recovery's restarts are fixed, so that its table is the same on any
 // machine; it runs on at most four threads, leaving the rest of a shared
 // machine alone.

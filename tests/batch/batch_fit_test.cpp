@@ -21,7 +21,7 @@ using namespace kd::batch;
 
 // The recovery test's pair and budget: well under a minute on two cores.
 constexpr int RecoveredPair = 0, RecoveryParticles = 1000, RecoveryIslands = 4;
-constexpr long RecoveryEvaluations = 2000;
+constexpr long RecoveryEvaluations = 4000;
 
 TEST(BatchFit, TheViewPutsTheCoresOnTheirPixelsRightHanded) {
   const double core1[3] = {-3, 1, 2}, core2[3] = {5, -2, 7};

@@ -52,7 +52,9 @@ FitSettings SettingsOf(const FitRequest& r) {
   ParseRange(r.Pericentre, "--pericentre", 0.5, 200, g.PericentreMin_kpc, g.PericentreMax_kpc);
   ParseRange(r.Eccentricity, "--eccentricity", 0.1, 5, g.EccentricityMin, g.EccentricityMax);
   ParseRange(r.Time, "--time", 0, 5000, g.TimeMin_myr, g.TimeMax_myr);
-  ParseRange(r.Radius, "--radius", 4, 15, g.RadiusMin_kpc, g.RadiusMax_kpc);
+  ParseRange(r.Radius, "--radius", 4, 15, g.RadiusMin_kpc[1], g.RadiusMax_kpc[1]);
+  g.RadiusMin_kpc[2] = g.RadiusMin_kpc[1], g.RadiusMax_kpc[2] = g.RadiusMax_kpc[1];
+  s.RadiiFromLooks = r.Radius.empty();
   if (r.Scale_kpcPerPx < 0 || !std::isfinite(r.Scale_kpcPerPx))
     UsageFail("--scale: a positive number of kpc per pixel");
   if (r.Scale_kpcPerPx > 0) s.Scale_kpcPerPx = r.Scale_kpcPerPx;
@@ -227,7 +229,7 @@ void RunFit(const FitRequest& r, const std::string& program, std::ostream& out) 
       if (!ReadInputFile(piece.string(), 1 << 20, bytes) || bytes.size() > (1 << 20))
         Fail("cannot read " + piece.string());
       for (const Candidate& c :
-           ParseCandidateLines(std::string(bytes.begin(), bytes.end()), piece.string(), settings.Ranges))
+           ParseCandidateLines(std::string(bytes.begin(), bytes.end()), piece.string(), context.Settings.Ranges))
         Keep(merged, c);
     }
     out << WriteFitResults(r.CollectFolder, context, target, merged, r.MoviePath) << "collected " << pieces.size() << " pieces: best score " << Fixed(merged.Best.front().Value, 3) << "\n"

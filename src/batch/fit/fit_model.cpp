@@ -36,7 +36,7 @@ EncounterGuess GuessOf(const double u[FitDimensions], const FitRanges& r) {
     // The cosine uniform: every spin axis equally likely.
     g.SkyTiltCos[d] = Between(-1, 1, u[at]);
     g.SkyAngle_deg[d] = 360 * Wrapped(u[at + 1]);
-    g.Radius_kpc[d] = Between(r.RadiusMin_kpc, r.RadiusMax_kpc, u[at + 2]);
+    g.Radius_kpc[d] = Between(r.RadiusMin_kpc[d], r.RadiusMax_kpc[d], u[at + 2]);
   }
   g.ViewCosPolar = Between(-1, 1, u[10]);
   g.ViewAzimuth_deg = 360 * Wrapped(u[11]);
@@ -53,7 +53,7 @@ void UnitOf(const EncounterGuess& g, const FitRanges& r, double u[FitDimensions]
     const int at = 4 + 3 * (d - 1);
     u[at] = Fraction(-1, 1, g.SkyTiltCos[d]);
     u[at + 1] = Wrapped(g.SkyAngle_deg[d] / 360);
-    u[at + 2] = Fraction(r.RadiusMin_kpc, r.RadiusMax_kpc, g.Radius_kpc[d]);
+    u[at + 2] = Fraction(r.RadiusMin_kpc[d], r.RadiusMax_kpc[d], g.Radius_kpc[d]);
   }
   u[10] = Fraction(-1, 1, g.ViewCosPolar);
   u[11] = Wrapped(g.ViewAzimuth_deg / 360);

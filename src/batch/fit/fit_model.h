@@ -26,7 +26,8 @@ struct FitRanges {
   double PericentreMin_kpc = 3, PericentreMax_kpc = 16;
   double EccentricityMin = 0.7, EccentricityMax = 1.3;
   double TimeMin_myr = 20, TimeMax_myr = 700;    // since the pericentre
-  double RadiusMin_kpc = 4, RadiusMax_kpc = 15;  // the menus' limits of a disc
+  // Per disc ([1] and [2]); the menus' limits of a disc.
+  double RadiusMin_kpc[3] = {0, 4, 4}, RadiusMax_kpc[3] = {0, 15, 15};
 };
 
 struct EncounterGuess {

@@ -28,6 +28,15 @@ FitContext MakeFitContext(const FitTarget& target, const FitSettings& settings) 
       };
       c.OutsideTails[i] = (!c.IgnoredCells.empty() && c.IgnoredCells[i]) || near(c.Centre1) || near(c.Centre2);
     }
+  FitRanges& r = c.Settings.Ranges;
+  if (settings.RadiiFromLooks && settings.Scale_kpcPerPx)
+    for (int d = 1; d <= 2; ++d) {
+      const double look_kpc = MeasureDisc(c, d).Radius_px * *settings.Scale_kpcPerPx;
+      if (!(look_kpc > 0)) continue;  // no bright part to go by
+      const double low = r.RadiusMin_kpc[d], high = r.RadiusMax_kpc[d];
+      r.RadiusMin_kpc[d] = std::clamp(look_kpc / RadiusLatitude, low, high);
+      r.RadiusMax_kpc[d] = std::clamp(look_kpc * RadiusLatitude, low, high);
+    }
   return c;
 }
 

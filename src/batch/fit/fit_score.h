@@ -21,7 +21,12 @@ struct FitSettings {
   std::optional<double> Scale_kpcPerPx;          // --scale
   std::optional<double> VelocityDifference_kms;  // --velocity-difference
   int GridSide = 96;                             // the comparison grid's longer side, cells
+  // With the scale known, each disc's radius is searched within RadiusLatitude
+  // of its look in the picture (MeasureDisc) instead of the ranges' (unless
+  // --radius gives them).
+  bool RadiiFromLooks = true;
 };
+constexpr double RadiusLatitude = 1.3;
 
 // A known scale missed by 10% costs this much of the similarity, and the
 // cost grows with the square of the miss; the same for 30 km/s of velocity.
@@ -47,6 +52,7 @@ struct FitContext {
   // centre: what is left is the tails' and bridges' light.
   std::vector<uint8_t> OutsideTails;
 };
+// Its settings' radius ranges narrowed to the discs' looks (RadiiFromLooks).
 FitContext MakeFitContext(const FitTarget& target, const FitSettings& settings);
 
 struct Candidate {
