@@ -22,7 +22,7 @@ namespace {
 using namespace kd;
 using namespace kd::batch;
 
-constexpr long RecoveryBudget = 12000;
+constexpr long RecoveryBudget = 20000;  // the fit's default
 // The recovery's restarts are fixed, so that its table is the same on any
 // machine; it runs on at most four threads, leaving the rest of a shared
 // machine alone.
@@ -98,13 +98,14 @@ void BM_Recovery(benchmark::State& state) {
     const auto describe = [&](const char* label, const Candidate& found) {
       const EncounterGuess& g = found.Guess;
       char line[400];
-      std::snprintf(line, sizeof line,
-                    "%-20s %-7s %5.3f (%3.0f%%)  q %4.2f (%+4.0f%%)  rp %5.1f (%+4.0f%%)  e %4.2f  t %3.0f  r %4.1f %4.1f  "
-                    "spins %s/%s",
-                    target.Pair.Name.c_str(), label, found.Value, 100 * found.Value / truth.Value, g.MassRatio,
-                    100 * (g.MassRatio / t.MassRatio - 1), g.Pericentre_kpc,
-                    100 * (g.Pericentre_kpc / t.Pericentre_kpc - 1), g.Eccentricity, g.TimeSincePericentre_myr,
-                    g.Radius_kpc[1], g.Radius_kpc[2], sense(g.Inclination_deg[1]), sense(g.Inclination_deg[2]));
+      std::snprintf(
+          line, sizeof line,
+          "%-20s %-7s %5.3f (%3.0f%%)  q %4.2f (%+4.0f%%)  rp %5.1f (%+4.0f%%)  e %4.2f  t %3.0f  r %4.1f %4.1f  "
+          "spins %s/%s",
+          target.Pair.Name.c_str(), label, found.Value, 100 * found.Value / truth.Value, g.MassRatio,
+          100 * (g.MassRatio / t.MassRatio - 1), g.Pericentre_kpc, 100 * (g.Pericentre_kpc / t.Pericentre_kpc - 1),
+          g.Eccentricity, g.TimeSincePericentre_myr, g.Radius_kpc[1], g.Radius_kpc[2], sense(g.Inclination_deg[1]),
+          sense(g.Inclination_deg[2]));
       return std::string(line);
     };
     RecoveryLines().push_back(describe("truth", truth));
@@ -138,7 +139,8 @@ int main(int argc, char** argv) {
                   threads == 2 ? (rate * 60 >= 3000 ? "  >= 3,000 a minute" : "  BELOW 3,000 a minute") : "");
   }
   if (!RecoveryLines().empty()) {
-    std::printf("\nrecovery with %ld evaluations, %d islands (found, truth in brackets):\n", RecoveryBudget, RecoveryIslands);
+    std::printf("\nrecovery with %ld evaluations, %d islands (found, truth in brackets):\n", RecoveryBudget,
+                RecoveryIslands);
     for (const std::string& line : RecoveryLines()) std::printf("  %s\n", line.c_str());
   }
   return 0;

@@ -107,9 +107,10 @@ TEST(BatchFitProgram, WritesTheBestEncounterItsPictureTheCandidatesAndAFilm) {
 TEST(BatchFitProgram, AMomentBeyondTheMenusStepsIsReachedInLongerSteps) {
   Folder folder;
   const auto args = PrepareTarget(folder);
-  const auto result = RunBatch({"fit", "target.png", "--centre1", args[3], "--centre2", args[5], "--pericentre",
-                                "200", "--eccentricity", "0.25", "--time", "5000", "--particles", "100",
-                                "--evaluations", "1", "--jobs", "1", "--out", "out"},
+  const auto result = RunBatch({"fit",          "target.png", "--centre1",      args[3], "--centre2", args[5],
+                                "--pericentre", "200",        "--eccentricity", "0.25",  "--time",    "5000",
+                                "--particles",  "100",        "--evaluations",  "1",     "--jobs",    "1",
+                                "--out",        "out"},
                                folder.Dir());
   ASSERT_EQ(result.Status, 0) << result.Err;
   const double fittedSteps = NumberAfter(result.Out, "the fitted moment's ");

@@ -23,6 +23,17 @@ using namespace kd::batch;
 constexpr int RecoveredPair = 0, RecoveryParticles = 1000, RecoveryIslands = 4;
 constexpr long RecoveryEvaluations = 4000;
 
+// The pair drawn and read back as a fit's target, its scale and velocity
+// given in the settings.
+FitTarget KnownTarget(const batch_test::SyntheticPair& pair, FitSettings& settings) {
+  batch_test::Folder folder;
+  const batch_test::SyntheticPicture drawn = batch_test::DrawSyntheticPair(pair);
+  WriteRgbPng(folder.Path("t.png"), drawn.Picture.Pixels.data(), drawn.Picture.Width_px, drawn.Picture.Height_px);
+  settings.Scale_kpcPerPx = drawn.Scale_kpcPerPx;
+  settings.VelocityDifference_kms = drawn.Velocity_kms;
+  return LoadFitTarget(folder.Path("t.png"), pair.Centre1, pair.Centre2, "");
+}
+
 TEST(BatchFit, TheViewPutsTheCoresOnTheirPixelsRightHanded) {
   const double core1[3] = {-3, 1, 2}, core2[3] = {5, -2, 7};
   for (const double cosPolar : {0.9, 0.2, -0.6})
@@ -114,14 +125,8 @@ TEST(BatchFit, TheScoreRanksBetterMatchesHigher) {
 // the 16 pairs, each scored exactly as a run of its own of a quarter of the
 // particles would score it, and its coordinates replay it.
 TEST(BatchFit, OneRunScoresEveryLookOfBothSpins) {
-  const batch_test::SyntheticPair pair = batch_test::SyntheticPairs()[2];
-  batch_test::Folder folder;
-  const batch_test::SyntheticPicture drawn = batch_test::DrawSyntheticPair(pair);
-  WriteRgbPng(folder.Path("t.png"), drawn.Picture.Pixels.data(), drawn.Picture.Width_px, drawn.Picture.Height_px);
   FitSettings settings;
-  settings.Scale_kpcPerPx = drawn.Scale_kpcPerPx;
-  settings.VelocityDifference_kms = drawn.Velocity_kms;
-  const FitTarget target = LoadFitTarget(folder.Path("t.png"), pair.Centre1, pair.Centre2, "");
+  const FitTarget target = KnownTarget(batch_test::SyntheticPairs()[2], settings);
   const FitContext context = MakeFitContext(target, settings);
   // Each look a quarter of the run's particles: a run of its own of that many.
   settings.Model.ParticlesPerGalaxy /= SpinLooks;
@@ -139,7 +144,8 @@ TEST(BatchFit, OneRunScoresEveryLookOfBothSpins) {
         double mirrored[FitDimensions];
         std::copy(unit, unit + FitDimensions, mirrored);
         MirrorSpins(mirrored, k1, k2);
-        highest = std::max(highest, EvaluateGuess(alone, GuessOf(mirrored, alone.Settings.Ranges), Described::BySearch).Value);
+        highest = std::max(highest,
+                           EvaluateGuess(alone, GuessOf(mirrored, alone.Settings.Ranges), Described::BySearch).Value);
       }
     EXPECT_EQ(best.Value, highest);
     const Candidate replayed = EvaluateGuess(alone, GuessOf(best.Unit, alone.Settings.Ranges), Described::BySearch);
@@ -154,15 +160,9 @@ TEST(BatchFit, OneRunScoresEveryLookOfBothSpins) {
 // number of threads.
 TEST(BatchFit, TheSearchRecoversAKnownEncounter) {
   const batch_test::SyntheticPair pair = batch_test::SyntheticPairs()[RecoveredPair];
-  batch_test::Folder folder;
-  const batch_test::SyntheticPicture drawn = batch_test::DrawSyntheticPair(pair);
-  WriteRgbPng(folder.Path("t.png"), drawn.Picture.Pixels.data(), drawn.Picture.Width_px, drawn.Picture.Height_px);
   FitSettings settings;
-  settings.Scale_kpcPerPx = drawn.Scale_kpcPerPx;
-  settings.VelocityDifference_kms = drawn.Velocity_kms;
   settings.Model.ParticlesPerGalaxy = RecoveryParticles;
-  const FitContext context =
-      MakeFitContext(LoadFitTarget(folder.Path("t.png"), pair.Centre1, pair.Centre2, ""), settings);
+  const FitContext context = MakeFitContext(KnownTarget(pair, settings), settings);
   SearchPlan plan;
   plan.Islands = plan.IslandsHere = RecoveryIslands;
   plan.Threads = 2;

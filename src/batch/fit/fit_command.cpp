@@ -232,7 +232,8 @@ void RunFit(const FitRequest& r, const std::string& program, std::ostream& out) 
            ParseCandidateLines(std::string(bytes.begin(), bytes.end()), piece.string(), context.Settings.Ranges))
         Keep(merged, c);
     }
-    out << WriteFitResults(r.CollectFolder, context, target, merged, r.MoviePath) << "collected " << pieces.size() << " pieces: best score " << Fixed(merged.Best.front().Value, 3) << "\n"
+    out << WriteFitResults(r.CollectFolder, context, target, merged, r.MoviePath) << "collected " << pieces.size()
+        << " pieces: best score " << Fixed(merged.Best.front().Value, 3) << "\n"
         << FamilySummary(merged);
     return;
   }
@@ -253,8 +254,8 @@ void RunFit(const FitRequest& r, const std::string& program, std::ostream& out) 
     ThrowIfInterrupted();
     return;
   }
-  out << WriteFitResults(r.OutDir, context, target, result, r.MoviePath) << (stopped ? "interrupted after " : "") << result.Evaluations << " evaluations in "
-      << ShortNumber(std::round(result.Seconds * 10) / 10) << " s ("
+  out << WriteFitResults(r.OutDir, context, target, result, r.MoviePath) << (stopped ? "interrupted after " : "")
+      << result.Evaluations << " evaluations in " << ShortNumber(std::round(result.Seconds * 10) / 10) << " s ("
       << ShortNumber(std::round(result.Evaluations / std::max(result.Seconds, 1e-9))) << "/s); best score "
       << Fixed(result.Best.front().Value, 3) << "; the best of each family:\n"
       << FamilySummary(result);

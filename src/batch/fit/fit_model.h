@@ -25,7 +25,7 @@ struct FitRanges {
   double MassRatioMin = 0.2, MassRatioMax = 5;  // mass 2 / mass 1, searched on a log scale
   double PericentreMin_kpc = 3, PericentreMax_kpc = 16;
   double EccentricityMin = 0.7, EccentricityMax = 1.3;
-  double TimeMin_myr = 20, TimeMax_myr = 700;    // since the pericentre
+  double TimeMin_myr = 20, TimeMax_myr = 700;  // since the pericentre
   // Per disc ([1] and [2]); the menus' limits of a disc.
   double RadiusMin_kpc[3] = {0, 4, 4}, RadiusMax_kpc[3] = {0, 15, 15};
 };
