@@ -1,5 +1,6 @@
-// Films of a run's frames through FFmpeg's libraries: H.264 (yuv420p) in MP4,
-// VP9 in WebM, GIF in the run screen's 16 colours. The whole file is built
+// Films of a run's frames through FFmpeg's libraries: H.264 (yuv444p, made in
+// pieces on every core) in MP4, VP9 in WebM, GIF in the run screen's 16
+// colours. The whole file is built
 // in memory and written through a replacing file at the end, so a failed or
 // interrupted film leaves nothing that looks complete. The encoder lives in
 // the module kosmodyn-film.so, loaded by the first film: FFmpeg's hundred
@@ -28,8 +29,8 @@ class Movie {
   virtual int Frames() const = 0;
 };
 
-// Throws a Failure when the module or the encoder cannot be opened (MP4 and
-// WebM larger than 1920x1080 need an even width and height).
+// Throws a Failure when the module or the encoder cannot be opened (WebM
+// larger than 1920x1080 needs an even width and height).
 std::unique_ptr<Movie> OpenMovie(const std::string& path, int width, int height, int framesPerSecond);
 
 // The module's entry, which OpenMovie calls: a new film, or a Failure thrown.

@@ -100,7 +100,6 @@ std::string Render(const RenderRequest& request, const std::string& stem, std::o
     ThrowIfInterrupted();
     // On to the next step that writes something, the steps between in one
     // go, but often enough for the progress line and an interruption.
-    constexpr int LongestStretch = 50;
     int next = run.StepCounter() + 1;
     while (next < lastStep && next - run.StepCounter() < LongestStretch && !wanted[next] && !snapshots[next]) ++next;
     run.StepTo(next);

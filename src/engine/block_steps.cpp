@@ -193,19 +193,26 @@ int ProfileLevelFor(const StepConstants& c, int galaxy, double gm, double closes
   return static_cast<int>(std::min<double>(std::ceil(0.5 * std::log2(ratio)), MaxStepLevel));
 }
 
-int LevelOf(const StepConstants& c, const LevelRadii& radii, double x, double y, double z, double vx, double vy,
+// The level of a particle at (x, y, z) moving at (vx, vy, vz) at that moment,
+// looking ahead over a step of c from there.
+int LevelAt(const StepConstants& c, const LevelRadii& radii, double x, double y, double z, double vx, double vy,
             double vz) {
-  // The orbits' energy and angular momentum from the velocity at the
-  // positions' time, not the stored one half a kick behind: they stay nearly
-  // the same from step to step, and so does the level they give.
-  const Pull a = CoreForces(c, CoresAt(c, 0.0), x, y, z);
-  vx += 0.5 * c.H * a.X, vy += 0.5 * c.H * a.Y, vz += 0.5 * c.H * a.Z;
   const double d2 =
       ApproachSquared(c, c.GM2, radii.Core2, x - c.C2x, y - c.C2y, z - c.C2z, vx - c.V2x, vy - c.V2y, vz - c.V2z);
   const double d1 =
       ApproachSquared(c, c.GM1, radii.Core1, x - c.C1x, y - c.C1y, z - c.C1z, vx - c.V1x, vy - c.V1y, vz - c.V1z);
   if (c.Potentials) return std::max(ProfileLevelFor(c, 2, c.GM2, d2), ProfileLevelFor(c, 1, c.GM1, d1));
   return std::max(LevelFor(radii.Core2, d2), LevelFor(radii.Core1, d1));
+}
+
+// The level of a particle as stored (the velocity half a kick behind). The
+// orbits' energy and angular momentum come from the velocity at the
+// positions' time: they stay nearly the same from step to step, and so does
+// the level they give.
+int LevelOf(const StepConstants& c, const LevelRadii& radii, double x, double y, double z, double vx, double vy,
+            double vz) {
+  const Pull a = CoreForces(c, CoresAt(c, 0.0), x, y, z);
+  return LevelAt(c, radii, x, y, z, vx + 0.5 * c.H * a.X, vy + 0.5 * c.H * a.Y, vz + 0.5 * c.H * a.Z);
 }
 
 struct ParticleValues {
@@ -235,13 +242,46 @@ ParticleValues StepFinely(const StepConstants& c, int level, const ParticleValue
           static_cast<float>(vz - 0.5 * big * a.Z)};
 }
 
+// The level that the end of a step asks for: the level of the same step run
+// backwards from there (the cores where the step leaves them, every velocity
+// turned round).
+int EndLevel(const StepConstants& c, const LevelRadii& radii, const ParticleValues& end) {
+  const CorePlaces cores = CoresAt(c, c.H);
+  StepConstants back = c;
+  back.C2x = static_cast<float>(cores.X2), back.C2y = static_cast<float>(cores.Y2);
+  back.C2z = static_cast<float>(cores.Z2), back.C1x = static_cast<float>(cores.X1);
+  back.C1y = static_cast<float>(cores.Y1), back.C1z = static_cast<float>(cores.Z1);
+  back.V2x = -c.V2x, back.V2y = -c.V2y, back.V2z = -c.V2z, back.V1x = -c.V1x, back.V1y = -c.V1y, back.V1z = -c.V1z;
+  const Pull a = CoreForces(c, cores, end.X, end.Y, end.Z);
+  return LevelAt(back, radii, end.X, end.Y, end.Z, -(end.VX + 0.5 * c.H * a.X), -(end.VY + 0.5 * c.H * a.Y),
+                 -(end.VZ + 0.5 * c.H * a.Z));
+}
+
+// A fine particle's step at the finer of the levels that its start and its
+// end ask for: the level does not depend on the direction of time, so a step
+// across a level's border is as symmetric as one within a level. With the
+// start's level alone a particle on an eccentric orbit took finer steps on
+// its way in than on its way out and sank deeper at each pericentre.
+struct NearStep {
+  int Level;
+  ParticleValues End;
+};
+
+NearStep StepNear(const StepConstants& c, const LevelRadii& radii, int level, const ParticleValues& start) {
+  const ParticleValues end = StepFinely(c, level, start);
+  const int endLevel = EndLevel(c, radii, end);
+  if (endLevel > level) return {endLevel, StepFinely(c, endLevel, start)};
+  return {level, end};
+}
+
 }  // namespace
 
 int StepLevel(const StepConstants& c, float x, float y, float z, float vx, float vy, float vz) {
   const LevelRadii radii = LevelRadiiOf(c);
   int32_t near = 0;
   MarkNear<0>(c, radii, &x, &y, &z, &vx, &vy, &vz, 1, &near);
-  return near ? LevelOf(c, radii, x, y, z, vx, vy, vz) : 0;
+  const int level = near ? LevelOf(c, radii, x, y, z, vx, vy, vz) : 0;
+  return level > 0 ? StepNear(c, radii, level, {x, y, z, vx, vy, vz}).Level : 0;
 }
 
 void StepAtLevel(const StepConstants& c, int level, float& x, float& y, float& z, float& vx, float& vy, float& vz) {
@@ -291,7 +331,7 @@ void BlockStepParticles(const Simulation& sim, const StepConstants& c, int galax
     WholeStepParticles(sim, c, galaxy, start, n);
     for (int f = 0; f < fineCount; ++f) {
       const int i = start + fine[f];
-      const ParticleValues next = StepFinely(c, levels[f], kept[f]);
+      const ParticleValues next = StepNear(c, radii, levels[f], kept[f]).End;
       p.X[i] = next.X, p.Y[i] = next.Y, p.Z[i] = next.Z, p.VX[i] = next.VX, p.VY[i] = next.VY, p.VZ[i] = next.VZ;
     }
   }

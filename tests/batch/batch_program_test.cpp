@@ -125,7 +125,9 @@ Probe FfProbe(const Folder& folder, const std::string& film) {
 TEST(BatchProgram, FilmsThatABrowserPlays) {
   Folder folder;
   folder.Example("PROGRADE.SIM");
-  // MP4 and WebM at twice the screen's size, each screen pixel a 2x2 block.
+  // MP4 at the screen's size with a colour for every pixel (4:4:4, which a
+  // browser plays: tests/web/film_playback.test.js), WebM at twice the size,
+  // each screen pixel a 2x2 block.
   struct Case {
     const char* File;
     const char* Codec;
@@ -134,7 +136,7 @@ TEST(BatchProgram, FilmsThatABrowserPlays) {
     const char* Width;
     const char* Height;
   };
-  for (const Case& c : {Case{"film.mp4", "h264", "yuv420p", "mov,mp4", "1280", "960"},
+  for (const Case& c : {Case{"film.mp4", "h264", "yuv444p", "mov,mp4", "640", "480"},
                         Case{"film.webm", "vp9", "yuv420p", "matroska,webm", "1280", "960"},
                         Case{"film.gif", "gif", "", "gif", "640", "480"}}) {
     const auto result = RunBatch(With({"render", "PROGRADE.SIM", "--movie", c.File}, Short), folder.Dir());

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 
 #include "batch/failure.h"
 #include "batch/fit/fit_outputs.h"
@@ -18,6 +17,7 @@
 #include "batch/render.h"
 #include "batch/survey.h"
 #include "batch/temporaries.h"
+#include "batch/usable_cores.h"
 #include "platform/replacing_file.h"
 
 namespace kd::batch {
@@ -72,7 +72,7 @@ FitSettings SettingsOf(const FitRequest& r) {
 }
 
 int JobsOf(const FitRequest& r) {
-  return r.Jobs > 0 ? r.Jobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  return r.Jobs > 0 ? r.Jobs : UsableCores();
 }
 
 SearchPlan PlanOf(const FitRequest& r) {
