@@ -19,9 +19,10 @@ namespace {
 using namespace kd;
 using namespace kd::batch;
 
-// The recovery test's pair and budget: well under a minute on two cores.
-constexpr int RecoveredPair = 0, RecoveryParticles = 1000, RecoveryIslands = 4;
-constexpr long RecoveryEvaluations = 4000;
+// The recovery test's pair and budget (the default 2,000 particles a
+// galaxy): well under a minute on two cores.
+constexpr int RecoveredPair = 0, RecoveryIslands = 4;
+constexpr long RecoveryEvaluations = 3000;
 
 // The pair drawn and read back as a fit's target, its scale and velocity
 // given in the settings.
@@ -161,7 +162,6 @@ TEST(BatchFit, OneRunScoresEveryLookOfBothSpins) {
 TEST(BatchFit, TheSearchRecoversAKnownEncounter) {
   const batch_test::SyntheticPair pair = batch_test::SyntheticPairs()[RecoveredPair];
   FitSettings settings;
-  settings.Model.ParticlesPerGalaxy = RecoveryParticles;
   const FitContext context = MakeFitContext(KnownTarget(pair, settings), settings);
   SearchPlan plan;
   plan.Islands = plan.IslandsHere = RecoveryIslands;
