@@ -13,7 +13,8 @@
 //   without a film (the encoding's share of the whole), and against the same
 //   frames encoded as one stream by one x264 encoder on its own threads
 //   (preset fast, 4:2:0 at the screen's size through swscale, not muxed):
-//   the film before it was made in pieces on every core.
+//   the film before it was made in pieces on every core; and the MP4 for
+//   any player (4:2:0 at twice the size) against that film.
 // The ratios are printed at the end.
 #include <benchmark/benchmark.h>
 
@@ -189,7 +190,8 @@ void BM_Mp4Of300Frames(benchmark::State& state) {
   request.Run = DefaultRun(300);
   request.OutDir = scratch.Dir.string();
   request.MoviePath = (scratch.Dir / "film.mp4").string();
-  Time(state, "film", [&] {
+  request.ForAnyPlayer = state.range(0) == 1;
+  Time(state, request.ForAnyPlayer ? "film any player" : "film", [&] {
     std::ostringstream diagnosis;
     Render(request, "DEFAULT", diagnosis);
   });
@@ -251,7 +253,7 @@ BENCHMARK(BM_Survey9x9)
     ->UseRealTime();
 BENCHMARK(BM_SurveySheetAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_FramesWithoutFilm)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Mp4Of300Frames)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_Mp4Of300Frames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_Mp4Reference)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
@@ -281,5 +283,7 @@ int main(int argc, char** argv) {
                 100 * (s["film"] - s["frames"]) / s["film"], 1000 * s["film"]);
   if (s.count("film") && s.count("film reference"))
     std::printf("MP4 of 300 frames: one x264 stream / the film in pieces: %.2fx\n", s["film reference"] / s["film"]);
+  if (s.count("film") && s.count("film any player"))
+    std::printf("MP4 of 300 frames: for any player / the film: %.2fx\n", s["film any player"] / s["film"]);
   return 0;
 }

@@ -1,21 +1,14 @@
 #include "batch/film_segments.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
+#include "batch/usable_cores.h"
+
 namespace kd::batch {
 
 namespace {
-
-// The cores this process may run on (taskset's, not the machine's).
-int UsableCores() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
 
 void FreePackets(std::vector<AVPacket*>& packets) {
   for (AVPacket*& packet : packets) av_packet_free(&packet);

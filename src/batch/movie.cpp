@@ -118,12 +118,13 @@ constexpr Yuv Bt601(uint32_t rgb) {
              static_cast<uint8_t>(((112 * r - 94 * g - 18 * b + 128) >> 8) + 128)};
 }
 
-// VP9 films keep one colour sample for each 2x2 block (4:2:0), so a lone
-// dot of one screen pixel would lose its colour. Drawn at twice the size,
-// each picture pixel is a 2x2 block of its own and keeps its colour exactly.
-// Pictures beyond this many pixels (larger than 1920x1080) stay at their
-// size: browsers decode films of up to 4K. H.264 films keep every pixel's
-// colour (4:4:4) at the picture's own size.
+// VP9 films and H.264 films for any player keep one colour sample for each
+// 2x2 block (4:2:0), so a lone dot of one screen pixel would lose its
+// colour. Drawn at twice the size, each picture pixel is a 2x2 block of its
+// own and keeps its colour exactly. Pictures beyond this many pixels
+// (larger than 1920x1080) stay at their size: browsers decode films of up
+// to 4K. The other H.264 films keep every pixel's colour (4:4:4) at the
+// picture's own size.
 constexpr int64_t LargestDoubledPixels = int64_t{1920} * 1080;
 
 // One picture into the frame's planes, each pixel a Scale x Scale block of
@@ -153,7 +154,7 @@ constexpr int SegmentSeconds = 2;
 
 class FfmpegMovie final : public Movie {
  public:
-  FfmpegMovie(const std::string& path, MovieKind kind, int width, int height, int framesPerSecond);
+  FfmpegMovie(const std::string& path, MovieKind kind, int width, int height, int framesPerSecond, bool forAnyPlayer);
   ~FfmpegMovie() override;
   void Add(const raster::IndexedFrame& frame) override;
   void Add(const RgbImage& picture) override;
@@ -178,7 +179,8 @@ struct FfmpegMovie::State {
   MovieKind Kind{};
   int Width = 0, Height = 0;
   int FramesPerSecond = 25;
-  int Scale = 1;  // the film's pixels to a picture pixel, each way
+  bool Chroma420 = false;  // WebM, and MP4 for any player
+  int Scale = 1;           // the film's pixels to a picture pixel, each way
   Yuv PaletteYuv[16] = {};
   // The screen that the frame's planes show: from one step to the next only
   // the moving dots change, and only they are drawn again.
@@ -190,7 +192,7 @@ struct FfmpegMovie::State {
   AVStream* Stream = nullptr;
   AVFrame* Frame = nullptr;
   AVPacket* Packet = nullptr;
-  SwsContext* Scaler = nullptr;         // for pictures kept at their size
+  SwsContext* Scaler = nullptr;         // 4:2:0 of pictures kept at their size
   std::map<uint32_t, uint8_t> Nearest;  // colour -> palette index, for GIF
   // MP4: the film in pieces on every core, its header written with the
   // first packet (the pictures' kind chooses the encoder's settings).
@@ -214,9 +216,7 @@ struct FfmpegMovie::State {
     codec->height = Height * Scale;
     codec->time_base = AVRational{1, FramesPerSecond};
     codec->framerate = AVRational{FramesPerSecond, 1};
-    codec->pix_fmt = Kind == MovieKind::Gif   ? AV_PIX_FMT_PAL8
-                     : Kind == MovieKind::Mp4 ? AV_PIX_FMT_YUV444P
-                                              : AV_PIX_FMT_YUV420P;
+    codec->pix_fmt = Kind == MovieKind::Gif ? AV_PIX_FMT_PAL8 : Chroma420 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV444P;
     codec->gop_size = FramesPerSecond * SegmentSeconds;
     // The colours as converted (BT.601's matrix, the limited range), tagged so
     // that no player has to guess.
@@ -226,7 +226,18 @@ struct FfmpegMovie::State {
     }
     codec->thread_count = threads;
     if (Format->oformat->flags & AVFMT_GLOBALHEADER) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (Kind == MovieKind::Mp4) {
+    if (Kind == MovieKind::Mp4 && Chroma420) {
+      // What every player decodes: the High profile, where lossless coding
+      // would need High 4:4:4 Predictive, so lossy at CRF 20. veryfast
+      // without B-frames: a third of ultrafast's file for about twice its
+      // time; B-frames would save a tenth more for 1.7 times the time.
+      // The simplest motion search and a short look-ahead cost 1% in size
+      // for a sixth less time and a fifth less memory.
+      av_opt_set(codec->priv_data, "profile", "high", 0);
+      av_opt_set(codec->priv_data, "preset", "veryfast", 0);
+      av_opt_set(codec->priv_data, "x264-params", "bframes=0:me=dia:subme=1:rc-lookahead=5", 0);
+      av_opt_set(codec->priv_data, "crf", "20", 0);
+    } else if (Kind == MovieKind::Mp4) {
       // The fastest search with CABAC's coding, which costs half as much
       // time again for a film two fifths smaller here. The screen's sharp dots are kept exactly
       // (lossless, and smaller than a lossy film at CRF 20, whose rounding
@@ -298,18 +309,33 @@ struct FfmpegMovie::State {
     Drain();
   }
 
-  // A picture's colours (colour numbers or 0xRRGGBB words) into a 4:4:4
-  // frame of the same size; with `before`, the colour numbers that the
-  // frame shows, only the pixels that changed.
-  void Convert(AVFrame* frame, bool indexed, const uint8_t* bytes, const uint8_t* before) {
+  // A picture's colours (colour numbers or 0xRRGGBB words) into the frame,
+  // each pixel a Scale x Scale block; with `before`, the colour numbers that
+  // the frame shows, only the pixels that changed. 4:2:0 at the picture's
+  // own size (pictures of any colours, larger than 1920x1080, one stream)
+  // goes through swscale's filter.
+  template <int Scale>
+  void ConvertAt(AVFrame* frame, bool indexed, const uint8_t* bytes, const uint8_t* before) {
     if (indexed) {
-      PutPixels<1>(
+      PutPixels<Scale>(
           frame, Width, Height, [&](size_t i) { return !before || before[i] != bytes[i]; },
           [&](size_t i) { return PaletteYuv[bytes[i] & 15]; });
     } else {
       const auto* pixels = reinterpret_cast<const uint32_t*>(bytes);
-      PutPixels<1>(
+      PutPixels<Scale>(
           frame, Width, Height, [](size_t) { return true; }, [&](size_t i) { return Bt601(pixels[i]); });
+    }
+  }
+  void Convert(AVFrame* frame, bool indexed, const uint8_t* bytes, const uint8_t* before) {
+    if (Scale == 2) {
+      ConvertAt<2>(frame, indexed, bytes, before);
+    } else if (Scaler) {
+      assert(!indexed);  // indexed frames are the 640x480 screen, doubled
+      const uint8_t* planes[1] = {bytes};
+      const int strides[1] = {Width * 4};
+      sws_scale(Scaler, planes, strides, 0, Height, frame->data, frame->linesize);
+    } else {
+      ConvertAt<1>(frame, indexed, bytes, before);
     }
   }
 
@@ -326,12 +352,13 @@ struct FfmpegMovie::State {
   }
 
   // The MP4's encoding, chosen by its first picture: pieces on every core,
-  // or one stream where two pieces of such pictures do not fit in memory.
+  // or one stream where two pieces of such pictures do not fit in memory
+  // or where swscale (one context, not for several threads) converts them.
   void StartMp4(bool indexed) {
     Lossless = indexed;
     const int framesPerSegment = FramesPerSecond * SegmentSeconds;
     const size_t pictureBytes = static_cast<size_t>(Width) * Height * (indexed ? 1 : 4);
-    if (!FilmSegments::Fit(pictureBytes, framesPerSegment)) {
+    if (Scaler || !FilmSegments::Fit(pictureBytes, framesPerSegment)) {
       Codec = OpenEncoder(0);
       WriteHeader(Codec);
       AllocateFrame();
@@ -408,7 +435,8 @@ struct FfmpegMovie::State {
   }
 };
 
-FfmpegMovie::FfmpegMovie(const std::string& path, MovieKind kind, int width, int height, int framesPerSecond)
+FfmpegMovie::FfmpegMovie(const std::string& path, MovieKind kind, int width, int height, int framesPerSecond,
+                         bool forAnyPlayer)
     : state_(std::make_unique<State>()) {
   State& s = *state_;
   s.Path = path;
@@ -416,9 +444,10 @@ FfmpegMovie::FfmpegMovie(const std::string& path, MovieKind kind, int width, int
   s.Width = width;
   s.Height = height;
   s.FramesPerSecond = framesPerSecond;
+  s.Chroma420 = kind == MovieKind::WebM || (kind == MovieKind::Mp4 && forAnyPlayer);
   KeepFfmpegMessages();
-  if (s.Kind == MovieKind::WebM && int64_t{width} * height <= LargestDoubledPixels) s.Scale = 2;
-  if (s.Kind == MovieKind::WebM && s.Scale == 1 && (width % 2 || height % 2))
+  if (s.Chroma420 && int64_t{width} * height <= LargestDoubledPixels) s.Scale = 2;
+  if (s.Chroma420 && s.Scale == 1 && (width % 2 || height % 2))
     UsageFail("--movie: " + path + " needs an even width and height, not " + std::to_string(width) + "x" +
               std::to_string(height));
   const char* muxer = s.Kind == MovieKind::Mp4 ? "mp4" : s.Kind == MovieKind::WebM ? "webm" : "gif";
@@ -437,6 +466,11 @@ FfmpegMovie::FfmpegMovie(const std::string& path, MovieKind kind, int width, int
                                           : avcodec_find_encoder(AV_CODEC_ID_GIF);
   if (!s.Encoder) s.FailWith("this FFmpeg has no encoder for it", 0);
   for (int i = 0; i < 16; ++i) s.PaletteYuv[i] = Bt601(raster::VgaPaletteRgb[i]);
+  if (s.Chroma420 && s.Scale == 1) {
+    s.Scaler = sws_getContext(width, height, AV_PIX_FMT_BGR0, width, height, AV_PIX_FMT_YUV420P,
+                              SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    if (!s.Scaler) s.FailWith("no colour conversion", 0);
+  }
   if (s.Kind == MovieKind::Mp4) {
     // Tried now, so that a refused setting fails before the run.
     AVCodecContext* tried = s.OpenEncoder(1);
@@ -446,11 +480,6 @@ FfmpegMovie::FfmpegMovie(const std::string& path, MovieKind kind, int width, int
   s.Codec = s.OpenEncoder(0);
   s.WriteHeader(s.Codec);
   s.AllocateFrame();
-  if (s.Kind != MovieKind::Gif && s.Scale == 1) {
-    s.Scaler = sws_getContext(width, height, AV_PIX_FMT_BGR0, width, height, AV_PIX_FMT_YUV420P,
-                              SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-    if (!s.Scaler) s.FailWith("no colour conversion", 0);
-  }
 }
 
 FfmpegMovie::~FfmpegMovie() = default;
@@ -473,11 +502,9 @@ void FfmpegMovie::Add(const raster::IndexedFrame& frame) {
     auto* palette = reinterpret_cast<uint32_t*>(s.Frame->data[1]);
     for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | raster::VgaPaletteRgb[i & 15];
   } else {
-    assert(s.Scale == 2);  // indexed frames are the 640x480 screen
-    if (s.Shown.empty()) s.Shown.assign(static_cast<size_t>(s.Width) * s.Height, 0xFF);  // none shown yet
-    PutPixels<2>(
-        s.Frame, s.Width, s.Height, [&](size_t i) { return s.Shown[i] != frame.Pixels[i]; },
-        [&](size_t i) { return s.PaletteYuv[(s.Shown[i] = frame.Pixels[i]) & 15]; });
+    const size_t pixels = static_cast<size_t>(s.Width) * s.Height;
+    s.Convert(s.Frame, true, frame.Pixels, s.Shown.empty() ? nullptr : s.Shown.data());
+    s.Shown.assign(frame.Pixels, frame.Pixels + pixels);
   }
   s.Frame->pts = s.Count++;
   s.Send(s.Frame);
@@ -499,14 +526,7 @@ void FfmpegMovie::Add(const RgbImage& picture) {
   const int code = av_frame_make_writable(s.Frame);
   if (code < 0) s.FailWith("out of memory", code);
   s.Shown.clear();  // the planes no longer show a screen
-  if (s.Scale == 2) {
-    PutPixels<2>(
-        s.Frame, s.Width, s.Height, [](size_t) { return true; }, [&](size_t i) { return Bt601(picture.Pixels[i]); });
-  } else {
-    const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(picture.Pixels.data())};
-    const int strides[1] = {s.Width * 4};
-    sws_scale(s.Scaler, planes, strides, 0, s.Height, s.Frame->data, s.Frame->linesize);
-  }
+  s.Convert(s.Frame, false, reinterpret_cast<const uint8_t*>(picture.Pixels.data()), nullptr);
   s.Frame->pts = s.Count++;
   s.Send(s.Frame);
 }
@@ -530,10 +550,8 @@ void FfmpegMovie::Finish() {
 }  // namespace kd::batch
 
 // The module's entry (see movie.h).
-extern "C" __attribute__((visibility("default"))) kd::batch::Movie* KosmodynOpenMovie(const std::string& path,
-                                                                                      kd::batch::MovieKind kind,
-                                                                                      int width, int height,
-                                                                                      int framesPerSecond) {
-  return new kd::batch::FfmpegMovie(path, kind, width, height, framesPerSecond);
+extern "C" __attribute__((visibility("default"))) kd::batch::Movie* KosmodynOpenMovie(
+    const std::string& path, kd::batch::MovieKind kind, int width, int height, int framesPerSecond, bool forAnyPlayer) {
+  return new kd::batch::FfmpegMovie(path, kind, width, height, framesPerSecond, forAnyPlayer);
 }
 static_assert(std::is_same_v<decltype(&KosmodynOpenMovie), kd::batch::OpenMovieEntry>);

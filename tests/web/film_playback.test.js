@@ -1,6 +1,7 @@
 // kosmodyn-batch's films in headless Chromium: the MP4 (H.264 High 4:4:4
-// Predictive) and the WebM play in a <video>, and every frame, drawn on a
-// canvas as the browser decodes it, shows the PNG of the same step: a pixel
+// Predictive), the MP4 for any player (High, 4:2:0 at twice the size) and
+// the WebM play in a <video>, and every frame, drawn on a canvas as the
+// browser decodes it, shows the PNG of the same step: a pixel
 // counts when it is within half a step of the palette's levels (0x55 apart)
 // of its colour, the lone dots too.
 'use strict';
@@ -18,9 +19,10 @@ const FramesPerSecond = 2;  // the MP4 in two pieces: four frames and two
 function makeFilms(folder) {
   const program = process.env.KD_BATCH;
   fs.copyFileSync(path.join(path.dirname(program), 'PROGRADE.SIM'), path.join(folder, 'PROGRADE.SIM'));
-  for (const film of ['film.mp4', 'film.webm']) {
+  for (const [film, ...options] of [['film.mp4'], ['any.mp4', '--any-player'], ['film.webm']]) {
     execFileSync(program, ['render', 'PROGRADE.SIM', '--set', 'steps=60', '--every', '10', '--fps',
-                           String(FramesPerSecond), '--movie', film, '--out', 'frames', '--quiet'], { cwd: folder });
+                           String(FramesPerSecond), '--movie', film, '--out', 'frames', '--quiet', ...options],
+                 { cwd: folder });
   }
   fs.writeFileSync(path.join(folder, 'index.html'),
                    '<!doctype html><body><video muted></video><canvas id="screen" width="640" height="480"></canvas>');
@@ -67,9 +69,11 @@ test('the films play in Chromium with the colours of the pictures', async () => 
     const page = await browser.newPage();
     await page.goto(site.url);
     // The shares of all pixels and of the lit ones within reach of their
-    // colour: the MP4 keeps every one; the WebM's lossy coding dims some dots
-    // (a frame shown in another's place would match only 98.5%).
-    for (const [film, size, same, litSame] of [['film.mp4', '640x480', 1.0, 1.0], ['film.webm', '1280x960', 0.995, 0.8]]) {
+    // colour: the exact MP4 keeps every one; lossy coding strays, hardly in
+    // the MP4 for any player, dimming some dots in the WebM (a frame shown in
+    // another's place would match only 98.5%).
+    for (const [film, size, same, litSame] of [['film.mp4', '640x480', 1.0, 1.0], ['any.mp4', '1280x960', 0.999, 0.99],
+                                               ['film.webm', '1280x960', 0.995, 0.8]]) {
       const played = await playedFrames(page, film);
       assert.strictEqual(played.error, '', film);
       assert.strictEqual(played.size, size, film);

@@ -183,6 +183,7 @@ CLI::App* AddFitCommand(CLI::App& app, FitRequest& r) {
   fit->add_option("--out", r.OutDir, "folder of the results (default: the current one)")->type_name("DIR");
   fit->add_option("--movie", r.MoviePath, "a film of the best encounter up to the fitted moment")
       ->type_name("FILE.mp4|.webm|.gif");
+  fit->add_flag(AnyPlayerOption, r.MovieForAnyPlayer, AnyPlayerHelp);
   fit->add_flag("--list-jobs", r.ListJobs, "print one self-contained command per island instead of running");
   fit->add_option("--island", r.OnlyIsland, "only island K (0-based), leaving its piece in --out")
       ->type_name("K")
@@ -195,7 +196,7 @@ void RunFit(const FitRequest& r, const std::string& program, std::ostream& out) 
   // Everything is checked before anything is written.
   const FitSettings settings = SettingsOf(r);
   const SearchPlan plan = PlanOf(r);
-  if (!r.MoviePath.empty()) MovieKindOf(r.MoviePath);
+  if (!r.MoviePath.empty() || r.MovieForAnyPlayer) CheckedMovieKind(r.MoviePath, r.MovieForAnyPlayer);
   if (r.ListJobs) {
     if (r.OnlyIsland >= 0 || !r.CollectFolder.empty()) UsageFail("fit --list-jobs takes no --island or --collect");
     const std::string folder = std::filesystem::absolute(r.OutDir).lexically_normal().string();
@@ -232,8 +233,8 @@ void RunFit(const FitRequest& r, const std::string& program, std::ostream& out) 
            ParseCandidateLines(std::string(bytes.begin(), bytes.end()), piece.string(), context.Settings.Ranges))
         Keep(merged, c);
     }
-    out << WriteFitResults(r.CollectFolder, context, target, merged, r.MoviePath) << "collected " << pieces.size()
-        << " pieces: best score " << Fixed(merged.Best.front().Value, 3) << "\n"
+    out << WriteFitResults(r.CollectFolder, context, target, merged, r.MoviePath, r.MovieForAnyPlayer) << "collected "
+        << pieces.size() << " pieces: best score " << Fixed(merged.Best.front().Value, 3) << "\n"
         << FamilySummary(merged);
     return;
   }
@@ -254,8 +255,9 @@ void RunFit(const FitRequest& r, const std::string& program, std::ostream& out) 
     ThrowIfInterrupted();
     return;
   }
-  out << WriteFitResults(r.OutDir, context, target, result, r.MoviePath) << (stopped ? "interrupted after " : "")
-      << result.Evaluations << " evaluations in " << ShortNumber(std::round(result.Seconds * 10) / 10) << " s ("
+  out << WriteFitResults(r.OutDir, context, target, result, r.MoviePath, r.MovieForAnyPlayer)
+      << (stopped ? "interrupted after " : "") << result.Evaluations << " evaluations in "
+      << ShortNumber(std::round(result.Seconds * 10) / 10) << " s ("
       << ShortNumber(std::round(result.Evaluations / std::max(result.Seconds, 1e-9))) << "/s); best score "
       << Fixed(result.Best.front().Value, 3) << "; the best of each family:\n"
       << FamilySummary(result);

@@ -49,6 +49,6 @@ std::string Exact(double value);
 // Gives a line for the terminal when BEST.SIM's steps differ from the fit's
 // (MenusParameters), else nothing.
 std::string WriteFitResults(const std::string& folder, const FitContext& context, const FitTarget& target,
-                            const SearchResult& result, const std::string& moviePath);
+                            const SearchResult& result, const std::string& moviePath, bool movieForAnyPlayer);
 
 }  // namespace kd::batch
