@@ -1,7 +1,7 @@
 // kosmodyn-batch fit: candidate runs per second at 2 x 2,000 particles on
 // one thread, two and every core (the same search, islands one per thread),
 // and the recovery of the three known encounters of the tests with the full
-// budget on every core. The rates, their ratios and the recovery table are
+// budget on 16 islands. The rates, their ratios and the recovery table are
 // printed at the end.
 #include <benchmark/benchmark.h>
 
@@ -22,7 +22,11 @@ namespace {
 using namespace kd;
 using namespace kd::batch;
 
-constexpr long RecoveryBudget = 12000;
+constexpr long RecoveryBudget = 20000;  // the fit's default
+// The recovery's restarts are fixed, so that its table is the same on any
+// machine; it runs on at most four threads, leaving the rest of a shared
+// machine alone.
+constexpr int RecoveryIslands = 16, RecoveryThreads = 4;
 
 int EveryCore() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
@@ -83,23 +87,31 @@ void BM_Recovery(benchmark::State& state) {
   const FitContext context = MakeFitContext(target.Loaded, KnownScaleAndVelocity(target));
   const Candidate truth = EvaluateGuess(context, target.Pair.Truth, Described::AsGiven);
   SearchPlan plan;
-  plan.Islands = plan.IslandsHere = plan.Threads = EveryCore();
+  plan.Islands = plan.IslandsHere = RecoveryIslands;
+  plan.Threads = std::min(RecoveryThreads, EveryCore());
   plan.EvaluationsPerIsland = (RecoveryBudget + plan.Islands - 1) / plan.Islands;
   for (auto _ : state) {
     const SearchResult result = Search(context, plan, NeverStop, {});
-    const EncounterGuess& g = result.Best.front().Guess;
     const EncounterGuess& t = target.Pair.Truth;
+    const std::string truthFamily = FamilyOf(truth.Guess);
     const auto sense = [](double inclination) { return inclination < 90 ? "pro" : "retro"; };
-    char line[400];
-    std::snprintf(line, sizeof line,
-                  "%-20s %6ld  %5.3f (truth %5.3f, %3.0f%%)  q %4.2f (%4.2f, %+4.0f%%)  rp %5.1f (%4.1f, %+4.0f%%)  "
-                  "spins %s/%s (%s/%s)",
-                  target.Pair.Name.c_str(), result.Evaluations, result.Best.front().Value, truth.Value,
-                  100 * result.Best.front().Value / truth.Value, g.MassRatio, t.MassRatio,
-                  100 * (g.MassRatio / t.MassRatio - 1), g.Pericentre_kpc, t.Pericentre_kpc,
-                  100 * (g.Pericentre_kpc / t.Pericentre_kpc - 1), sense(g.Inclination_deg[1]),
-                  sense(g.Inclination_deg[2]), sense(t.Inclination_deg[1]), sense(t.Inclination_deg[2]));
-    RecoveryLines().push_back(line);
+    const auto describe = [&](const char* label, const Candidate& found) {
+      const EncounterGuess& g = found.Guess;
+      char line[400];
+      std::snprintf(
+          line, sizeof line,
+          "%-20s %-7s %5.3f (%3.0f%%)  q %4.2f (%+4.0f%%)  rp %5.1f (%+4.0f%%)  e %4.2f  t %3.0f  r %4.1f %4.1f  "
+          "spins %s/%s",
+          target.Pair.Name.c_str(), label, found.Value, 100 * found.Value / truth.Value, g.MassRatio,
+          100 * (g.MassRatio / t.MassRatio - 1), g.Pericentre_kpc, 100 * (g.Pericentre_kpc / t.Pericentre_kpc - 1),
+          g.Eccentricity, g.TimeSincePericentre_myr, g.Radius_kpc[1], g.Radius_kpc[2], sense(g.Inclination_deg[1]),
+          sense(g.Inclination_deg[2]));
+      return std::string(line);
+    };
+    RecoveryLines().push_back(describe("truth", truth));
+    RecoveryLines().push_back(describe("found", result.Best.front()));
+    // The best of the truth's own family: how near the search came there.
+    if (result.Family.count(truthFamily)) RecoveryLines().push_back(describe("family", result.Family.at(truthFamily)));
   }
 }
 
@@ -127,7 +139,8 @@ int main(int argc, char** argv) {
                   threads == 2 ? (rate * 60 >= 3000 ? "  >= 3,000 a minute" : "  BELOW 3,000 a minute") : "");
   }
   if (!RecoveryLines().empty()) {
-    std::printf("\nrecovery with %ld evaluations on every core (found, truth in brackets):\n", RecoveryBudget);
+    std::printf("\nrecovery with %ld evaluations, %d islands (found, truth in brackets):\n", RecoveryBudget,
+                RecoveryIslands);
     for (const std::string& line : RecoveryLines()) std::printf("  %s\n", line.c_str());
   }
   return 0;

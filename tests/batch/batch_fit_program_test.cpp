@@ -102,6 +102,26 @@ TEST(BatchFitProgram, WritesTheBestEncounterItsPictureTheCandidatesAndAFilm) {
   EXPECT_NEAR(NumberAfter(info.Out, "eccentricity "), eccentricity, 0.01) << info.Out;
 }
 
+// A wide, slow orbit whose fitted moment lies beyond the menus' 30000 steps:
+// BEST.SIM reaches the same moment in 30000 longer steps, and says so.
+TEST(BatchFitProgram, AMomentBeyondTheMenusStepsIsReachedInLongerSteps) {
+  Folder folder;
+  const auto args = PrepareTarget(folder);
+  const auto result = RunBatch({"fit",          "target.png", "--centre1",      args[3], "--centre2", args[5],
+                                "--pericentre", "200",        "--eccentricity", "0.25",  "--time",    "5000",
+                                "--particles",  "100",        "--evaluations",  "1",     "--jobs",    "1",
+                                "--out",        "out"},
+                               folder.Dir());
+  ASSERT_EQ(result.Status, 0) << result.Err;
+  const double fittedSteps = NumberAfter(result.Out, "the fitted moment's ");
+  ASSERT_GT(fittedSteps, 30000) << result.Out;
+  EXPECT_NE(result.Out.find("BEST.SIM: the menus run 10..30000 steps"), std::string::npos) << result.Out;
+  const auto info = RunBatch({"info", "out/BEST.SIM"}, folder.Dir());
+  ASSERT_EQ(info.Status, 0) << info.Err;
+  EXPECT_EQ(NumberAfter(info.Out, "run: "), 30000) << info.Out;
+  EXPECT_NEAR(30000 * NumberAfter(info.Out, "30000 steps of "), fittedSteps * 0.5, 1e-3 * fittedSteps) << info.Out;
+}
+
 TEST(BatchFitProgram, AJobListAndItsCollectionGiveTheSameBestAsOneRun) {
   Folder folder;
   const auto args = With(PrepareTarget(folder), {"--evaluations", "64", "--islands", "2", "--seed", "5"});

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "batch/failure.h"
-#include "batch/fit/fit_score.h"
+#include "batch/fit/fit_search.h"
 #include "batch/info.h"
 #include "batch_harness.h"
 #include "engine/sky_view.h"
@@ -18,6 +18,22 @@ namespace {
 
 using namespace kd;
 using namespace kd::batch;
+
+// The recovery test's pair and budget (the default 2,000 particles a
+// galaxy): well under a minute on two cores.
+constexpr int RecoveredPair = 0, RecoveryIslands = 4;
+constexpr long RecoveryEvaluations = 3000;
+
+// The pair drawn and read back as a fit's target, its scale and velocity
+// given in the settings.
+FitTarget KnownTarget(const batch_test::SyntheticPair& pair, FitSettings& settings) {
+  batch_test::Folder folder;
+  const batch_test::SyntheticPicture drawn = batch_test::DrawSyntheticPair(pair);
+  WriteRgbPng(folder.Path("t.png"), drawn.Picture.Pixels.data(), drawn.Picture.Width_px, drawn.Picture.Height_px);
+  settings.Scale_kpcPerPx = drawn.Scale_kpcPerPx;
+  settings.VelocityDifference_kms = drawn.Velocity_kms;
+  return LoadFitTarget(folder.Path("t.png"), pair.Centre1, pair.Centre2, "");
+}
 
 TEST(BatchFit, TheViewPutsTheCoresOnTheirPixelsRightHanded) {
   const double core1[3] = {-3, 1, 2}, core2[3] = {5, -2, 7};
@@ -99,11 +115,70 @@ TEST(BatchFit, TheScoreRanksBetterMatchesHigher) {
     for (int k = 0; k < 20; ++k) {
       double unit[FitDimensions];
       for (double& u : unit) u = uniform(random);
-      randomMean += Evaluate(context, unit).Similarity / 20;
+      randomMean += EvaluateGuess(context, GuessOf(unit, context.Settings.Ranges), Described::BySearch).Similarity / 20;
     }
     std::printf(", random %.3f\n", randomMean);
     EXPECT_LT(randomMean, 0.6 * truth);
   }
+}
+
+// One run carries the four looks of each disc: the candidate is the best of
+// the 16 pairs, each scored exactly as a run of its own of a quarter of the
+// particles would score it, and its coordinates replay it.
+TEST(BatchFit, OneRunScoresEveryLookOfBothSpins) {
+  FitSettings settings;
+  const FitTarget target = KnownTarget(batch_test::SyntheticPairs()[2], settings);
+  const FitContext context = MakeFitContext(target, settings);
+  // Each look a quarter of the run's particles: a run of its own of that many.
+  settings.Model.ParticlesPerGalaxy /= SpinLooks;
+  const FitContext alone = MakeFitContext(target, settings);
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> uniform(0, 1);
+  for (int trial = 0; trial < 2; ++trial) {
+    double unit[FitDimensions];
+    for (double& u : unit) u = uniform(random);
+    const Candidate best = Evaluate(context, unit);
+    ASSERT_GT(best.Value, WorstValue);
+    double highest = WorstValue;
+    for (int k1 = 0; k1 < SpinLooks; ++k1)
+      for (int k2 = 0; k2 < SpinLooks; ++k2) {
+        double mirrored[FitDimensions];
+        std::copy(unit, unit + FitDimensions, mirrored);
+        MirrorSpins(mirrored, k1, k2);
+        highest = std::max(highest,
+                           EvaluateGuess(alone, GuessOf(mirrored, alone.Settings.Ranges), Described::BySearch).Value);
+      }
+    EXPECT_EQ(best.Value, highest);
+    const Candidate replayed = EvaluateGuess(alone, GuessOf(best.Unit, alone.Settings.Ranges), Described::BySearch);
+    EXPECT_EQ(replayed.Value, best.Value);
+    EXPECT_EQ(FamilyOf(replayed.Guess), FamilyOf(best.Guess));
+  }
+}
+
+// The search finds a known encounter within a small budget: the mass ratio
+// within 25%, the pericentre within 30%, each disc's sense, and 90% of the
+// true encounter's score. Fixed islands and seeds: the same result on any
+// number of threads.
+TEST(BatchFit, TheSearchRecoversAKnownEncounter) {
+  const batch_test::SyntheticPair pair = batch_test::SyntheticPairs()[RecoveredPair];
+  FitSettings settings;
+  const FitContext context = MakeFitContext(KnownTarget(pair, settings), settings);
+  SearchPlan plan;
+  plan.Islands = plan.IslandsHere = RecoveryIslands;
+  plan.Threads = 2;
+  plan.EvaluationsPerIsland = RecoveryEvaluations / RecoveryIslands;
+  const SearchResult result = Search(context, plan, [] { return false; }, {});
+  ASSERT_FALSE(result.Best.empty());
+  const Candidate& found = result.Best.front();
+  const Candidate truth = EvaluateGuess(context, pair.Truth, Described::AsGiven);
+  const EncounterGuess& g = found.Guess;
+  const EncounterGuess& t = pair.Truth;
+  std::printf("%s: %.3f of the truth's %.3f, q %.2f (%.2f), rp %.1f (%.1f), %s\n", pair.Name.c_str(), found.Value,
+              truth.Value, g.MassRatio, t.MassRatio, g.Pericentre_kpc, t.Pericentre_kpc, FamilyOf(g).c_str());
+  EXPECT_NEAR(g.MassRatio / t.MassRatio, 1, 0.25);
+  EXPECT_NEAR(g.Pericentre_kpc / t.Pericentre_kpc, 1, 0.3);
+  for (int d = 1; d <= 2; ++d) EXPECT_EQ(g.Inclination_deg[d] < 90, t.Inclination_deg[d] < 90) << "disc " << d;
+  EXPECT_GE(found.Value, 0.9 * truth.Value);
 }
 
 // The tails' overlap: full for the same light, partial for a part of it,

@@ -52,7 +52,9 @@ FitSettings SettingsOf(const FitRequest& r) {
   ParseRange(r.Pericentre, "--pericentre", 0.5, 200, g.PericentreMin_kpc, g.PericentreMax_kpc);
   ParseRange(r.Eccentricity, "--eccentricity", 0.1, 5, g.EccentricityMin, g.EccentricityMax);
   ParseRange(r.Time, "--time", 0, 5000, g.TimeMin_myr, g.TimeMax_myr);
-  ParseRange(r.Radius, "--radius", 4, 15, g.RadiusMin_kpc, g.RadiusMax_kpc);
+  ParseRange(r.Radius, "--radius", 4, 15, g.RadiusMin_kpc[1], g.RadiusMax_kpc[1]);
+  g.RadiusMin_kpc[2] = g.RadiusMin_kpc[1], g.RadiusMax_kpc[2] = g.RadiusMax_kpc[1];
+  s.RadiiFromLooks = r.Radius.empty();
   if (r.Scale_kpcPerPx < 0 || !std::isfinite(r.Scale_kpcPerPx))
     UsageFail("--scale: a positive number of kpc per pixel");
   if (r.Scale_kpcPerPx > 0) s.Scale_kpcPerPx = r.Scale_kpcPerPx;
@@ -228,11 +230,11 @@ void RunFit(const FitRequest& r, const std::string& program, std::ostream& out) 
       if (!ReadInputFile(piece.string(), 1 << 20, bytes) || bytes.size() > (1 << 20))
         Fail("cannot read " + piece.string());
       for (const Candidate& c :
-           ParseCandidateLines(std::string(bytes.begin(), bytes.end()), piece.string(), settings.Ranges))
+           ParseCandidateLines(std::string(bytes.begin(), bytes.end()), piece.string(), context.Settings.Ranges))
         Keep(merged, c);
     }
-    WriteFitResults(r.CollectFolder, context, target, merged, r.MoviePath, r.MovieForAnyPlayer);
-    out << "collected " << pieces.size() << " pieces: best score " << Fixed(merged.Best.front().Value, 3) << "\n"
+    out << WriteFitResults(r.CollectFolder, context, target, merged, r.MoviePath, r.MovieForAnyPlayer) << "collected "
+        << pieces.size() << " pieces: best score " << Fixed(merged.Best.front().Value, 3) << "\n"
         << FamilySummary(merged);
     return;
   }
@@ -253,8 +255,8 @@ void RunFit(const FitRequest& r, const std::string& program, std::ostream& out) 
     ThrowIfInterrupted();
     return;
   }
-  WriteFitResults(r.OutDir, context, target, result, r.MoviePath, r.MovieForAnyPlayer);
-  out << (stopped ? "interrupted after " : "") << result.Evaluations << " evaluations in "
+  out << WriteFitResults(r.OutDir, context, target, result, r.MoviePath, r.MovieForAnyPlayer)
+      << (stopped ? "interrupted after " : "") << result.Evaluations << " evaluations in "
       << ShortNumber(std::round(result.Seconds * 10) / 10) << " s ("
       << ShortNumber(std::round(result.Evaluations / std::max(result.Seconds, 1e-9))) << "/s); best score "
       << Fixed(result.Best.front().Value, 3) << "; the best of each family:\n"

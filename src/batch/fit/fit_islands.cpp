@@ -2,11 +2,13 @@
 
 #include <pagmo/algorithm.hpp>
 #include <pagmo/algorithms/cmaes.hpp>
+#include <pagmo/algorithms/compass_search.hpp>
 #include <pagmo/population.hpp>
 #include <pagmo/problem.hpp>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -30,6 +32,10 @@ constexpr double FirstSigma = 0.3, Tolerance = 1e-4;
 // starts again too.
 constexpr int StaleGenerations = 8;
 constexpr double StaleImprovement = 5e-3;
+// The share of an island's evaluations that compass search spends last on
+// the best of its restarts, every coordinate moved by PolishRange at first
+// and by half as much each time no move improves it.
+constexpr double PolishShare = 0.2, PolishRange = 0.05;
 
 struct Shared {
   const FitContext* Context;
@@ -65,22 +71,21 @@ struct FitProblem {
   std::string get_name() const { return "kosmodyn encounter fit"; }
 };
 
-// Restart k starts from the looks of both discs in the target (one of
-// their 4 x 4 spin choices, by k) and random values of the rest.
-pagmo::population StartingPopulation(Shared& work, const FitProblem& udp, int k, unsigned seed) {
+// A restart starts from the looks of both discs in the target (the other
+// three looks of each spin are scored with it) and random values of the rest.
+pagmo::population StartingPopulation(Shared& work, const FitProblem& udp, unsigned seed) {
   const FitContext& c = *work.Context;
   pagmo::population population{pagmo::problem{udp}, 0u, seed};
   std::mt19937 random(seed);
   std::uniform_real_distribution<double> uniform(0, 1);
   std::normal_distribution<double> nearby(0, 0.03);
   const DiscLook looks[3] = {{}, MeasureDisc(c, 1), MeasureDisc(c, 2)};
-  const int choices[3] = {0, k % 4, k / 4 % 4};
   for (unsigned n = 0; n < PopulationSize; ++n) {
     double unit[FitDimensions];
     for (double& u : unit) u = uniform(random);
     EncounterGuess guess = GuessOf(unit, c.Settings.Ranges);
     for (int d = 1; d <= 2; ++d) {
-      SpinOfLook(looks[d], choices[d], guess.SkyTiltCos[d], guess.SkyAngle_deg[d]);
+      SpinOfLook(looks[d], 0, guess.SkyTiltCos[d], guess.SkyAngle_deg[d]);
       if (c.Settings.Scale_kpcPerPx) guess.Radius_kpc[d] = looks[d].Radius_px * *c.Settings.Scale_kpcPerPx;
     }
     UnitOf(guess, c.Settings.Ranges, unit);
@@ -93,18 +98,21 @@ pagmo::population StartingPopulation(Shared& work, const FitProblem& udp, int k,
 void RunIsland(Shared& work, const SearchPlan& plan, int island, Clock::time_point deadline) {
   std::atomic<long> evaluations{0};
   const FitProblem udp{&work, island, &evaluations};
-  const auto budgetLeft = [&] {
+  // With a budget of evaluations its last share polishes the island's best.
+  const long forRestarts = plan.EvaluationsPerIsland - std::lround(PolishShare * plan.EvaluationsPerIsland);
+  const auto budgetLeft = [&](long budget) {
     if (work.Stop()) return false;
-    if (plan.EvaluationsPerIsland > 0 && evaluations >= plan.EvaluationsPerIsland) return false;
+    if (plan.EvaluationsPerIsland > 0 && evaluations >= budget) return false;
     return !(plan.Seconds > 0 && Clock::now() >= deadline);
   };
-  for (unsigned restart = 0; budgetLeft(); ++restart) {
+  pagmo::population islandBest{pagmo::problem{udp}, 0u, plan.Seed};
+  for (unsigned restart = 0; budgetLeft(forRestarts); ++restart) {
     const unsigned seed = plan.Seed * 7919u + static_cast<unsigned>(island) * 104729u + restart * 15485863u;
-    pagmo::population population = StartingPopulation(work, udp, island + restart * plan.Islands, seed);
+    pagmo::population population = StartingPopulation(work, udp, seed);
     pagmo::algorithm search{pagmo::cmaes(1, -1, -1, -1, -1, FirstSigma, Tolerance, Tolerance, true, true, seed)};
     double best = population.champion_f()[0];
     int stale = 0;
-    while (budgetLeft()) {
+    while (budgetLeft(forRestarts)) {
       const long before = evaluations;
       population = search.evolve(population);
       if (evaluations == before) break;  // converged: nothing left to try
@@ -113,7 +121,14 @@ void RunIsland(Shared& work, const SearchPlan& plan, int island, Clock::time_poi
       best = std::min(best, now);
       if (stale >= StaleGenerations) break;
     }
+    if (islandBest.size() == 0) islandBest.push_back(population.champion_x(), population.champion_f());
+    else if (population.champion_f()[0] < islandBest.champion_f()[0])
+      islandBest.set_xf(0, population.champion_x(), population.champion_f());
   }
+  const long left = plan.EvaluationsPerIsland - evaluations;
+  if (islandBest.size() == 0 || left <= 0 || !budgetLeft(plan.EvaluationsPerIsland)) return;
+  pagmo::algorithm polish{pagmo::compass_search(static_cast<unsigned>(left), PolishRange, PolishRange / 64, 0.5)};
+  polish.evolve(islandBest);
 }
 
 SearchResult SearchOnIslands(const FitContext& context, const SearchPlan& plan, StopRequested stop,

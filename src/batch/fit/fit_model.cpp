@@ -11,7 +11,6 @@
 #include "engine/orbit.h"
 #include "engine/random_stream.h"
 #include "engine/stepping.h"
-#include "engine/stepping.h"
 
 namespace kd::batch {
 
@@ -37,7 +36,7 @@ EncounterGuess GuessOf(const double u[FitDimensions], const FitRanges& r) {
     // The cosine uniform: every spin axis equally likely.
     g.SkyTiltCos[d] = Between(-1, 1, u[at]);
     g.SkyAngle_deg[d] = 360 * Wrapped(u[at + 1]);
-    g.Radius_kpc[d] = Between(r.RadiusMin_kpc, r.RadiusMax_kpc, u[at + 2]);
+    g.Radius_kpc[d] = Between(r.RadiusMin_kpc[d], r.RadiusMax_kpc[d], u[at + 2]);
   }
   g.ViewCosPolar = Between(-1, 1, u[10]);
   g.ViewAzimuth_deg = 360 * Wrapped(u[11]);
@@ -54,7 +53,7 @@ void UnitOf(const EncounterGuess& g, const FitRanges& r, double u[FitDimensions]
     const int at = 4 + 3 * (d - 1);
     u[at] = Fraction(-1, 1, g.SkyTiltCos[d]);
     u[at + 1] = Wrapped(g.SkyAngle_deg[d] / 360);
-    u[at + 2] = Fraction(r.RadiusMin_kpc, r.RadiusMax_kpc, g.Radius_kpc[d]);
+    u[at + 2] = Fraction(r.RadiusMin_kpc[d], r.RadiusMax_kpc[d], g.Radius_kpc[d]);
   }
   u[10] = Fraction(-1, 1, g.ViewCosPolar);
   u[11] = Wrapped(g.ViewAzimuth_deg / 360);
@@ -222,6 +221,25 @@ std::unique_ptr<Simulation> StartModel(const ModelPlan& plan, const ModelSetting
   return sim;
 }
 
+std::unique_ptr<Simulation> StartModelBlocks(std::span<const ModelPlan> plans, const ModelSettings& s) {
+  const int each = std::clamp(s.ParticlesPerGalaxy, 1, MaxParticles);
+  auto sim = std::make_unique<Simulation>(each * static_cast<int>(plans.size()));
+  for (size_t k = 0; k < plans.size(); ++k) {
+    const std::unique_ptr<Simulation> alone = StartModel(plans[k], s);
+    if (k == 0) sim->Run = alone->Run;
+    for (int g = 1; g <= 2; ++g) {
+      const ParticleSet& from = alone->Particles[g];
+      const ParticleSet& to = sim->Particles[g];
+      const int n = StoredParticleCount(*alone, g);
+      const size_t at = k * static_cast<size_t>(each);
+      std::copy_n(from.X, n, to.X + at), std::copy_n(from.Y, n, to.Y + at), std::copy_n(from.Z, n, to.Z + at);
+      std::copy_n(from.VX, n, to.VX + at), std::copy_n(from.VY, n, to.VY + at), std::copy_n(from.VZ, n, to.VZ + at);
+    }
+  }
+  for (int g = 1; g <= 2; ++g) sim->Run.Galaxy[g].ParticleCount = sim->Capacity;
+  return sim;
+}
+
 std::optional<SkyView> ModelView(const CoreMoment& cores, const EncounterGuess& guess, Pixel pixel1, Pixel pixel2) {
   double toward[3], d[3];
   ViewDirection(guess.ViewCosPolar, guess.ViewAzimuth_deg, toward);
@@ -241,10 +259,10 @@ double LineOfSightVelocity_kms(const Simulation& sim, const SkyView& view) {
 namespace {
 
 template <typename Count>
-void ForEachPixel(const Simulation& sim, const SkyView& view, int galaxy, Count count) {
-  const ParticleSet& p = sim.Particles[galaxy];
-  const int n = std::clamp<int>(sim.Run.Galaxy[galaxy].ParticleCount, 0, sim.Capacity);
-  for (int i = 0; i < n; ++i) {
+void ForEachPixel(const Simulation& sim, const SkyView& view, ParticleBlock block, Count count) {
+  const ParticleSet& p = sim.Particles[block.Galaxy];
+  const int end = std::min(block.First + block.Count, StoredParticleCount(sim, block.Galaxy));
+  for (int i = std::max(block.First, 0); i < end; ++i) {
     const Pixel at = PixelOf(view, p.X[i], p.Y[i], p.Z[i]);
     // NaN fails both tests and is left out.
     if (at.Column >= 0 && at.Row >= 0) count(at);
@@ -258,7 +276,7 @@ DensityCounts CountParticles(const Simulation& sim, const SkyView& view, int wid
   for (int g = 1; g <= 2; ++g) {
     std::vector<uint32_t>& count = counts.Count[g];
     count.assign(static_cast<size_t>(width_px) * height_px, 0);
-    ForEachPixel(sim, view, g, [&](Pixel at) {
+    ForEachPixel(sim, view, {g, 0, sim.Capacity}, [&](Pixel at) {
       if (at.Column < width_px && at.Row < height_px)
         ++count[static_cast<size_t>(at.Row) * width_px + static_cast<size_t>(at.Column)];
     });
@@ -269,6 +287,11 @@ DensityCounts CountParticles(const Simulation& sim, const SkyView& view, int wid
 void CountOnCells(const Simulation& sim, const SkyView& view, int factor, int cellsWide, int cellsHigh,
                   std::vector<float>& cells) {
   cells.assign(static_cast<size_t>(cellsWide) * cellsHigh, 0.0f);
+  for (int g = 1; g <= 2; ++g) AddBlockOnCells(sim, view, {g, 0, sim.Capacity}, factor, cellsWide, cellsHigh, cells);
+}
+
+void AddBlockOnCells(const Simulation& sim, const SkyView& view, ParticleBlock block, int factor, int cellsWide,
+                     int cellsHigh, std::vector<float>& cells) {
   const double perCell = 1.0 / factor;
   // Each particle shared among the four nearest cells by its distance to
   // their middles (cloud in cell): the map then changes smoothly with the
@@ -277,17 +300,16 @@ void CountOnCells(const Simulation& sim, const SkyView& view, int factor, int ce
     if (x >= 0 && y >= 0 && x < cellsWide && y < cellsHigh)
       cells[static_cast<size_t>(y) * cellsWide + static_cast<size_t>(x)] += static_cast<float>(weight);
   };
-  for (int g = 1; g <= 2; ++g)
-    ForEachPixel(sim, view, g, [&](Pixel at) {
-      const double x = at.Column * perCell - 0.5, y = at.Row * perCell - 0.5;
-      if (!(x < cellsWide && y < cellsHigh)) return;
-      const double fx = std::floor(x), fy = std::floor(y), dx = x - fx, dy = y - fy;
-      const int cx = static_cast<int>(fx), cy = static_cast<int>(fy);
-      add(cx, cy, (1 - dx) * (1 - dy));
-      add(cx + 1, cy, dx * (1 - dy));
-      add(cx, cy + 1, (1 - dx) * dy);
-      add(cx + 1, cy + 1, dx * dy);
-    });
+  ForEachPixel(sim, view, block, [&](Pixel at) {
+    const double x = at.Column * perCell - 0.5, y = at.Row * perCell - 0.5;
+    if (!(x < cellsWide && y < cellsHigh)) return;
+    const double fx = std::floor(x), fy = std::floor(y), dx = x - fx, dy = y - fy;
+    const int cx = static_cast<int>(fx), cy = static_cast<int>(fy);
+    add(cx, cy, (1 - dx) * (1 - dy));
+    add(cx + 1, cy, dx * (1 - dy));
+    add(cx, cy + 1, (1 - dx) * dy);
+    add(cx + 1, cy + 1, dx * dy);
+  });
 }
 
 }  // namespace kd::batch

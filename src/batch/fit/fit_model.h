@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "batch/options.h"
@@ -24,8 +25,9 @@ struct FitRanges {
   double MassRatioMin = 0.2, MassRatioMax = 5;  // mass 2 / mass 1, searched on a log scale
   double PericentreMin_kpc = 3, PericentreMax_kpc = 16;
   double EccentricityMin = 0.7, EccentricityMax = 1.3;
-  double TimeMin_myr = 20, TimeMax_myr = 700;    // since the pericentre
-  double RadiusMin_kpc = 4, RadiusMax_kpc = 15;  // the menus' limits of a disc
+  double TimeMin_myr = 20, TimeMax_myr = 700;  // since the pericentre
+  // Per disc ([1] and [2]); the menus' limits of a disc.
+  double RadiusMin_kpc[3] = {0, 4, 4}, RadiusMax_kpc[3] = {0, 15, 15};
 };
 
 struct EncounterGuess {
@@ -97,6 +99,11 @@ CoreMoment CoresAtSkySeparation(const ModelPlan& plan, const ModelSettings& sett
 // The simulation built from the plan as the companion builds its runs,
 // before its first step.
 std::unique_ptr<Simulation> StartModel(const ModelPlan& plan, const ModelSettings& settings);
+// One run of several plans that differ only in their discs' spins: block k
+// of each galaxy's particles (the settings' ParticlesPerGalaxy each) holds
+// plans[k]'s disc, the cores are plans[0]'s. Test particles do not feel one
+// another, so every block moves as in a run of its own.
+std::unique_ptr<Simulation> StartModelBlocks(std::span<const ModelPlan> plans, const ModelSettings& settings);
 
 // When both the separation on the sky and the line-of-sight velocity are
 // known, they fix the direction of view at any moment up to four mirror
@@ -119,5 +126,11 @@ DensityCounts CountParticles(const Simulation& sim, const SkyView& view, int wid
 // All particles, counted onto cells of factor x factor pixels.
 void CountOnCells(const Simulation& sim, const SkyView& view, int factor, int cellsWide, int cellsHigh,
                   std::vector<float>& cells);
+// Particles first .. first + count - 1 of one galaxy, added onto the cells.
+struct ParticleBlock {
+  int Galaxy = 1, First = 0, Count = 0;
+};
+void AddBlockOnCells(const Simulation& sim, const SkyView& view, ParticleBlock block, int factor, int cellsWide,
+                     int cellsHigh, std::vector<float>& cells);
 
 }  // namespace kd::batch

@@ -8,6 +8,7 @@
 
 #include "batch/failure.h"
 #include "batch/info.h"
+#include "batch/menus_limits.h"
 #include "batch/movie.h"
 #include "batch/picture_files.h"
 #include "engine/formats/parameter_record.h"
@@ -163,6 +164,16 @@ SimulationParameters MenusParameters(const FitContext& c, const FittedEncounter&
     const double turned[3] = {Dot(spin, v.Right), Dot(spin, v.Up), Dot(spin, v.Toward)};
     SpinDiscAbout(turned, galaxy);
   }
+  // The menus run 10..30000 steps: a run to the fitted moment beyond them
+  // takes as many fewer, longer (or more, shorter) steps as reach the same
+  // moment.
+  const MenusRange steps = *MenusRangeOf(set, "steps");
+  const int fitted = set.NumberOfSteps;
+  const int within = std::clamp(fitted, static_cast<int>(steps.Minimum), static_cast<int>(steps.Maximum));
+  if (within != fitted) {
+    set.Step = static_cast<float>(double{set.Step} * fitted / within);
+    set.NumberOfSteps = static_cast<int16_t>(within);
+  }
   set.ShownPlane = Plane::XY;
   set.DistanceOfObserver = ObserverDistance::Great;
   // The menus' screen shows 6 pixels a kpc at zoom 1 on 640x480.
@@ -241,8 +252,8 @@ std::string FamilySummary(const SearchResult& result) {
   return text;
 }
 
-void WriteFitResults(const std::string& folder, const FitContext& c, const FitTarget& target,
-                     const SearchResult& result, const std::string& moviePath, bool movieForAnyPlayer) {
+std::string WriteFitResults(const std::string& folder, const FitContext& c, const FitTarget& target,
+                            const SearchResult& result, const std::string& moviePath, bool movieForAnyPlayer) {
   if (result.Best.empty()) Fail("fit: no candidate could be seen through the centres");
   const std::optional<FittedEncounter> fit = ReplayCandidate(c, result.Best.front());
   if (!fit) Fail("fit: the best candidate cannot be run again");
@@ -261,6 +272,12 @@ void WriteFitResults(const std::string& folder, const FitContext& c, const FitTa
   for (const std::string& line : CandidateLines(result.Best)) csv += line + "\n";
   WriteText(in("fit.csv"), csv);
   if (!moviePath.empty()) WriteFilm(moviePath, movieForAnyPlayer, c, *fit);
+  if (menus.NumberOfSteps == fit->Plan.Parameters.NumberOfSteps) return "";
+  const MenusRange steps = *MenusRangeOf(menus, "steps");
+  return "BEST.SIM: the menus run " + RangeNumber(steps.Minimum) + ".." + RangeNumber(steps.Maximum) +
+         " steps, so the fitted moment's " + std::to_string(fit->Plan.Parameters.NumberOfSteps) + " steps of " +
+         ShortNumber(fit->Plan.Parameters.Step) + " are " + std::to_string(menus.NumberOfSteps) + " of " +
+         ShortNumber(menus.Step) + " there\n";
 }
 
 }  // namespace kd::batch

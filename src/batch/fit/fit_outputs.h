@@ -28,7 +28,8 @@ std::optional<FittedEncounter> ReplayCandidate(const FitContext& context, const 
 
 // The menus' parameter set of the fitted encounter: the scene turned so that
 // the menus' XY view shows it from the fitted direction and the right way
-// up, the zoom showing the picture's field.
+// up, the zoom showing the picture's field; a moment beyond the menus'
+// step counts is reached in as many steps as they take, longer or shorter.
 SimulationParameters MenusParameters(const FitContext& context, const FittedEncounter& fit, float& zoom);
 
 // The lines of fit.csv (header first): rank, family, value, similarity,
@@ -45,7 +46,9 @@ std::string FamilySummary(const SearchResult& result);
 std::string Fixed(double value, int decimals);
 std::string Exact(double value);
 
-void WriteFitResults(const std::string& folder, const FitContext& context, const FitTarget& target,
-                     const SearchResult& result, const std::string& moviePath, bool movieForAnyPlayer);
+// Gives a line for the terminal when BEST.SIM's steps differ from the fit's
+// (MenusParameters), else nothing.
+std::string WriteFitResults(const std::string& folder, const FitContext& context, const FitTarget& target,
+                            const SearchResult& result, const std::string& moviePath, bool movieForAnyPlayer);
 
 }  // namespace kd::batch

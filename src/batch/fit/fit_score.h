@@ -21,7 +21,12 @@ struct FitSettings {
   std::optional<double> Scale_kpcPerPx;          // --scale
   std::optional<double> VelocityDifference_kms;  // --velocity-difference
   int GridSide = 96;                             // the comparison grid's longer side, cells
+  // With the scale known, each disc's radius is searched within RadiusLatitude
+  // of its look in the picture (MeasureDisc) instead of the ranges' (unless
+  // --radius gives them).
+  bool RadiiFromLooks = true;
 };
+constexpr double RadiusLatitude = 1.3;
 
 // A known scale missed by 10% costs this much of the similarity, and the
 // cost grows with the square of the miss; the same for 30 km/s of velocity.
@@ -47,6 +52,7 @@ struct FitContext {
   // centre: what is left is the tails' and bridges' light.
   std::vector<uint8_t> OutsideTails;
 };
+// Its settings' radius ranges narrowed to the discs' looks (RadiiFromLooks).
 FitContext MakeFitContext(const FitTarget& target, const FitSettings& settings);
 
 struct Candidate {
@@ -72,13 +78,27 @@ std::optional<ModelPlan> PlanCandidate(const FitContext& context, EncounterGuess
 // Runs and scores a guess; gives up early (WorstValue) once `stop` is set.
 Candidate EvaluateGuess(const FitContext& context, const EncounterGuess& guess, Described how,
                         StopRequested stop = nullptr);
-// The same for the search's unit coordinates (kept as they are in the candidate).
+
+// A disc's spin seen on the sky has four looks with the same projected
+// ellipse (choice bits as SpinOfLook's): as it is, turned by 180 degrees on
+// the sky, reflected through the sky's plane, or both (the spin reversed).
+constexpr int SpinLooks = 4;
+void MirrorSpins(double unit[FitDimensions], int choice1, int choice2);
+// The search's candidate at these unit coordinates: one run carries all
+// four looks of each disc, each a block of a quarter of the particles, and
+// the best of the 16 pairs is the candidate, its coordinates those of that
+// pair. At a quarter of the particles EvaluateGuess of its guess scores the
+// same; Rescored (fit_search.h) scores it again with all of them.
 Candidate Evaluate(const FitContext& context, const double unit[FitDimensions], StopRequested stop = nullptr);
 
-// How a disc looks in the target: the second moments of the light around its
-// centre (within half the centres' distance) give the ellipse of a tilted
-// disc: its axis ratio (|cos| of the tilt), the major axis's direction and
-// its extent (a uniform disc's radius is twice the spread along it).
+// How a disc looks in the target: the second moments of its bright part
+// around its centre (the cells within half the centres' distance whose
+// prepared light is at least DiscLight, about a third of the brightest, each
+// counted once) give the ellipse of a tilted disc: its axis ratio (|cos| of
+// the tilt), the major axis's direction and its extent (a uniform ellipse's
+// half axis is twice the spread along it). The fainter light around it, the
+// tails and bridges, would make the disc look far larger.
+constexpr double DiscLight = 0.75;
 struct DiscLook {
   double AxisRatio = 1;
   double MajorAxis_deg = 0;  // from the picture's right, anticlockwise

@@ -34,8 +34,27 @@ void LoadSearchModule() { SearchEntry(); }
 
 SearchResult Search(const FitContext& context, const SearchPlan& plan, StopRequested stop,
                     const SearchProgress& progress) {
+  SearchResult found;
+  SearchEntry()(context, plan, stop, progress, found);
+  SearchResult result = Rescored(context, found);
+  result.Seconds = found.Seconds;
+  return result;
+}
+
+SearchResult Rescored(const FitContext& context, const SearchResult& found) {
   SearchResult result;
-  SearchEntry()(context, plan, stop, progress, result);
+  result.Evaluations = found.Evaluations;
+  std::vector<Candidate> finalists = found.Best;
+  for (const auto& [family, best] : found.Family) finalists.push_back(best);
+  for (const Candidate& c : finalists) {
+    // A family's best may be among the best as well: scored once.
+    const auto same = [&](const Candidate& kept) { return std::equal(kept.Unit, kept.Unit + FitDimensions, c.Unit); };
+    if (std::any_of(result.Best.begin(), result.Best.end(), same)) continue;
+    Candidate again = EvaluateGuess(context, GuessOf(c.Unit, context.Settings.Ranges), Described::BySearch);
+    std::copy(std::begin(c.Unit), std::end(c.Unit), again.Unit);
+    again.Island = c.Island;
+    Keep(result, again);
+  }
   return result;
 }
 

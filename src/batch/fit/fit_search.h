@@ -56,6 +56,12 @@ using FitSearchEntry = void (*)(const FitContext& context, const SearchPlan& pla
 constexpr const char* FitModuleFile = "kosmodyn-fit.so";
 constexpr const char* FitSearchEntryName = "KosmodynFitSearch";
 
+// The search scores its candidates on runs of a quarter of the particles
+// for each look of the spins (Evaluate); its best and the best of each
+// family are scored again, each on one run of all the particles, and listed
+// by that score (Search does this after the islands).
+SearchResult Rescored(const FitContext& context, const SearchResult& found);
+
 // Adds a candidate to a result's lists (the search's own bookkeeping; also
 // used to merge the pieces of a fit run on several machines).
 void Keep(SearchResult& result, const Candidate& candidate);
