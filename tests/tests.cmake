@@ -77,10 +77,10 @@ foreach(test_source ${KD_UNIT_TESTS})
   list(APPEND KD_UNIT_LAYERS ${layer})
 endforeach()
 list(REMOVE_DUPLICATES KD_UNIT_LAYERS)
-# The companion's tests link the film code in, for the tests of its parts
+# The companion's tests link the film and fit code in, for the tests of its parts
 # (the program's own runs load it as the module).
 function(kd_link_batch_harness name)
-  target_link_libraries(${name} PRIVATE kd_batch_harness kosmodyn_film_code)
+  target_link_libraries(${name} PRIVATE kd_batch_harness kosmodyn_film_code kosmodyn_fit_code)
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
 endfunction()
 foreach(layer ${KD_UNIT_LAYERS})

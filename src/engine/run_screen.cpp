@@ -54,6 +54,10 @@ void DrawAxes(const raster::IndexedFrame& frame, const ViewState& view) {
   }
 }
 
+namespace {
+enum class Marking { None, EveryWrite, Changes };
+}  // namespace
+
 void PlotParticles(Simulation& sim, const raster::IndexedFrame& frame, int galaxy, int first, int count) {
   const Projection view = CurrentProjection(sim.View);
   // Everything the loop reads is held in locals: a byte written to the frame
@@ -67,14 +71,20 @@ void PlotParticles(Simulation& sim, const raster::IndexedFrame& frame, int galax
   uint8_t* const pixels = frame.Pixels;
   uint8_t* const touchedBlocks = frame.TouchedBlocks;
   const unsigned width = static_cast<unsigned>(frame.Width), height = static_cast<unsigned>(frame.Height);
-  // The loop twice, with and without the marks of the touched pixels, so
-  // that neither tests for them at every pixel.
-  const auto plot = [&](auto markRows) {
+  // The loop once for each way of marking the touched pixels, so that none
+  // tests for it at every pixel. Points erase and draw, and nearly every
+  // write changes its pixel; tails mostly land on a pixel that their trail
+  // has already coloured, and marking only the changes spares the window
+  // converting those blocks.
+  const auto plot = [&](auto marking) {
+    constexpr Marking Marks = decltype(marking)::value;
     const auto put = [=](int x, int y, uint8_t c) {
       if (static_cast<unsigned>(x) < width && static_cast<unsigned>(y) < height) {
         const unsigned at = y * width + x;
+        if constexpr (Marks == Marking::Changes)
+          touchedBlocks[at >> raster::TouchedBlockShift] |= static_cast<uint8_t>(pixels[at] != c);
         pixels[at] = c;
-        if constexpr (decltype(markRows)::value) touchedBlocks[at >> raster::TouchedBlockShift] = 1;
+        if constexpr (Marks == Marking::EveryWrite) touchedBlocks[at >> raster::TouchedBlockShift] = 1;
       }
     };
     for (int i = first - 1; i < first - 1 + count; ++i) {
@@ -90,8 +100,9 @@ void PlotParticles(Simulation& sim, const raster::IndexedFrame& frame, int galax
       put(column, row, colour);
     }
   };
-  if (touchedBlocks != nullptr) plot(std::true_type{});
-  else plot(std::false_type{});
+  if (touchedBlocks == nullptr) plot(std::integral_constant<Marking, Marking::None>{});
+  else if (points) plot(std::integral_constant<Marking, Marking::EveryWrite>{});
+  else plot(std::integral_constant<Marking, Marking::Changes>{});
 }
 
 void PlotParticle(Simulation& sim, const raster::IndexedFrame& frame, int galaxy, int k) {

@@ -141,17 +141,23 @@ __attribute__((target("avx2"))) void ConvertShuffledWide(const uint8_t* pixels, 
 }
 
 // The touched blocks, each one 32-pixel step of the wide conversion, with
-// the palette split once; the marks found 32 at a time.
-__attribute__((target("avx2"))) void ConvertTouchedBlocksWide(const uint8_t* pixels, const uint8_t* marks, int blocks,
-                                                              const uint32_t* palette, uint32_t* out) {
+// the palette split once; the marks found and cleared 32 at a time, and the
+// rows of the touched blocks noted in touchedRows.
+__attribute__((target("avx2"))) void ConvertTouchedBlocksWide(const uint8_t* pixels, uint8_t* marks, int blocks,
+                                                              int rowBlocks, const uint32_t* palette, uint32_t* out,
+                                                              bool* touchedRows) {
   static_assert((1 << raster::TouchedBlockShift) == 32);
   const WidePalette p = SplitPaletteWide(palette);
   const __m256i zero = _mm256_setzero_si256();
   for (int first = 0; first < blocks; first += 32) {
-    uint32_t left = ~static_cast<uint32_t>(_mm256_movemask_epi8(
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(marks + first)), zero)));
+    __m256i* const word = reinterpret_cast<__m256i*>(marks + first);
+    uint32_t left = ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(word), zero)));
+    if (left == 0) continue;
+    _mm256_storeu_si256(word, zero);
     for (; left != 0; left &= left - 1) {
-      const size_t at = static_cast<size_t>(first + std::countr_zero(left)) * 32;
+      const int block = first + std::countr_zero(left);
+      touchedRows[block / rowBlocks] = true;
+      const size_t at = static_cast<size_t>(block) * 32;
       Convert32Wide(p, pixels + at, out + at);
     }
   }
@@ -178,28 +184,30 @@ int RenderTouchedRows(vga::DisplayState& display, uint32_t* out, std::span<RowBa
   constexpr int RowBlocks = Width / BlockPixels, Blocks = RowBlocks * Lines;
   static_assert(Width % BlockPixels == 0 && Blocks % 32 == 0);
   uint8_t* const marks = display.TouchedBlocks;
+  bool touchedRows[Lines] = {};
 #if defined(__x86_64__) || defined(__i386__)
   const bool wide = __builtin_cpu_supports("avx2");
-  if (wide) ConvertTouchedBlocksWide(display.Pixels, marks, Blocks, display.PaletteRgb, out);
+  if (wide) ConvertTouchedBlocksWide(display.Pixels, marks, Blocks, RowBlocks, display.PaletteRgb, out, touchedRows);
 #else
   constexpr bool wide = false;
 #endif
-  int count = 0;
-  for (int y = 0; y < Lines; ++y) {
+  // Otherwise each run of touched blocks is converted at once.
+  for (int y = 0; !wide && y < Lines; ++y) {
     uint8_t* const rowMarks = marks + y * RowBlocks;
-    if (std::all_of(rowMarks, rowMarks + RowBlocks, [](uint8_t m) { return m == 0; })) continue;
-    count = AddChangedRow(y, bands, count);
-    // Otherwise each run of touched blocks is converted at once.
-    for (int b = 0; !wide && b < RowBlocks; ++b) {
+    for (int b = 0; b < RowBlocks; ++b) {
       if (rowMarks[b] == 0) continue;
       int end = b + 1;
       while (end < RowBlocks && rowMarks[end] != 0) ++end;
       const size_t from = static_cast<size_t>(y * Width + b * BlockPixels);
       ConvertIndexedPixels(display.Pixels + from, (end - b) * BlockPixels, display.PaletteRgb, out + from);
+      touchedRows[y] = true;
       b = end;
     }
     std::fill(rowMarks, rowMarks + RowBlocks, uint8_t{0});
   }
+  int count = 0;
+  for (int y = 0; y < Lines; ++y)
+    if (touchedRows[y]) count = AddChangedRow(y, bands, count);
   return count;
 }
 

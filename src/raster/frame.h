@@ -13,8 +13,10 @@ struct IndexedFrame {
   int Width = 0;
   int Height = 0;
   // Where writes landed, for a display that converts only what changed: a
-  // byte for each block of 32 pixels of Pixels, in order, set to 1 by a
-  // write into it (a plain store: no test, no read); null where nobody asks.
+  // byte for each block of 32 pixels of Pixels, in order, 0 or 1, set to 1
+  // by a write into it (a plain store: no test, no read) or, where most
+  // writes repeat a pixel's colour, by a write that changed it; null where
+  // nobody asks.
   uint8_t* TouchedBlocks = nullptr;
 };
 

@@ -1,16 +1,19 @@
 // kosmodyn-batch fit end to end on pictures the test draws of known
 // encounters (synthetic_pair.h): what it writes (and BEST.SIM read back by
 // info), the same result through a job list and its collection, Ctrl+C,
-// and bad input ending in one line with nothing written.
+// and bad input or a missing search module ending in one line with nothing
+// written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "batch/fit/fit_outputs.h"
+#include "batch/fit/fit_search.h"
 #include "batch/info.h"
 #include "batch/picture_files.h"
 #include "batch_harness.h"
@@ -172,6 +175,23 @@ TEST(BatchFitProgram, BadInputEndsInOneLineAndWritesNothing) {
     EXPECT_TRUE(batch_test::IsOneLine(result.Err)) << result.Err;
     EXPECT_FALSE(folder.Exists("out"));
   }
+}
+
+// The search is a module beside the program: a copy of the program without
+// it says so in one line and writes nothing; everything else still works.
+TEST(BatchFitProgram, WithoutItsModuleTheFitEndsInOneLineNamingIt) {
+  Folder folder;
+  const std::vector<std::string> args = PrepareTarget(folder);
+  std::filesystem::create_directory(folder.Path("alone"));
+  std::filesystem::copy_file(batch_test::ProgramPath(), folder.Path("alone/kosmodyn-batch"));
+  std::string command = "alone/kosmodyn-batch";
+  for (const std::string& arg : With(args, {"--out", "out", "--evaluations", "16"})) command += " '" + arg + "'";
+  const auto result = RunShell(command, folder.Dir());
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_TRUE(batch_test::IsOneLine(result.Err)) << result.Err;
+  EXPECT_NE(result.Err.find(FitModuleFile), std::string::npos) << result.Err;
+  EXPECT_FALSE(folder.Exists("out"));
+  EXPECT_EQ(RunShell("alone/kosmodyn-batch orbit -o ORBIT.SIM", folder.Dir()).Status, 0);
 }
 
 }  // namespace

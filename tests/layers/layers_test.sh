@@ -77,6 +77,9 @@ if [ -f "$batch_program" ] && [ -s "$batch_link" ]; then
   # FFmpeg comes with the film module, loaded by a film alone.
   ffmpeg=$(ldd "$batch_program" 2>/dev/null | grep -E 'lib(av|sw)[a-z]*\.so')
   [ -z "$ffmpeg" ] || fail "kosmodyn-batch loads FFmpeg at its start:"$'\n'"$ffmpeg"
+  # pagmo2 (with TBB and Boost) comes with the fit module, loaded by a fit alone.
+  pagmo=$(ldd "$batch_program" 2>/dev/null | grep -E 'lib(pagmo|tbb|boost)[a-z_]*\.so')
+  [ -z "$pagmo" ] || fail "kosmodyn-batch loads pagmo at its start:"$'\n'"$pagmo"
   # Functions of the platform's other parts (console, screen, backends) that
   # made it in. A saved file is offered to the current backend (the browser's
   # keeps it), so the registry of backends comes with the files: with none

@@ -2,6 +2,7 @@
 // window that converts only those shows the same picture as converting all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -29,18 +30,22 @@ void ExpectChangesMarked(const std::vector<uint8_t>& before, const std::vector<u
           << x << "," << y << " after step " << step;
 }
 
+// The default encounter's run in this display mode, its discs from `seed`.
+void StartRun(Simulation& sim, DisplayMode display, uint64_t seed) {
+  SimulationParameters set = DefaultParameters();
+  set.DisplayOfParticles = display;
+  PrepareRunState(sim.Run, set, 1000);
+  sim.View.Zoom = 1.0f;
+  ResetAxisEnds(sim.View);
+  BuildGalaxies(sim,
+                [&seed] { return static_cast<double>((seed = seed * 6364136223846793005u + 1) >> 11) * 0x1.0p-53; });
+  ResetLastPlotted(sim);
+}
+
 TEST(TouchedBlocks, EveryPixelThatARunChangesIsMarked) {
   for (DisplayMode display : {DisplayMode::Points, DisplayMode::Tails}) {
-    SimulationParameters set = DefaultParameters();
-    set.DisplayOfParticles = display;
     Simulation sim;
-    PrepareRunState(sim.Run, set, 1000);
-    sim.View.Zoom = 1.0f;
-    ResetAxisEnds(sim.View);
-    uint64_t seed = 7;
-    BuildGalaxies(sim,
-                  [&seed] { return static_cast<double>((seed = seed * 6364136223846793005u + 1) >> 11) * 0x1.0p-53; });
-    ResetLastPlotted(sim);
+    StartRun(sim, display, 7);
     std::vector<uint8_t> pixels(640 * 480);
     std::vector<uint8_t> touched(raster::TouchedBlockCount(640, 480));
     const raster::IndexedFrame frame{pixels.data(), 640, 480, touched.data()};
@@ -83,6 +88,40 @@ TEST(TouchedBlocks, ConvertingTheMarkedPixelsGivesTheWholePicture) {
   EXPECT_EQ(shown, whole);
   for (uint8_t mark : vga::Display.TouchedBlocks) ASSERT_EQ(mark, 0);
   CloseGraph();
+}
+
+// A run on the display, converted by its marks after every step as a window
+// does, shows at each step the picture that converting all of it gives, and
+// its bands hold every row that changed.
+TEST(TouchedBlocks, ARunConvertedByItsMarksShowsTheWholePicture) {
+  vga::Display.TouchedBlocksRead = true;
+  for (DisplayMode display : {DisplayMode::Points, DisplayMode::Tails}) {
+    int driver = 0, mode = 0;
+    DetectGraph(driver, mode);
+    ASSERT_EQ(InitGraph(driver, mode, ""), 0);
+    Simulation sim;
+    StartRun(sim, display, 11);
+    const raster::IndexedFrame frame = GraphicsFrame();
+    DrawRunScreen(frame, sim.View);
+    std::vector<uint32_t> shown(640 * 480), whole(640 * 480), before(640 * 480);
+    RowBand bands[480];
+    RenderTouchedRows(vga::Display, shown.data(), bands);
+    for (int step = 0; step < 60; ++step) {
+      RenderGraphics(vga::Display, before.data());
+      StepAndPlot(sim, frame);
+      const int count = RenderTouchedRows(vga::Display, shown.data(), bands);
+      RenderGraphics(vga::Display, whole.data());
+      ASSERT_EQ(shown, whole) << "step " << step;
+      std::vector<bool> inBand(480, false);
+      for (int b = 0; b < count; ++b)
+        for (int y = bands[b].First; y < bands[b].First + bands[b].Count; ++y) inBand[y] = true;
+      for (int y = 0; y < 480; ++y)
+        ASSERT_TRUE(inBand[y] || std::equal(&before[y * 640], &before[y * 640 + 640], &whole[y * 640]))
+            << "row " << y << " changed outside the bands at step " << step;
+    }
+    CloseGraph();
+  }
+  vga::Display.TouchedBlocksRead = false;
 }
 
 }  // namespace

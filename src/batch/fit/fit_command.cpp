@@ -236,6 +236,7 @@ void RunFit(const FitRequest& r, const std::string& program, std::ostream& out) 
     return;
   }
 
+  LoadSearchModule();
   PrepareOutputFolder(r.OutDir);
   RemoveStaleTemporaries(r.OutDir);
   // Ctrl+C ends the search; the best found so far is then written, and the
