@@ -4,13 +4,25 @@
 // - the same render, and one with the file's own 442 particles, as a
 //   process of its own (kosmodyn-batch started, its libraries loaded)
 //   against the render in-process;
-// - a 9 x 9 survey of the default encounter (mass2 against angle-x2) on one
-//   job and on every core: runs per second and the ratio, also of the runs
-//   alone (without the contact sheet, which is made once at the end);
+// - a 9 x 9 survey of the default encounter (mass2 against angle-x2) on 1,
+//   2, 4, 8 jobs and on every core the process may use (taskset limits
+//   them): runs per second and the ratios to one job; the contact sheet is
+//   made during the runs, and its collection from the frames' files (what
+//   `survey --collect` does) is timed apart;
 // - an MP4 of 300 frames at 640x480 against the same 300 frames drawn
-//   without a film: the encoding's share of the whole.
+//   without a film (the encoding's share of the whole), and against the same
+//   frames encoded as one stream by one x264 encoder on its own threads
+//   (preset fast, 4:2:0 at the screen's size through swscale, not muxed):
+//   the film before it was made in pieces on every core; and the MP4 for
+//   any player (4:2:0 at twice the size) against that film.
 // The ratios are printed at the end.
 #include <benchmark/benchmark.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,21 +30,23 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <vector>
 #include <algorithm>
 #include <string>
-#include <thread>
 
 #include "batch/encounter.h"
 #include "batch/render.h"
 #include "batch/sim_file.h"
 #include "batch/survey.h"
+#include "batch/usable_cores.h"
 #include "engine/construction.h"
 #include "engine/random_stream.h"
 #include "engine/step_threads.h"
+#include "raster/palette.h"
 
 namespace {
 
@@ -133,13 +147,22 @@ SurveyRequest NineByNine(const Scratch& scratch) {
   return request;
 }
 
+std::string SurveyName(int jobs) { return "survey" + std::to_string(jobs); }
+
 void BM_Survey9x9(benchmark::State& state) {
   Scratch scratch;
   SurveyRequest request = NineByNine(scratch);
   request.Jobs = static_cast<int>(state.range(0));
-  const std::string name = state.range(0) == 1 ? "survey1" : "surveyN";
+  const std::string name = SurveyName(request.Jobs);
   Time(state, name, [&] { Survey(request); });
   state.counters["runs_per_s"] = 81 / Seconds()[name];
+}
+
+void SurveyJobs(benchmark::internal::Benchmark* b) {
+  const int all = UsableCores();
+  for (int jobs : {1, 2, 4, 8})
+    if (jobs < all) b->Arg(jobs);
+  b->Arg(all);
 }
 
 // The sheet and index alone (the part of a survey after its runs), from the
@@ -167,9 +190,56 @@ void BM_Mp4Of300Frames(benchmark::State& state) {
   request.Run = DefaultRun(300);
   request.OutDir = scratch.Dir.string();
   request.MoviePath = (scratch.Dir / "film.mp4").string();
-  Time(state, "film", [&] {
+  request.ForAnyPlayer = state.range(0) == 1;
+  Time(state, request.ForAnyPlayer ? "film any player" : "film", [&] {
     std::ostringstream diagnosis;
     Render(request, "DEFAULT", diagnosis);
+  });
+}
+
+void BM_Mp4Reference(benchmark::State& state) {
+  Time(state, "film reference", [&] {
+    const AVCodec* x264 = avcodec_find_encoder_by_name("libx264");
+    AVCodecContext* codec = avcodec_alloc_context3(x264);
+    codec->width = 640;
+    codec->height = 480;
+    codec->time_base = AVRational{1, 25};
+    codec->framerate = AVRational{25, 1};
+    codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    codec->gop_size = 50;
+    av_opt_set(codec->priv_data, "preset", "fast", 0);
+    av_opt_set(codec->priv_data, "crf", "20", 0);
+    if (avcodec_open2(codec, x264, nullptr) < 0) std::abort();
+    SwsContext* scaler = sws_getContext(640, 480, AV_PIX_FMT_BGR0, 640, 480, AV_PIX_FMT_YUV420P,
+                                        SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    AVFrame* frame = av_frame_alloc();
+    frame->format = codec->pix_fmt;
+    frame->width = 640;
+    frame->height = 480;
+    av_frame_get_buffer(frame, 0);
+    AVPacket* packet = av_packet_alloc();
+    auto drain = [&] {
+      while (avcodec_receive_packet(codec, packet) == 0) av_packet_unref(packet);
+    };
+    std::vector<uint32_t> rgb(640 * 480);
+    Encounter run(DefaultRun(300), [](int) { return true; });
+    while (!run.Done()) {
+      run.Step();
+      for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = raster::VgaPaletteRgb[run.Screen().Pixels[i] & 15];
+      av_frame_make_writable(frame);
+      const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(rgb.data())};
+      const int strides[1] = {640 * 4};
+      sws_scale(scaler, planes, strides, 0, 480, frame->data, frame->linesize);
+      frame->pts = run.StepCounter();
+      avcodec_send_frame(codec, frame);
+      drain();
+    }
+    avcodec_send_frame(codec, nullptr);
+    drain();
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    sws_freeContext(scaler);
+    avcodec_free_context(&codec);
   });
 }
 
@@ -177,14 +247,14 @@ BENCHMARK(BM_StepsAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RenderFinalFrame)->Arg(MaxParticles)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_RenderProcess)->Arg(MaxParticles)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
 BENCHMARK(BM_Survey9x9)
-    ->Arg(1)
-    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Apply(SurveyJobs)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->UseRealTime();
 BENCHMARK(BM_SurveySheetAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_FramesWithoutFilm)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Mp4Of300Frames)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Mp4Of300Frames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_Mp4Reference)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 
@@ -199,14 +269,21 @@ int main(int argc, char** argv) {
     if (s.count(std::string("render") + particles) && s.count(std::string("process") + particles))
       std::printf("render%s as a process / in-process: %.2fx\n", particles,
                   s[std::string("process") + particles] / s[std::string("render") + particles]);
-  if (s.count("survey1") && s.count("surveyN"))
-    std::printf("survey 9x9: %.1f runs/s on one job, %.1f on %u; %.2fx\n", 81 / s["survey1"], 81 / s["surveyN"],
-                std::thread::hardware_concurrency(), s["survey1"] / s["surveyN"]);
-  if (s.count("survey1") && s.count("surveyN") && s.count("sheet"))
-    std::printf("  its runs alone (the sheet's %.0f ms taken off): %.2fx\n", 1000 * s["sheet"],
-                (s["survey1"] - s["sheet"]) / (s["surveyN"] - s["sheet"]));
+  if (s.count("survey1")) {
+    std::printf("survey 9x9: %.1f runs/s on one job (%.0f ms)\n", 81 / s["survey1"], 1000 * s["survey1"]);
+    for (int jobs = 2; jobs <= UsableCores(); ++jobs)
+      if (s.count(SurveyName(jobs)))
+        std::printf("  on %2d jobs: %.1f runs/s (%.0f ms), %.2fx\n", jobs, 81 / s[SurveyName(jobs)],
+                    1000 * s[SurveyName(jobs)], s["survey1"] / s[SurveyName(jobs)]);
+  }
+  if (s.count("survey1") && s.count("sheet"))
+    std::printf("  its sheet and index collected from the frames' files: %.0f ms\n", 1000 * s["sheet"]);
   if (s.count("frames") && s.count("film"))
     std::printf("MP4 of 300 frames: the encoding's share %.0f%% of %.0f ms\n",
                 100 * (s["film"] - s["frames"]) / s["film"], 1000 * s["film"]);
+  if (s.count("film") && s.count("film reference"))
+    std::printf("MP4 of 300 frames: one x264 stream / the film in pieces: %.2fx\n", s["film reference"] / s["film"]);
+  if (s.count("film") && s.count("film any player"))
+    std::printf("MP4 of 300 frames: for any player / the film: %.2fx\n", s["film any player"] / s["film"]);
   return 0;
 }

@@ -32,16 +32,17 @@ function desktopStepsPerSecond() {
     fs.writeFileSync(path.join(folder, 'script.txt'), '');
     const seconds = (steps) => {
       benchRecord(folder, steps);
-      let best = Infinity;
-      for (let i = 0; i < 3; ++i) {
+      const times = [];
+      for (let i = 0; i < 5; ++i) {
         const start = process.hrtime.bigint();
         const run = spawnSync('./kosmodyn', ['BENCH'], { cwd: folder, env: { ...process.env, KOSMODYN_PLATFORM: 'headless', KOSMODYN_SCRIPT: 'script.txt' } });
         if (run.status !== 0) throw new Error('the desktop run failed: ' + run.stdout + run.stderr);
-        best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e9);
+        times.push(Number(process.hrtime.bigint() - start) / 1e9);
       }
-      return best;
+      return times.sort((a, b) => a - b)[2];  // the median
     };
-    const few = 20, many = 420;
+    // The longer run lasts about as long as the page's measured stretch.
+    const few = 100, many = 4100;
     return (many - few) / (seconds(many) - seconds(few));
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
@@ -54,7 +55,7 @@ function desktopStepsPerSecond() {
 // (30,000 steps) within 3 s, so the title is read every 20 ms and only its
 // changes count, each at the moment it was first seen: the steps between the
 // first and the last change before the end, over the time between them.
-const WindowRunSteps = 30000;
+const RunSteps = 30000;  // the longest run a record holds
 const WindowSteps = `
 cd "$1" && ./kosmodyn BENCH >/dev/null 2>&1 & pid=$!
 for i in $(seq 100); do w=$(xdotool search --name '^Kosmodyn' 2>/dev/null | head -1); [ -n "$w" ] && break; sleep 0.1; done
@@ -71,14 +72,14 @@ function desktopWindowStepsPerSecond() {
   try {
     for (const name of ['KOSMODYN.HEL', 'KOSMODYN.EIN']) fs.copyFileSync(path.join(path.dirname(Desktop), name), path.join(folder, name));
     fs.symlinkSync(Desktop, path.join(folder, 'kosmodyn'));
-    benchRecord(folder, WindowRunSteps);
+    benchRecord(folder, RunSteps);
     // -noreset: the server would reset as a polling xdotool call leaves and turn away the program connecting then.
     const run = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1920x1080x24 -noreset', 'bash', '-c', WindowSteps, '_', folder], { timeout: 60000 });
     const changes = [];
     let previous = null;
     for (const line of run.stdout.toString().trim().split('\n')) {
       const [step, ns] = line.split(' ').map(Number);
-      if (!(step > 0 && step < WindowRunSteps)) continue;
+      if (!(step > 0 && step < RunSteps)) continue;
       if (previous !== null && step > previous) changes.push({ step, ns });
       previous = step;
     }
@@ -142,7 +143,7 @@ async function main() {
     results.pageIdleWakesPerSecond = (idleAfter.wakes - idleBefore.wakes) / 5;
 
     // The run, named in the address, as fast as the host can (Ctrl+F10).
-    const record = benchRecord(fs.mkdtempSync(path.join(os.tmpdir(), 'kosmodyn-bench-')), 30000);
+    const record = benchRecord(fs.mkdtempSync(path.join(os.tmpdir(), 'kosmodyn-bench-')), RunSteps);
     await page.evaluate((bytes) => Module.FS.writeFile('/kosmodyn/BENCH.SIM', new Uint8Array(bytes)), Array.from(record));
     await page.waitForFunction(() => window.kdStoredUpToMs > window.kdLastChangeMs);
     await page.close();
@@ -153,12 +154,23 @@ async function main() {
     await page.keyboard.press('F10');
     await page.keyboard.up('Control');
     await page.waitForFunction(() => / - max$/.test(document.title));
-    await sleep(1500);
-    const polls = () => page.evaluate(() => [kdStats().graphicsPolls, performance.now()]);
-    const [steps0, t0] = await polls();
-    await sleep(4000);
-    const [steps1, t1] = await polls();
-    results.pageStepsPerSecond = (steps1 - steps0) / ((t1 - t0) / 1000);
+    // A fast host ends the 30,000 steps within 3 s, and the title still
+    // shows the run for a moment after its end: the key tests (one a step)
+    // are read every 100 ms, and the steps between the reading 500 ms after
+    // the switch (the page's first moments at full speed are slower) and the
+    // last one before the end count, over the time between them.
+    const readings = [];
+    for (let i = 0; i < 100; ++i) {
+      await sleep(100);
+      const reading = await page.evaluate(() => ({ steps: kdStats().graphicsPolls, ms: performance.now() }));
+      if (reading.steps >= RunSteps) break;
+      readings.push(reading);
+    }
+    const counted = readings.filter((r) => r.ms >= readings[0].ms + 500);
+    if (counted.length >= 2) {
+      const first = counted[0], last = counted[counted.length - 1];
+      results.pageStepsPerSecond = (last.steps - first.steps) / ((last.ms - first.ms) / 1000);
+    }
     await page.close();
   } finally {
     await browser.close();

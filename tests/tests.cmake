@@ -120,7 +120,7 @@ if(KD_WINDOW)
     gtest_discover_tests(e2e_menus TEST_PREFIX "web.node." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS web TIMEOUT 600 ENVIRONMENT "KD_E2E_MIRROR=${CMAKE_BINARY_DIR}/web-node/kosmodyn.js")
     set(KD_WEB_TEST_ENV "KD_WEB=${CMAKE_BINARY_DIR}/web" "KD_WEB_NODE=${CMAKE_BINARY_DIR}/web-node/kosmodyn.js"
-        "KD_DESKTOP=${KD_RUN_DIR}/kosmodyn")
+        "KD_DESKTOP=${KD_RUN_DIR}/kosmodyn" "KD_BATCH=${KD_RUN_DIR}/kosmodyn-batch")
     file(GLOB KD_WEB_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/*.test.js)
     foreach(web_script ${KD_WEB_TESTS})
       get_filename_component(web_test ${web_script} NAME)

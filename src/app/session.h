@@ -55,6 +55,15 @@ struct Session {
   std::string LoadedFileName;       // the parameter file last opened or saved, as the Open list shows it; "" none
   RunPhase Phase = RunPhase::None;  // the run in progress, for the title bar
   int ChargedBlock = 1;             // particles that one charge of the emulated machine's time covers, this step
+  // The emulated seconds of such a charge as last computed, with what they
+  // were computed from (the cost model is in long double, slow in WebAssembly).
+  struct ChargeCost {
+    int16_t PerformanceIndex = 0;
+    ObserverDistance Distance{};
+    DisplayMode Display{};
+    int Particles = 0;
+    double Seconds = 0;
+  } LastCharge;
 
   HelpText HelpTexts[2];  // [0] help, [1] introduction, as read at start-up; the kit shows them
 

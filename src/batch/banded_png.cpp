@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <stdexcept>
 #include <thread>
@@ -15,15 +16,10 @@ namespace {
 // of an adaptive-filter encoder's at level 6, and filtering costs a pass.
 constexpr uint8_t NoFilter = 0;
 constexpr int Level = 6;  // zlib's default
-constexpr int RowsPerBandAtLeast = 32;
-
-struct Band {
-  int FirstRow = 0, EndRow = 0;
-  std::vector<uint8_t> Deflated;
-  uLong Adler = 1;
-  uLong RawBytes = 0;
-  std::exception_ptr Failure;  // std::bad_alloc, or a zlib fault
-};
+// Small enough that a survey's sheet has a few bands to each line of cells
+// (each deflated as soon as its cells are in), large enough that the window
+// each band starts without costs little: a band is many 32 KiB windows.
+constexpr int RowsPerBand = 64;
 
 void PutBigEndian(std::vector<uint8_t>& out, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
@@ -37,12 +33,27 @@ void PutChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, 
   PutBigEndian(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(length + 4))));
 }
 
-// The band's rows deflated; `last` ends the stream.
-void Compress(const uint32_t* pixels, int width, Band& band, bool last) {
+}  // namespace
+
+std::vector<PngBand> PngBandsOf(int height) {
+  std::vector<PngBand> bands(static_cast<size_t>(std::max(1, (height + RowsPerBand - 1) / RowsPerBand)));
+  for (size_t b = 0; b < bands.size(); ++b) {
+    bands[b].FirstRow = std::min(height, static_cast<int>(b) * RowsPerBand);
+    bands[b].EndRow = std::min(height, static_cast<int>(b + 1) * RowsPerBand);
+  }
+  return bands;
+}
+
+void DeflatePngBand(const uint32_t* pixels, int width, PngBand& band, bool last) {
   const size_t rowBytes = static_cast<size_t>(width) * 3 + 1;
   std::vector<uint8_t> row(rowBytes);
   z_stream stream{};
   if (deflateInit2(&stream, Level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
+  struct Ending {
+    z_stream& Stream;
+    ~Ending() { deflateEnd(&Stream); }
+  } ending{stream};
+  band.Adler = 1;
   band.Deflated.resize(deflateBound(&stream, static_cast<uLong>(rowBytes * (band.EndRow - band.FirstRow))) + 64);
   stream.next_out = band.Deflated.data();
   stream.avail_out = static_cast<uInt>(band.Deflated.size());
@@ -63,33 +74,32 @@ void Compress(const uint32_t* pixels, int width, Band& band, bool last) {
   }
   band.RawBytes = static_cast<uLong>(rowBytes * (band.EndRow - band.FirstRow));
   band.Deflated.resize(band.Deflated.size() - stream.avail_out);
-  deflateEnd(&stream);
 }
 
-}  // namespace
-
-std::vector<uint8_t> EncodeRgbPngInBands(const uint32_t* pixels, int width, int height, int threads) {
-  const int bandCount = std::clamp(height / RowsPerBandAtLeast, 1, std::max(1, threads));
-  std::vector<Band> bands(static_cast<size_t>(bandCount));
-  for (int b = 0; b < bandCount; ++b) {
-    bands[static_cast<size_t>(b)].FirstRow = static_cast<int>(int64_t{height} * b / bandCount);
-    bands[static_cast<size_t>(b)].EndRow = static_cast<int>(int64_t{height} * (b + 1) / bandCount);
-  }
-  const auto compress = [&](int b) {
-    Band& band = bands[static_cast<size_t>(b)];
-    try {
-      Compress(pixels, width, band, b + 1 == bandCount);
-    } catch (...) {
-      band.Failure = std::current_exception();
+void DeflatePngBands(const uint32_t* pixels, int width, std::vector<PngBand>& bands, int threads) {
+  std::vector<size_t> left;
+  for (size_t b = 0; b < bands.size(); ++b)
+    if (bands[b].Deflated.empty()) left.push_back(b);
+  std::vector<std::exception_ptr> failures(left.size());
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < left.size(); i = next++) {
+      try {
+        DeflatePngBand(pixels, width, bands[left[i]], left[i] + 1 == bands.size());
+      } catch (...) {
+        failures[i] = std::current_exception();
+      }
     }
   };
   std::vector<std::thread> workers;
-  for (int b = 1; b < bandCount; ++b) workers.emplace_back(compress, b);
-  compress(0);
+  for (size_t t = 1; t < std::min(left.size(), static_cast<size_t>(std::max(1, threads))); ++t) workers.emplace_back(work);
+  work();
   for (std::thread& worker : workers) worker.join();
-  for (const Band& band : bands)
-    if (band.Failure) std::rethrow_exception(band.Failure);
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+}
 
+std::vector<uint8_t> JoinPngBands(int width, int height, const std::vector<PngBand>& bands) {
   std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> header;
   PutBigEndian(header, static_cast<uint32_t>(width));
@@ -100,7 +110,7 @@ std::vector<uint8_t> EncodeRgbPngInBands(const uint32_t* pixels, int width, int 
   const uint8_t zlibHeader[] = {0x78, 0x9C};
   PutChunk(png, "IDAT", zlibHeader, sizeof zlibHeader);
   uLong adler = 1;
-  for (const Band& band : bands) {
+  for (const PngBand& band : bands) {
     adler = adler32_combine(adler, band.Adler, static_cast<z_off_t>(band.RawBytes));
     // A chunk holds less than 2 GiB.
     constexpr size_t LargestChunkBytes = size_t{1} << 30;
@@ -112,6 +122,12 @@ std::vector<uint8_t> EncodeRgbPngInBands(const uint32_t* pixels, int width, int 
   PutChunk(png, "IDAT", trailer, sizeof trailer);
   PutChunk(png, "IEND", nullptr, 0);
   return png;
+}
+
+std::vector<uint8_t> EncodeRgbPngInBands(const uint32_t* pixels, int width, int height, int threads) {
+  std::vector<PngBand> bands = PngBandsOf(height);
+  DeflatePngBands(pixels, width, bands, threads);
+  return JoinPngBands(width, height, bands);
 }
 
 }  // namespace kd::batch

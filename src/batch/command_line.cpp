@@ -12,6 +12,7 @@
 #include "batch/fit/fit_command.h"
 #include "batch/info.h"
 #include "batch/listing.h"
+#include "batch/movie.h"
 #include "batch/number_checks.h"
 #include "batch/orbit.h"
 #include "batch/picture_formats.h"
@@ -95,6 +96,7 @@ int RunCommandLine(int argc, const char* const* argv) {
       ->type_name("DIR");
   renderCommand->add_option("--movie", render.MoviePath, "a film of the frames (every step when none are chosen)")
       ->type_name("FILE.mp4|.webm|.gif");
+  renderCommand->add_flag(AnyPlayerOption, render.ForAnyPlayer, AnyPlayerHelp);
   renderCommand->add_option("--fps", render.FramesPerSecond, "frames per second of the film (default 25)")
       ->type_name("N")
       ->check(WholeNumberCheck(1, 120));

@@ -1,15 +1,13 @@
 #include "batch/contact_sheet.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <filesystem>
-#include <span>
 #include <thread>
 
-#include "batch/banded_png.h"
 #include "batch/failure.h"
 #include "batch/output_file.h"
+#include "batch/usable_cores.h"
 #include "raster/draw.h"
 #include "raster/palette.h"
 
@@ -56,70 +54,96 @@ void Label(RgbImage& sheet, int left, int top, int widthPx, const std::string& t
 
 }  // namespace
 
-RgbImage ContactSheet(const std::string& folder, const SurveyShape& shape, const std::vector<SurveyRow>& rows) {
-  if (rows.empty()) Fail("a survey without runs");
-  const RgbImage first = ReadPng((std::filesystem::path(folder) / rows[0].Frame).string());
-  const int factor = std::max(1, (first.Width_px + CellWidthPx - 1) / CellWidthPx);
-  const int thumbWidth = std::max(1, first.Width_px / factor), thumbHeight = std::max(1, first.Height_px / factor);
-  const int runs = static_cast<int>(rows.size());
-  const int columns = shape.Counts.size() == 2
-                          ? shape.Counts[1]
-                          : std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(runs)))));
-  const int lines = (runs + columns - 1) / columns;
-  const int cellWidth = std::max(thumbWidth, 8 * 12), cellHeight = thumbHeight + LabelPx;
-  RgbImage sheet;
-  sheet.Width_px = MarginPx + columns * (cellWidth + MarginPx);
-  sheet.Height_px = TitlePx + lines * (cellHeight + MarginPx);
-  sheet.Pixels.assign(static_cast<size_t>(sheet.Width_px) * sheet.Height_px, 0);
-
+ContactSheet::ContactSheet(const SurveyShape& shape, int frameWidth, int frameHeight)
+    : names_(shape.Names), frameWidth_(frameWidth), frameHeight_(frameHeight), runs_(shape.Runs()) {
+  if (runs_ < 1) Fail("a survey without runs");
+  factor_ = std::max(1, (frameWidth + CellWidthPx - 1) / CellWidthPx);
+  thumbWidth_ = std::max(1, frameWidth / factor_), thumbHeight_ = std::max(1, frameHeight / factor_);
+  columns_ = shape.Counts.size() == 2 ? shape.Counts[1]
+                                      : std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(runs_)))));
+  const int lines = (runs_ + columns_ - 1) / columns_;
+  cellWidth_ = std::max(thumbWidth_, 8 * 12), cellHeight_ = thumbHeight_ + LabelPx;
+  sheet_.Width_px = MarginPx + columns_ * (cellWidth_ + MarginPx);
+  sheet_.Height_px = TitlePx + lines * (cellHeight_ + MarginPx);
+  sheet_.Pixels.assign(static_cast<size_t>(sheet_.Width_px) * sheet_.Height_px, 0);
   std::string title = shape.Stem + ": " + shape.Names[0];
   if (shape.Names.size() == 2) title += " down, " + shape.Names[1] + " across";
-  Label(sheet, MarginPx, 6, sheet.Width_px - MarginPx, title, White);
-  // The cells are apart, so the frames are read and reduced on every core;
-  // the first failure in run order is the one reported.
-  std::vector<std::string> failures(static_cast<size_t>(runs));
-  const auto cell = [&](int i) {
-    const SurveyRow& row = rows[static_cast<size_t>(i)];
-    const RgbImage frame = i == 0 ? first : ReadPng((std::filesystem::path(folder) / row.Frame).string());
-    if (frame.Width_px != first.Width_px || frame.Height_px != first.Height_px)
-      Fail(row.Frame + ": not the size of " + rows[0].Frame);
-    const int left = MarginPx + (i % columns) * (cellWidth + MarginPx);
-    const int top = TitlePx + (i / columns) * (cellHeight + MarginPx);
-    Reduce(frame, factor, sheet, left, top);
-    std::string label;
-    for (size_t n = 0; n < shape.Names.size(); ++n) label += (n ? " " : "") + shape.Names[n] + "=" + row.Values[n];
-    Label(sheet, left, top + thumbHeight + 3, cellWidth, label, LightGrey);
-  };
-  const int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, runs);
+  Label(sheet_, MarginPx, 6, sheet_.Width_px - MarginPx, title, White);
+
+  bands_ = PngBandsOf(sheet_.Height_px);
+  waiting_ = std::make_unique<std::atomic<int>[]>(bands_.size());
+  for (int line = 0; line < lines; ++line) {
+    const int cells = std::min(columns_, runs_ - line * columns_);
+    const int top = TitlePx + line * (cellHeight_ + MarginPx);
+    for (size_t b = 0; b < bands_.size(); ++b)
+      if (bands_[b].FirstRow < top + cellHeight_ && top < bands_[b].EndRow) waiting_[b] += cells;
+  }
+}
+
+void ContactSheet::DeflateBand(size_t band) {
+  DeflatePngBand(sheet_.Pixels.data(), sheet_.Width_px, bands_[band], band + 1 == bands_.size());
+}
+
+void ContactSheet::Add(const SurveyRow& row, const RgbImage& frame, bool deflate) {
+  if (frame.Width_px != frameWidth_ || frame.Height_px != frameHeight_)
+    Fail(row.Frame + ": not the size of the survey's other frames");
+  const int i = row.Run - 1;
+  const int left = MarginPx + (i % columns_) * (cellWidth_ + MarginPx);
+  const int top = TitlePx + (i / columns_) * (cellHeight_ + MarginPx);
+  Reduce(frame, factor_, sheet_, left, top);
+  std::string label;
+  for (size_t n = 0; n < names_.size(); ++n) label += (n ? " " : "") + names_[n] + "=" + row.Values[n];
+  Label(sheet_, left, top + thumbHeight_ + 3, cellWidth_, label, LightGrey);
+  // The thread that puts in a band's last cell sees every other cell's
+  // pixels (each cell's count down releases them) and may deflate it.
+  for (size_t b = 0; b < bands_.size(); ++b)
+    if (bands_[b].FirstRow < top + cellHeight_ && top < bands_[b].EndRow &&
+        waiting_[b].fetch_sub(1, std::memory_order_acq_rel) == 1 && deflate)
+      DeflateBand(b);
+}
+
+std::vector<uint8_t> ContactSheet::Png(int threads) {
+  DeflatePngBands(sheet_.Pixels.data(), sheet_.Width_px, bands_, threads);
+  return JoinPngBands(sheet_.Width_px, sheet_.Height_px, bands_);
+}
+
+void WriteSurveyResults(const std::string& folder, const SurveyShape& shape, const std::vector<SurveyRow>& rows,
+                        ContactSheet& sheet) {
+  const std::string csv = SurveyCsv(shape, rows);
+  WriteOutputFile((std::filesystem::path(folder) / "sheet.png").string(), sheet.Png(UsableCores()));
+  WriteOutputFile((std::filesystem::path(folder) / "survey.csv").string(), csv);
+}
+
+void WriteSurveyResults(const std::string& folder, const SurveyShape& shape, const std::vector<SurveyRow>& rows) {
+  if (rows.empty()) Fail("a survey without runs");
+  const auto frameOf = [&](const SurveyRow& row) { return ReadPng((std::filesystem::path(folder) / row.Frame).string()); };
+  const RgbImage first = frameOf(rows[0]);
+  ContactSheet sheet(shape, first.Width_px, first.Height_px);
+  // The frames are read and reduced on every core; the first failure in
+  // run order is the one reported.
+  const int runs = static_cast<int>(rows.size());
+  std::vector<std::string> failures(rows.size());
   std::atomic<int> next{0};
   const auto work = [&] {
     for (int i = next++; i < runs; i = next++) {
+      const SurveyRow& row = rows[static_cast<size_t>(i)];
       try {
-        cell(i);
+        const RgbImage frame = i == 0 ? first : frameOf(row);
+        if (frame.Width_px != first.Width_px || frame.Height_px != first.Height_px)
+          Fail(row.Frame + ": not the size of " + rows[0].Frame);
+        sheet.Add(row, frame, next < runs);
       } catch (const std::exception& error) {
         failures[static_cast<size_t>(i)] = error.what();
       }
     }
   };
   std::vector<std::thread> threads;
-  for (int t = 1; t < workers; ++t) threads.emplace_back(work);
+  for (int t = 1; t < std::min(UsableCores(), runs); ++t) threads.emplace_back(work);
   work();
   for (std::thread& thread : threads) thread.join();
   for (const std::string& failure : failures)
     if (!failure.empty()) Fail(failure);
-  return sheet;
-}
-
-void WriteSurveyResults(const std::string& folder, const SurveyShape& shape, const std::vector<SurveyRow>& rows) {
-  const RgbImage sheet = ContactSheet(folder, shape, rows);
-  const std::string csv = SurveyCsv(shape, rows);
-  const std::string csvPath = (std::filesystem::path(folder) / "survey.csv").string();
-  // The sheet is the one large picture of a survey, written after every run
-  // has finished: on every core.
-  WriteOutputFile((std::filesystem::path(folder) / "sheet.png").string(),
-                  EncodeRgbPngInBands(sheet.Pixels.data(), sheet.Width_px, sheet.Height_px,
-                                      static_cast<int>(std::thread::hardware_concurrency())));
-  WriteOutputFile(csvPath, csv);
+  WriteSurveyResults(folder, shape, rows, sheet);
 }
 
 }  // namespace kd::batch

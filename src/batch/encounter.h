@@ -30,6 +30,10 @@ struct RunSettings {
   std::optional<GalaxyPotentials> Potentials;  // none: point masses
 };
 
+// The most steps a caller takes in one StepTo between its looks at an
+// interruption and its progress line.
+constexpr int LongestStretch = 50;
+
 class Encounter {
  public:
   // `wanted(step)` says at which steps (1..LastStep) a picture will be read.

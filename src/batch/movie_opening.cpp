@@ -18,12 +18,22 @@ MovieKind MovieKindOf(const std::string& path) {
   UsageFail("--movie: '" + path + "' must end in .mp4, .webm or .gif");
 }
 
-std::unique_ptr<Movie> OpenMovie(const std::string& path, int width, int height, int framesPerSecond) {
+MovieKind CheckedMovieKind(const std::string& path, bool forAnyPlayer) {
+  if (forAnyPlayer && path.empty()) UsageFail(std::string(AnyPlayerOption) + " needs --movie FILE.mp4");
   const MovieKind kind = MovieKindOf(path);
+  if (forAnyPlayer && kind != MovieKind::Mp4)
+    UsageFail(std::string(AnyPlayerOption) + " makes an MP4, not '" + path + "'");
+  return kind;
+}
+
+std::unique_ptr<Movie> OpenMovie(const std::string& path, int width, int height, int framesPerSecond,
+                                 bool forAnyPlayer) {
+  const MovieKind kind = CheckedMovieKind(path, forAnyPlayer);
   std::string reason;
   void* entry = ModuleEntry(FilmModuleFile, OpenMovieEntryName, reason);
   if (entry == nullptr) Fail("cannot make film " + path + ": " + reason);
-  return std::unique_ptr<Movie>(reinterpret_cast<OpenMovieEntry>(entry)(path, kind, width, height, framesPerSecond));
+  return std::unique_ptr<Movie>(
+      reinterpret_cast<OpenMovieEntry>(entry)(path, kind, width, height, framesPerSecond, forAnyPlayer));
 }
 
 }  // namespace kd::batch

@@ -63,6 +63,8 @@ std::string Render(const RenderRequest& request, const std::string& stem, std::o
     UsageFail(std::string("--format ") + format.Name + ": a " + upper + " holds the 640x480 vga picture only");
   }
   const bool movie = !request.MoviePath.empty();
+  // A wrong extension or option first: it is the command line's fault.
+  if (movie || request.ForAnyPlayer) CheckedMovieKind(request.MoviePath, request.ForAnyPlayer);
   // A film alone takes every step unless frames are chosen; with frame
   // options the same frames go to the pictures and the film.
   const bool pictures = !movie || request.Frames.Every > 0 || request.Frames.Pictures > 0;
@@ -73,7 +75,6 @@ std::string Render(const RenderRequest& request, const std::string& stem, std::o
   RemoveStaleTemporaries(request.OutDir);
   // The film's place is tried before the run too, not only once it is made.
   if (movie) {
-    MovieKindOf(request.MoviePath);  // a wrong extension first: it is the command line's fault
     if (!CanReplaceFile(request.MoviePath)) FailWriting(request.MoviePath);
     RemoveStaleTemporaries(std::filesystem::path(request.MoviePath).parent_path().string());
   }
@@ -86,7 +87,8 @@ std::string Render(const RenderRequest& request, const std::string& stem, std::o
   Encounter run(request.Run, [&](int step) { return step >= 0 && step <= lastStep && wanted[step]; });
   std::unique_ptr<Movie> film;
   if (movie)
-    film = OpenMovie(request.MoviePath, request.Run.Size.Width, request.Run.Size.Height, request.FramesPerSecond);
+    film = OpenMovie(request.MoviePath, request.Run.Size.Width, request.Run.Size.Height, request.FramesPerSecond,
+                     request.ForAnyPlayer);
   const bool blackWhite = request.Run.Parameters.BlackWhitePictures;
   // Step 0 too: the state the run starts from, for an independent code.
   WrittenFiles pictureFiles("picture"), snapshotFiles("snapshot");
@@ -100,7 +102,6 @@ std::string Render(const RenderRequest& request, const std::string& stem, std::o
     ThrowIfInterrupted();
     // On to the next step that writes something, the steps between in one
     // go, but often enough for the progress line and an interruption.
-    constexpr int LongestStretch = 50;
     int next = run.StepCounter() + 1;
     while (next < lastStep && next - run.StepCounter() < LongestStretch && !wanted[next] && !snapshots[next]) ++next;
     run.StepTo(next);

@@ -18,7 +18,8 @@ struct RenderRequest {
   FrameChoice Frames;
   const PictureFormat* Format = &DefaultPictureFormat();
   std::string OutDir = ".";
-  std::string MoviePath;  // empty: no film
+  std::string MoviePath;      // empty: no film
+  bool ForAnyPlayer = false;  // an MP4 of 4:2:0 at twice the size
   int FramesPerSecond = 25;
   int SnapshotsEvery = 0;       // 0: none
   bool Quiet = false;           // no diagnosis line on standard error

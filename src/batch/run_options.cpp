@@ -1,10 +1,11 @@
 #include "batch/run_options.h"
 
-#include <thread>
+#include <algorithm>
 
 #include "batch/failure.h"
 #include "batch/menus_limits.h"
 #include "batch/number_checks.h"
+#include "batch/usable_cores.h"
 
 namespace kd::batch {
 
@@ -23,7 +24,7 @@ RunSettings MakeRunSettings(const SimFile& file, const RunOptionTexts& texts) {
   const auto seed = WholeNumberIn(texts.Seed, 0, UINT64_MAX);
   if (!seed) UsageFail("--seed: '" + texts.Seed + "' is not a whole number in 0..18446744073709551615");
   settings.Seed = *seed;
-  settings.Threads = texts.Threads > 0 ? texts.Threads : std::clamp<int>(std::thread::hardware_concurrency(), 1, 256);
+  settings.Threads = texts.Threads > 0 ? texts.Threads : std::clamp(UsableCores(), 1, 256);
   settings.Potentials = MakePotentials(texts.Potentials, settings.Parameters);
   if (settings.Potentials && settings.Method == Integrator::Classic)
     UsageFail("--potential, --friction: extended galaxies run with --integrator leapfrog or adaptive, not classic");

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "batch/sim_file.h"
 #include "batch/survey_index.h"
 #include "batch/temporaries.h"
+#include "batch/usable_cores.h"
 #include "engine/orbit.h"
 #include "engine/parameter_names.h"
 
@@ -80,10 +82,16 @@ Plan MakePlan(const SurveyRequest& request) {
   return plan;
 }
 
+struct FinishedRun {
+  SurveyRow Row;
+  RgbImage Picture;  // the frame's pixels, as its file reads back
+};
+
 // Run r (1-based): the first range changes slowest.
-SurveyRow RunOne(const Plan& plan, int run, const std::string& folder) {
+FinishedRun RunOne(const Plan& plan, int run, const std::string& folder) {
   RunSettings settings = plan.Base;
-  SurveyRow row;
+  FinishedRun done;
+  SurveyRow& row = done.Row;
   row.Run = run;
   row.Frame = FrameName(plan.Shape, run);
   int rest = run - 1;
@@ -97,9 +105,10 @@ SurveyRow RunOne(const Plan& plan, int run, const std::string& folder) {
     row.Values.push_back(ParameterText(settings.Parameters, settings.Zoom, plan.Ranges[i].Name));
   }
   Encounter encounter(settings, [&](int step) { return step == std::max<int>(1, settings.Parameters.NumberOfSteps); });
+  // The steps in stretches, block by block: only the last one's picture counts.
   while (!encounter.Done()) {
     ThrowIfInterrupted();
-    encounter.Step();
+    encounter.StepTo(encounter.StepCounter() + LongestStretch);
   }
   // The closest approach of the cores, the start included.
   const RunDiagnosis diagnosis = encounter.Diagnosis();
@@ -108,14 +117,20 @@ SurveyRow RunOne(const Plan& plan, int run, const std::string& folder) {
   row.FinalSeparationKpc = encounter.CoreSeparation();
   for (const Field& field : CheckFields(diagnosis)) row.Checks.push_back(field.second);
   const std::string path = (std::filesystem::path(folder) / row.Frame).string();
-  if (encounter.IndexedPicture()) {
-    WriteIndexedPng(path, encounter.Screen());
-  } else {
-    const RgbImage picture = encounter.Picture();
-    WriteRgbPng(path, picture.Pixels.data(), picture.Width_px, picture.Height_px);
-  }
-  return row;
+  done.Picture = encounter.Picture();
+  if (encounter.IndexedPicture()) WriteIndexedPng(path, encounter.Screen());
+  else WriteRgbPng(path, done.Picture.Pixels.data(), done.Picture.Width_px, done.Picture.Height_px);
+  return done;
 }
+
+// The runs taken from both ends of the grid in turn (1, N, 2, N-1, ...).
+// Every run has the same particles and steps, but the adaptive scheme's
+// cost grows with the pull near the cores: within a survey it changes
+// smoothly along the ranges (2.5 to 1 in the default encounter's mass2
+// against angle-x2), so the dearest runs lie at an end more often than
+// not, and whichever end it is, they start among the first and do not
+// hold up the last jobs alone.
+int FromBothEnds(int taken, int runs) { return taken % 2 == 1 ? (taken + 1) / 2 : runs + 1 - taken / 2; }
 
 }  // namespace
 
@@ -136,7 +151,7 @@ std::string Survey(const SurveyRequest& request) {
     if (request.OnlyRun > plan.Shape.Runs())
       UsageFail("survey: --run " + std::to_string(request.OnlyRun) + " beyond the " +
                 std::to_string(plan.Shape.Runs()) + " runs");
-    const SurveyRow row = RunOne(plan, request.OnlyRun, request.OutDir);
+    const SurveyRow row = RunOne(plan, request.OnlyRun, request.OutDir).Row;
     const std::string piece = PieceText(plan.Shape, row);
     const std::string path = (std::filesystem::path(request.OutDir) / PieceName(plan.Shape, row.Run)).string();
     WriteOutputFile(path, piece);
@@ -146,9 +161,12 @@ std::string Survey(const SurveyRequest& request) {
   // the built-in survey and the collection clear it of what dead runs left.
   RemoveStaleTemporaries(request.OutDir);
   const int runs = plan.Shape.Runs();
-  const int jobs =
-      std::clamp(request.Jobs > 0 ? request.Jobs : static_cast<int>(std::thread::hardware_concurrency()), 1, runs);
+  const int jobs = std::clamp(request.Jobs > 0 ? request.Jobs : UsableCores(), 1, runs);
   std::vector<SurveyRow> rows(static_cast<size_t>(runs));
+  // Each run's frame goes into the sheet as the run ends, on its job's
+  // thread: the sheet is made at the size of the first frame.
+  std::unique_ptr<ContactSheet> sheet;
+  std::once_flag sheetMade;
   std::atomic<int> next{1}, done{0};
   std::atomic<bool> stop{false};
   std::exception_ptr failure;
@@ -157,10 +175,17 @@ std::string Survey(const SurveyRequest& request) {
   // The calling thread works too, and shows the progress between its runs.
   const auto work = [&](bool showProgress) {
     while (!stop) {
-      const int run = next++;
-      if (run > runs) return;
+      const int taken = next++;
+      if (taken > runs) return;
+      const int run = FromBothEnds(taken, runs);
       try {
-        rows[static_cast<size_t>(run - 1)] = RunOne(plan, run, request.OutDir);
+        FinishedRun finished = RunOne(plan, run, request.OutDir);
+        std::call_once(sheetMade, [&] {
+          sheet = std::make_unique<ContactSheet>(plan.Shape, finished.Picture.Width_px, finished.Picture.Height_px);
+        });
+        // The bands of the last runs are left to the end, deflated on every core.
+        sheet->Add(finished.Row, finished.Picture, next <= runs);
+        rows[static_cast<size_t>(run - 1)] = std::move(finished.Row);
         ++done;
       } catch (...) {
         std::lock_guard<std::mutex> hold(failureLock);
@@ -175,7 +200,7 @@ std::string Survey(const SurveyRequest& request) {
   work(true);
   for (std::thread& worker : workers) worker.join();
   if (failure) std::rethrow_exception(failure);
-  WriteSurveyResults(request.OutDir, plan.Shape, rows);
+  WriteSurveyResults(request.OutDir, plan.Shape, rows, *sheet);
   return "wrote " + std::to_string(runs) + " frames " + rows.front().Frame + ".." + rows.back().Frame +
          ", sheet.png and survey.csv in " + request.OutDir;
 }

@@ -13,6 +13,9 @@ namespace {
 // Particles looked at before the kernel steps them: the fine ones among
 // them are kept aside meanwhile.
 constexpr int Chunk = 256;
+// Particles that the cheap first test (NearGroups) passes over together.
+constexpr int Group = 32;
+static_assert(Chunk / Group <= 32, "a chunk's groups are the bits of a uint32_t");
 
 // The squared radius within which a core asks for level 1 or finer:
 // (H^2 G M / StepAccuracy^2)^(2/3). Each finer level divides it by 4^(2/3).
@@ -34,18 +37,79 @@ LevelRadii LevelRadiiOf(const StepConstants& c) {
   return {r2 * r2, r1 * r1, static_cast<float>(margin * r2), static_cast<float>(margin * r1)};
 }
 
-// Whether each particle of the chunk may need a level above 0: a loop
-// without branches, of a fixed trip count for a whole chunk, that the
-// compiler vectorises at any level that vectorises at all, in AVX2 where
-// the processor has it (the same IEEE operations: the same answer).
+// The bounds of the cheap first test (NearGroups) for a step. MarkNear
+// passes a particle only within R0 + |u| H of a core, at most a + |v| H
+// with a = R0 + |V| H (V the core's velocity: |u| <= |v| + |V|), and
+// (a + b)^2 <= (1 + t) a^2 + (1 + 1/t) b^2 for any t > 0: so every particle
+// MarkNear passes has d^2 < Reach + Speed |v|^2 for a core, the factor 1.01
+// in both covering the two tests' rounding. t = 1/4 passes the fewest groups on to MarkNear in
+// the default encounter: groups with 4.6% of its particle-steps, where
+// those that hold a particle MarkNear passes have 1.8%.
+struct CoreReach {
+  float Reach2, Reach1, Speed;
+};
+
+CoreReach CoreReachOf(const StepConstants& c, const LevelRadii& radii) {
+  const float h = c.H * 1.001f, t = 0.25f, margin = 1.01f;
+  const float a2 = radii.Near2 + h * std::sqrt(c.V2x * c.V2x + c.V2y * c.V2y + c.V2z * c.V2z);
+  const float a1 = radii.Near1 + h * std::sqrt(c.V1x * c.V1x + c.V1y * c.V1y + c.V1z * c.V1z);
+  return {margin * (1 + t) * a2 * a2, margin * (1 + t) * a1 * a1, margin * (1 + 1 / t) * h * h};
+}
+
+// Whether any of `count` particles (Group when Fixed) may pass MarkNear.
+template <int Fixed>
+[[gnu::always_inline]] inline bool GroupMayBeNear(const CoreReach& reach, const StepConstants& c,
+                                                  const float* __restrict x, const float* __restrict y,
+                                                  const float* __restrict z, const float* __restrict vx,
+                                                  const float* __restrict vy, const float* __restrict vz, int count) {
+  const int n = Fixed > 0 ? Fixed : count;
+  int32_t any = 0;
+  for (int i = 0; i < n; ++i) {
+    const float speed = reach.Speed * (vx[i] * vx[i] + vy[i] * vy[i] + vz[i] * vz[i]);
+    const float px2 = x[i] - c.C2x, py2 = y[i] - c.C2y, pz2 = z[i] - c.C2z;
+    const float px1 = x[i] - c.C1x, py1 = y[i] - c.C1y, pz1 = z[i] - c.C1z;
+    any |= (px2 * px2 + py2 * py2 + pz2 * pz2 < reach.Reach2 + speed) |
+           (px1 * px1 + py1 * py1 + pz1 * pz1 < reach.Reach1 + speed);
+  }
+  return any;
+}
+
+// Which groups of Group particles of a chunk hold one that MarkNear may
+// pass (bit g for the particles from g Group on): a pass of a few
+// operations a particle, without branches, vectorised as MarkNear is, that
+// passes over most groups.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+uint32_t
+NearGroups(const CoreReach& reach, const StepConstants& c, const float* x, const float* y, const float* z,
+           const float* vx, const float* vy, const float* vz, int count) {
+  uint32_t groups = 0;
+  for (int from = 0; from < count; from += Group) {
+    const bool near =
+        from + Group <= count
+            ? GroupMayBeNear<Group>(reach, c, x + from, y + from, z + from, vx + from, vy + from, vz + from, Group)
+            : GroupMayBeNear<0>(reach, c, x + from, y + from, z + from, vx + from, vy + from, vz + from, count - from);
+    groups |= static_cast<uint32_t>(near) << (from / Group);
+  }
+  return groups;
+}
+
+// Whether each particle of a group may need a level above 0, and whether
+// any does: a loop without branches, of a fixed trip count for a whole
+// group, that the compiler vectorises at any level that vectorises at all,
+// in AVX2 where the processor has it (the same IEEE operations: the same
+// answer).
 template <int Fixed>
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void MarkNear(const StepConstants& c, const LevelRadii& radii, const float* __restrict x,
-              const float* __restrict y, const float* __restrict z, const float* __restrict vx,
-              const float* __restrict vy, const float* __restrict vz, int count, int32_t* __restrict near) {
+int32_t
+MarkNear(const StepConstants& c, const LevelRadii& radii, const float* __restrict x, const float* __restrict y,
+         const float* __restrict z, const float* __restrict vx, const float* __restrict vy, const float* __restrict vz,
+         int count, int32_t* __restrict near) {
   const int n = Fixed > 0 ? Fixed : count;
+  int32_t any = 0;
   const float h = c.H * 1.001f;
   for (int i = 0; i < n; ++i) {
     const float px2 = x[i] - c.C2x, py2 = y[i] - c.C2y, pz2 = z[i] - c.C2z;
@@ -58,7 +122,9 @@ void MarkNear(const StepConstants& c, const LevelRadii& radii, const float* __re
     const float e2 = d2 - radii.Near2 * radii.Near2 - u2 * h * h, e1 = d1 - radii.Near1 * radii.Near1 - u1 * h * h;
     near[i] = (e2 < 0) | (e2 * e2 < 4 * radii.Near2 * radii.Near2 * h * h * u2) | (e1 < 0) |
               (e1 * e1 < 4 * radii.Near1 * radii.Near1 * h * h * u1);
+    any |= near[i];
   }
+  return any;
 }
 
 // The squared softened distance of closest approach to a core over the step,
@@ -116,27 +182,37 @@ int LevelFor(double baseSquared, double closestSquared) {
 // StepAccuracy^2: the profile's own dynamical time at the closest approach,
 // longer than a point mass's there (GM(<d) <= GM), so fewer particles step
 // finely in an extended galaxy's core.
+// d comes from d^2 + eps^2, good to about 1e-9 kpc: nearer counts as that
+// near, where a cusp's GM(<d) / d^3 (Hernquist's grows as 1 / d) asks for
+// the finest level, as it should, rather than PullFactor's 0 at d = 0.
 int ProfileLevelFor(const StepConstants& c, int galaxy, double gm, double closestSquared) {
-  const double d = std::sqrt(std::max(0.0, closestSquared - c.Ep));
+  const double d = std::max(std::sqrt(std::max(0.0, closestSquared - c.Ep)), 1e-9);
   const double h = c.H, ratio = h * h * PullFactor(c.Potentials->Galaxy[galaxy], gm, d, std::sqrt(double{c.Ep})) /
                                 (StepAccuracy * StepAccuracy);
   if (ratio <= 1) return 0;
   return static_cast<int>(std::min<double>(std::ceil(0.5 * std::log2(ratio)), MaxStepLevel));
 }
 
-int LevelOf(const StepConstants& c, const LevelRadii& radii, double x, double y, double z, double vx, double vy,
+// The level of a particle at (x, y, z) moving at (vx, vy, vz) at that moment,
+// looking ahead over a step of c from there.
+int LevelAt(const StepConstants& c, const LevelRadii& radii, double x, double y, double z, double vx, double vy,
             double vz) {
-  // The orbits' energy and angular momentum from the velocity at the
-  // positions' time, not the stored one half a kick behind: they stay nearly
-  // the same from step to step, and so does the level they give.
-  const Pull a = CoreForces(c, CoresAt(c, 0.0), x, y, z);
-  vx += 0.5 * c.H * a.X, vy += 0.5 * c.H * a.Y, vz += 0.5 * c.H * a.Z;
   const double d2 =
       ApproachSquared(c, c.GM2, radii.Core2, x - c.C2x, y - c.C2y, z - c.C2z, vx - c.V2x, vy - c.V2y, vz - c.V2z);
   const double d1 =
       ApproachSquared(c, c.GM1, radii.Core1, x - c.C1x, y - c.C1y, z - c.C1z, vx - c.V1x, vy - c.V1y, vz - c.V1z);
   if (c.Potentials) return std::max(ProfileLevelFor(c, 2, c.GM2, d2), ProfileLevelFor(c, 1, c.GM1, d1));
   return std::max(LevelFor(radii.Core2, d2), LevelFor(radii.Core1, d1));
+}
+
+// The level of a particle as stored (the velocity half a kick behind). The
+// orbits' energy and angular momentum come from the velocity at the
+// positions' time: they stay nearly the same from step to step, and so does
+// the level they give.
+int LevelOf(const StepConstants& c, const LevelRadii& radii, double x, double y, double z, double vx, double vy,
+            double vz) {
+  const Pull a = CoreForces(c, CoresAt(c, 0.0), x, y, z);
+  return LevelAt(c, radii, x, y, z, vx + 0.5 * c.H * a.X, vy + 0.5 * c.H * a.Y, vz + 0.5 * c.H * a.Z);
 }
 
 struct ParticleValues {
@@ -166,13 +242,46 @@ ParticleValues StepFinely(const StepConstants& c, int level, const ParticleValue
           static_cast<float>(vz - 0.5 * big * a.Z)};
 }
 
+// The level that the end of a step asks for: the level of the same step run
+// backwards from there (the cores where the step leaves them, every velocity
+// turned round).
+int EndLevel(const StepConstants& c, const LevelRadii& radii, const ParticleValues& end) {
+  const CorePlaces cores = CoresAt(c, c.H);
+  StepConstants back = c;
+  back.C2x = static_cast<float>(cores.X2), back.C2y = static_cast<float>(cores.Y2);
+  back.C2z = static_cast<float>(cores.Z2), back.C1x = static_cast<float>(cores.X1);
+  back.C1y = static_cast<float>(cores.Y1), back.C1z = static_cast<float>(cores.Z1);
+  back.V2x = -c.V2x, back.V2y = -c.V2y, back.V2z = -c.V2z, back.V1x = -c.V1x, back.V1y = -c.V1y, back.V1z = -c.V1z;
+  const Pull a = CoreForces(c, cores, end.X, end.Y, end.Z);
+  return LevelAt(back, radii, end.X, end.Y, end.Z, -(end.VX + 0.5 * c.H * a.X), -(end.VY + 0.5 * c.H * a.Y),
+                 -(end.VZ + 0.5 * c.H * a.Z));
+}
+
+// A fine particle's step at the finer of the levels that its start and its
+// end ask for: the level does not depend on the direction of time, so a step
+// across a level's border is as symmetric as one within a level. With the
+// start's level alone a particle on an eccentric orbit took finer steps on
+// its way in than on its way out and sank deeper at each pericentre.
+struct NearStep {
+  int Level;
+  ParticleValues End;
+};
+
+NearStep StepNear(const StepConstants& c, const LevelRadii& radii, int level, const ParticleValues& start) {
+  const ParticleValues end = StepFinely(c, level, start);
+  const int endLevel = EndLevel(c, radii, end);
+  if (endLevel > level) return {endLevel, StepFinely(c, endLevel, start)};
+  return {level, end};
+}
+
 }  // namespace
 
 int StepLevel(const StepConstants& c, float x, float y, float z, float vx, float vy, float vz) {
   const LevelRadii radii = LevelRadiiOf(c);
   int32_t near = 0;
   MarkNear<0>(c, radii, &x, &y, &z, &vx, &vy, &vz, 1, &near);
-  return near ? LevelOf(c, radii, x, y, z, vx, vy, vz) : 0;
+  const int level = near ? LevelOf(c, radii, x, y, z, vx, vy, vz) : 0;
+  return level > 0 ? StepNear(c, radii, level, {x, y, z, vx, vy, vz}).Level : 0;
 }
 
 void StepAtLevel(const StepConstants& c, int level, float& x, float& y, float& z, float& vx, float& vy, float& vz) {
@@ -190,31 +299,39 @@ void WholeStepParticles(const Simulation& sim, const StepConstants& c, int galax
 void BlockStepParticles(const Simulation& sim, const StepConstants& c, int galaxy, int first, int count) {
   const ParticleSet& p = sim.Particles[galaxy];
   const LevelRadii radii = LevelRadiiOf(c);
+  const CoreReach reach = CoreReachOf(c, radii);
   for (int start = first; start < first + count; start += Chunk) {
     const int n = std::min(Chunk, first + count - start);
     // The fine particles' start values, kept while the kernel steps them all.
     int16_t fine[Chunk];
     uint8_t levels[Chunk];
     ParticleValues kept[Chunk];
-    int32_t near[Chunk];
-    if (n == Chunk)
-      MarkNear<Chunk>(c, radii, p.X + start, p.Y + start, p.Z + start, p.VX + start, p.VY + start, p.VZ + start, n,
-                      near);
-    else
-      MarkNear<0>(c, radii, p.X + start, p.Y + start, p.Z + start, p.VX + start, p.VY + start, p.VZ + start, n, near);
     int fineCount = 0;
-    for (int i = start; i < start + n; ++i) {
-      if (!near[i - start]) continue;
-      const int level = LevelOf(c, radii, p.X[i], p.Y[i], p.Z[i], p.VX[i], p.VY[i], p.VZ[i]);
-      if (level == 0) continue;
-      fine[fineCount] = static_cast<int16_t>(i - start);
-      levels[fineCount] = static_cast<uint8_t>(level);
-      kept[fineCount++] = {p.X[i], p.Y[i], p.Z[i], p.VX[i], p.VY[i], p.VZ[i]};
+    const float *x = p.X + start, *y = p.Y + start, *z = p.Z + start;
+    const float *vx = p.VX + start, *vy = p.VY + start, *vz = p.VZ + start;
+    const uint32_t groups = NearGroups(reach, c, x, y, z, vx, vy, vz, n);
+    for (int from = 0; from < n; from += Group) {
+      if (!(groups >> (from / Group) & 1)) continue;
+      const int m = std::min(Group, n - from);
+      int32_t near[Group];
+      if (!(m == Group
+                ? MarkNear<Group>(c, radii, x + from, y + from, z + from, vx + from, vy + from, vz + from, m, near)
+                : MarkNear<0>(c, radii, x + from, y + from, z + from, vx + from, vy + from, vz + from, m, near)))
+        continue;
+      for (int j = from; j < from + m; ++j) {
+        if (!near[j - from]) continue;
+        const int i = start + j;
+        const int level = LevelOf(c, radii, p.X[i], p.Y[i], p.Z[i], p.VX[i], p.VY[i], p.VZ[i]);
+        if (level == 0) continue;
+        fine[fineCount] = static_cast<int16_t>(j);
+        levels[fineCount] = static_cast<uint8_t>(level);
+        kept[fineCount++] = {p.X[i], p.Y[i], p.Z[i], p.VX[i], p.VY[i], p.VZ[i]};
+      }
     }
     WholeStepParticles(sim, c, galaxy, start, n);
     for (int f = 0; f < fineCount; ++f) {
       const int i = start + fine[f];
-      const ParticleValues next = StepFinely(c, levels[f], kept[f]);
+      const ParticleValues next = StepNear(c, radii, levels[f], kept[f]).End;
       p.X[i] = next.X, p.Y[i] = next.Y, p.Z[i] = next.Z, p.VX[i] = next.VX, p.VY[i] = next.VY, p.VZ[i] = next.VZ;
     }
   }

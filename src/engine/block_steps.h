@@ -23,11 +23,15 @@
 // of level 0 takes exactly the leapfrog's step.
 // A finer particle makes 2^k kick-drift-kick steps, its velocity brought to
 // the step's start and back to the half-step bookkeeping of stepping.h, in
-// the field of the cores drifting on the leapfrog's straight lines; the
-// cores themselves take the base step. For a particle that keeps its level
-// the step is second order and symmetric in time; each particle's step
-// depends on its own values and the step's constants alone, so any split
-// among threads gives the same bits.
+// the field of the cores on the cubic through their places and velocities at
+// both ends of the step (core_forces.h); the cores themselves take the base
+// step. It then looks at the level that the end of its step asks for (the
+// same step run backwards) and, if that is finer, steps again from the start
+// at that level, so that a step across a level's border does not depend on
+// the direction of time. For a particle that keeps its level the step is
+// second order and symmetric in time; each particle's step depends on its
+// own values and the step's constants alone, so any split among threads
+// gives the same bits.
 #pragma once
 
 #include "engine/simulation.h"
@@ -37,8 +41,9 @@ namespace kd {
 constexpr int MaxStepLevel = 8;
 constexpr double StepAccuracy = 0.25;
 
-// The level 0..MaxStepLevel of a particle with position p and stored
-// velocity v for a step with these constants (c's core velocities set).
+// The level 0..MaxStepLevel that a particle with position p and stored
+// velocity v takes for a step with these constants (c's core path set): for
+// a fine particle the finer of its start's and its end's.
 int StepLevel(const StepConstants& c, float x, float y, float z, float vx, float vy, float vz);
 
 // One step H of one particle at a given level (its values as stored, the

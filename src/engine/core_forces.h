@@ -23,12 +23,22 @@ struct Pull {
   double X, Y, Z;
 };
 
-// The cores at `elapsed` time units into the step: the start positions
-// drifted with the step's core velocities (a leapfrog step moves them on
-// straight lines).
+// The cores at `elapsed` time units into the step, on the cubic that joins
+// their places and velocities at both ends of the step (the velocities there
+// from the accelerations: V -+ H/2 A):
+//   X(t) = C + V t + t (t - H) / 2 (A0 + (A1 - A0) t / H).
+// At both ends it is the leapfrog's place; in between it bends as the cores
+// accelerate towards each other, which a particle bound tightly to one core
+// feels along with its core. The same curve run backwards, so a step stays
+// symmetric in time.
 inline CorePlaces CoresAt(const StepConstants& c, double elapsed) {
-  return {c.C2x + c.V2x * elapsed, c.C2y + c.V2y * elapsed, c.C2z + c.V2z * elapsed,
-          c.C1x + c.V1x * elapsed, c.C1y + c.V1y * elapsed, c.C1z + c.V1z * elapsed};
+  const double t = elapsed, h = c.H, bend = t * (t - h) / 2, share = t / h;
+  const auto at = [&](float start, float velocity, float a0, float a1) {
+    return start + velocity * t + bend * (a0 + (double{a1} - a0) * share);
+  };
+  return {at(c.C2x, c.V2x, c.Start2[0], c.End2[0]), at(c.C2y, c.V2y, c.Start2[1], c.End2[1]),
+          at(c.C2z, c.V2z, c.Start2[2], c.End2[2]), at(c.C1x, c.V1x, c.Start1[0], c.End1[0]),
+          at(c.C1y, c.V1y, c.Start1[1], c.End1[1]), at(c.C1z, c.V1z, c.Start1[2], c.End1[2])};
 }
 
 // Each core a point mass softened by EpsilonParticle:

@@ -190,19 +190,6 @@ void StepCoresLeapfrog(const RunConstants& k, GalaxyState& core2, GalaxyState& c
   KickAndDrift(core1, k.H);
 }
 
-void SetCoreDriftVelocities(const RunConstants& k, const GalaxyState& core2, const GalaxyState& core1,
-                            StepConstants& c) {
-  GalaxyState a = core2, b = core1;
-  CoreAccelerations(k, a, b);
-  for (GalaxyState* g : {&a, &b}) {
-    Kick(g->VelocityX, g->AccelerationX, k.H);
-    Kick(g->VelocityY, g->AccelerationY, k.H);
-    Kick(g->VelocityZ, g->AccelerationZ, k.H);
-  }
-  c.V2x = a.VelocityX, c.V2y = a.VelocityY, c.V2z = a.VelocityZ;
-  c.V1x = b.VelocityX, c.V1y = b.VelocityY, c.V1z = b.VelocityZ;
-}
-
 void KickCores(const RunConstants& k, double kick, GalaxyState& core2, GalaxyState& core1) {
   CoreAccelerations(k, core2, core1);
   for (GalaxyState* g : {&core2, &core1}) {

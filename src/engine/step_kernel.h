@@ -23,6 +23,11 @@ struct StepConstants {
   // the classic one): where a core stands within the step.
   float V2x = 0, V2y = 0, V2z = 0;
   float V1x = 0, V1y = 0, V1z = 0;
+  // The cores' accelerations at the start and at the end of the step (the
+  // leapfrog schemes; 0 for the classic one): how their path bends between
+  // the two ends (core_forces.h).
+  float Start2[3] = {}, Start1[3] = {};
+  float End2[3] = {}, End1[3] = {};
   // The galaxies' mass profiles (potential_step.h); none: point masses, the
   // only galaxies the kernels know.
   const GalaxyPotentials* Potentials = nullptr;
@@ -68,10 +73,6 @@ void StepCores(const RunConstants& k, GalaxyState& core2, GalaxyState& core1);
 // (the same distance, equal and opposite forces), kicked by a whole step and
 // drifted. Stores each core's acceleration.
 void StepCoresLeapfrog(const RunConstants& k, GalaxyState& core2, GalaxyState& core1);
-// The cores' velocities over the drift that StepCoresLeapfrog is about to
-// make, into c's V fields: the same bits as the velocities it stores.
-void SetCoreDriftVelocities(const RunConstants& k, const GalaxyState& core2, const GalaxyState& core1,
-                            StepConstants& c);
 // Changes both cores' velocities by their accelerations at the present
 // positions times `kick` (the leapfrog's half steps), positions unchanged.
 void KickCores(const RunConstants& k, double kick, GalaxyState& core2, GalaxyState& core1);

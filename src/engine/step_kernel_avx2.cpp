@@ -66,13 +66,17 @@ KD_AVX2 inline void Update(float* position, float* velocity, const double* wide,
   _mm_storeu_ps(position, _mm256_cvtpd_ps(_mm256_fmadd_pd(_mm256_cvtps_pd(w), h, p)));
 }
 
+// N particles, a multiple of 8 up to KernelBlock: whole blocks, and the
+// tail of a count padded only to the next 8 rather than to a whole block.
+template <int N>
 KD_AVX2 void Avx2Block(const StepConstants& constants, float* x, float* y, float* z, float* vx, float* vy, float* vz) {
+  static_assert(N % 8 == 0 && N <= KernelBlock);
   const Avx2Constants c = Broadcast(constants);
   // The factors of the block and its positions in double: the conversions
   // are the bottleneck, so each position is widened only once.
   alignas(32) float k2[KernelBlock], k1[KernelBlock];
   alignas(32) double wide[3][KernelBlock];
-  for (int i = 0; i < KernelBlock; i += 8) {
+  for (int i = 0; i < N; i += 8) {
     const __m256d p[2][3] = {{_mm256_cvtps_pd(_mm_loadu_ps(x + i)), _mm256_cvtps_pd(_mm_loadu_ps(y + i)),
                               _mm256_cvtps_pd(_mm_loadu_ps(z + i))},
                              {_mm256_cvtps_pd(_mm_loadu_ps(x + i + 4)), _mm256_cvtps_pd(_mm_loadu_ps(y + i + 4)),
@@ -83,7 +87,7 @@ KD_AVX2 void Avx2Block(const StepConstants& constants, float* x, float* y, float
     _mm256_store_ps(k1 + i, Factor(p, c.C1x, c.C1y, c.C1z, c.Ep, c.GM1));
   }
   const __m256d signBit = _mm256_set1_pd(-0.0);
-  for (int i = 0; i < KernelBlock; i += 4) {
+  for (int i = 0; i < N; i += 4) {
     // -(double)k2 exactly: the sign flipped, as the reference negates.
     const __m256d nk2 = _mm256_xor_pd(_mm256_cvtps_pd(_mm_load_ps(k2 + i)), signBit);
     const __m256d kk1 = _mm256_cvtps_pd(_mm_load_ps(k1 + i));
@@ -97,7 +101,17 @@ KD_AVX2 void Avx2Block(const StepConstants& constants, float* x, float* y, float
 
 KD_AVX2 void Avx2ParticleStep(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy, float* vz,
                               int count) {
-  StepInBlocks(Avx2Block, c, x, y, z, vx, vy, vz, count);
+  // A run's charged blocks leave tails of any length: pad them to the next 8
+  // only, not to a whole block.
+  using Part = void (*)(const StepConstants&, float*, float*, float*, float*, float*, float*);
+  static constexpr Part parts[] = {Avx2Block<8>,  Avx2Block<16>, Avx2Block<24>, Avx2Block<32>,
+                                   Avx2Block<40>, Avx2Block<48>, Avx2Block<56>, Avx2Block<64>};
+  StepInBlocks(
+      Avx2Block<KernelBlock>,
+      [](int rest, const StepConstants& k, float* tx, float* ty, float* tz, float* tvx, float* tvy, float* tvz) {
+        parts[(rest - 1) / 8](k, tx, ty, tz, tvx, tvy, tvz);
+      },
+      c, x, y, z, vx, vy, vz, count);
 }
 
 }  // namespace kd

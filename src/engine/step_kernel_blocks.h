@@ -16,10 +16,11 @@ constexpr int KernelBlock = 64;
 
 // Runs blockStep, which handles exactly KernelBlock particles, over `count`
 // particles: whole blocks in place, the rest through a zero-padded copy on the
-// stack (a zero particle is harmless: its results are thrown away).
-template <typename BlockStep>
-inline void StepInBlocks(BlockStep blockStep, const StepConstants& c, float* x, float* y, float* z, float* vx,
-                         float* vy, float* vz, int count) {
+// stack (a zero particle is harmless: its results are thrown away), stepped
+// by tailStep(rest, ...), which may step fewer than a whole block.
+template <typename BlockStep, typename TailStep>
+inline void StepInBlocks(BlockStep blockStep, TailStep tailStep, const StepConstants& c, float* x, float* y, float* z,
+                         float* vx, float* vy, float* vz, int count) {
   int first = 0;
   for (; first + KernelBlock <= count; first += KernelBlock)
     blockStep(c, x + first, y + first, z + first, vx + first, vy + first, vz + first);
@@ -28,8 +29,17 @@ inline void StepInBlocks(BlockStep blockStep, const StepConstants& c, float* x, 
   alignas(32) float tail[6][KernelBlock] = {};
   float* const arrays[6] = {x, y, z, vx, vy, vz};
   for (int a = 0; a < 6; ++a) std::copy_n(arrays[a] + first, rest, tail[a]);
-  blockStep(c, tail[0], tail[1], tail[2], tail[3], tail[4], tail[5]);
+  tailStep(rest, c, tail[0], tail[1], tail[2], tail[3], tail[4], tail[5]);
   for (int a = 0; a < 6; ++a) std::copy_n(tail[a], rest, arrays[a] + first);
+}
+
+template <typename BlockStep>
+inline void StepInBlocks(BlockStep blockStep, const StepConstants& c, float* x, float* y, float* z, float* vx,
+                         float* vy, float* vz, int count) {
+  StepInBlocks(
+      blockStep, [&](int, const StepConstants& k, float* tx, float* ty, float* tz, float* tvx, float* tvy,
+                     float* tvz) { blockStep(k, tx, ty, tz, tvx, tvy, tvz); },
+      c, x, y, z, vx, vy, vz, count);
 }
 
 #if defined(__x86_64__) || defined(__i386__)

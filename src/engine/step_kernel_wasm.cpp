@@ -40,12 +40,13 @@ inline v128_t Pull(v128_t nk2, v128_t d2, v128_t k1, v128_t d1) {
   return wasm_f64x2_sub(wasm_f64x2_mul(nk2, d2), wasm_f64x2_mul(k1, d1));
 }
 
-void WasmBlock(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy, float* vz) {
+// `count` particles, a multiple of four.
+void WasmGroups(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy, float* vz, int count) {
   const v128_t c2x = wasm_f64x2_splat(c.C2x), c2y = wasm_f64x2_splat(c.C2y), c2z = wasm_f64x2_splat(c.C2z);
   const v128_t c1x = wasm_f64x2_splat(c.C1x), c1y = wasm_f64x2_splat(c.C1y), c1z = wasm_f64x2_splat(c.C1z);
   const v128_t ep = wasm_f64x2_splat(c.Ep), h = wasm_f64x2_splat(c.H);
   const v128_t gm2 = wasm_f32x4_splat(c.GM2), gm1 = wasm_f32x4_splat(c.GM1);
-  for (int i = 0; i < KernelBlock; i += 4) {
+  for (int i = 0; i < count; i += 4) {
     const Wide px = Widen(wasm_v128_load(x + i)), py = Widen(wasm_v128_load(y + i)), pz = Widen(wasm_v128_load(z + i));
     Wide dx2, dy2, dz2, dx1, dy1, dz1, d2sq, d1sq;
     for (int half = 0; half < 2; ++half) {
@@ -81,9 +82,21 @@ void WasmBlock(const StepConstants& c, float* x, float* y, float* z, float* vx, 
 
 }  // namespace
 
+// The groups of four in place, the last few particles through a zero-padded
+// group on the stack: a run's blocks (205 particles at the reference speed)
+// then cost no padding of a whole block of the other kernels.
 void WasmSimdParticleStep(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy, float* vz,
                           int count) {
-  StepInBlocks(WasmBlock, c, x, y, z, vx, vy, vz, count);
+  constexpr int Group = 4;
+  const int whole = count / Group * Group;
+  if (whole > 0) WasmGroups(c, x, y, z, vx, vy, vz, whole);
+  const int rest = count - whole;
+  if (rest == 0) return;
+  alignas(16) float tail[6][Group] = {};
+  float* const arrays[6] = {x + whole, y + whole, z + whole, vx + whole, vy + whole, vz + whole};
+  for (int a = 0; a < 6; ++a) std::copy_n(arrays[a], rest, tail[a]);
+  WasmGroups(c, tail[0], tail[1], tail[2], tail[3], tail[4], tail[5], Group);
+  for (int a = 0; a < 6; ++a) std::copy_n(tail[a], rest, arrays[a]);
 }
 
 }  // namespace kd

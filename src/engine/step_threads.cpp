@@ -1,6 +1,7 @@
 #include "engine/step_threads.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/stepping.h"
 
@@ -8,14 +9,16 @@ namespace kd {
 
 namespace {
 
-// A part's share is a multiple of this, so that the kernels' blocks stay
-// whole except at the very end of a galaxy.
-constexpr int PartBlock = 256;
 // Below this many particles a step is over before a worker wakes.
 constexpr int ParticlesPerPart = 16384;
-// Particles that take several steps in a row: their six arrays (24 bytes a
-// particle) stay in a core's second-level cache.
-constexpr int CacheBlock = 8192;
+// The share a thread takes at a time, and the particles that take several
+// steps in a row: their six arrays (24 bytes a particle, 96 KiB) stay in a
+// core's second-level cache (1 MiB on the machines we measure) beside what
+// the prefetcher brings of the next block. A single thread steps as fast
+// with 1,024 as with 32,768; the smaller block lets the threads end a
+// stretch closer together. A multiple of the kernels' blocks, so those stay
+// whole except at a galaxy's end.
+constexpr int CacheBlock = 4096;
 
 // The particles of each galaxy (1 and 2), and how many parts share them.
 struct Share {
@@ -29,15 +32,33 @@ Share ShareOf(const Simulation& sim, int threads) {
   return share;
 }
 
-}  // namespace
+// The blocks of both galaxies, Galaxy 2's first, handed out one at a time
+// from a shared counter: a thread that another program slows down takes
+// fewer, so the others never wait long for it (a fixed split waits for the
+// slowest thread).
+class BlockQueue {
+ public:
+  explicit BlockQueue(const Share& share) : counts_{share.Counts[1], share.Counts[2]} {
+    blocks2_ = (counts_[1] + CacheBlock - 1) / CacheBlock;
+    blocks_ = blocks2_ + (counts_[0] + CacheBlock - 1) / CacheBlock;
+  }
+  // Runs step(galaxy, first, count) for each block that this thread takes.
+  template <typename StepBlock>
+  void Drain(StepBlock step) {
+    for (int b = next_++; b < blocks_; b = next_++) {
+      const int galaxy = b < blocks2_ ? 2 : 1;
+      const int first = (b < blocks2_ ? b : b - blocks2_) * CacheBlock;
+      step(galaxy, first, std::min(CacheBlock, counts_[galaxy - 1] - first));
+    }
+  }
 
-PartRange PartOf(int countAll, int part, int parts) {
-  const int blocks = (countAll + PartBlock - 1) / PartBlock;
-  const int perPart = (blocks + parts - 1) / parts;
-  const int first = std::min(countAll, part * perPart * PartBlock);
-  const int last = std::min(countAll, (part + 1) * perPart * PartBlock);
-  return {first, last - first};
-}
+ private:
+  int counts_[2];  // Galaxy 1's, Galaxy 2's
+  int blocks2_ = 0, blocks_ = 0;
+  std::atomic<int> next_{0};
+};
+
+}  // namespace
 
 StepThreads::StepThreads(int threads) : threads_(std::max(1, threads)) {}
 
@@ -99,12 +120,9 @@ void StepThreads::RunParts(int parts, const std::function<void(int part, int par
 void StepThreads::Step(Simulation& sim, Integrator integrator) {
   const StepConstants c = BeginStep(sim, integrator);
   const Share share = ShareOf(sim, Threads());
-  const int* counts = share.Counts;
-  RunParts(share.Parts, [&](int part, int n) {
-    for (int g : {2, 1}) {
-      const PartRange r = PartOf(counts[g], part, n);
-      if (r.Count > 0) StepParticles(sim, integrator, c, g, r.First, r.Count);
-    }
+  BlockQueue blocks(share);
+  RunParts(share.Parts, [&](int, int) {
+    blocks.Drain([&](int g, int first, int count) { StepParticles(sim, integrator, c, g, first, count); });
   });
   FinishStep(sim, integrator);
 }
@@ -123,15 +141,11 @@ void StepThreads::Steps(Simulation& sim, int count, Integrator integrator) {
     FinishStep(sim, integrator);
   }
   const Share share = ShareOf(sim, Threads());
-  const int* counts = share.Counts;
-  RunParts(share.Parts, [&](int part, int n) {
-    for (int g : {2, 1}) {
-      const PartRange r = PartOf(counts[g], part, n);
-      for (int first = r.First; first < r.First + r.Count; first += CacheBlock) {
-        const int block = std::min(CacheBlock, r.First + r.Count - first);
-        for (int s = 0; s < count; ++s) StepParticles(sim, integrator, path_[static_cast<size_t>(s)], g, first, block);
-      }
-    }
+  BlockQueue blocks(share);
+  RunParts(share.Parts, [&](int, int) {
+    blocks.Drain([&](int g, int first, int n) {
+      for (int s = 0; s < count; ++s) StepParticles(sim, integrator, path_[static_cast<size_t>(s)], g, first, n);
+    });
   });
 }
 

@@ -1,5 +1,5 @@
 // The step on several threads: persistent workers that sleep on a condition
-// variable between steps, each stepping its own blocks of particles; the
+// variable between steps, taking blocks of particles one at a time; the
 // cores are stepped on the calling thread after all particles, as in Step.
 // Every particle's step depends only on its own values and the start-of-step
 // cores, so the result has the same bits for every thread count.
@@ -60,12 +60,5 @@ class StepThreads {
   std::vector<std::thread> workers_;
   std::vector<StepConstants> path_;  // each step's constants, for Steps; grows to the longest stretch
 };
-
-// The particles first .. first+count-1 (0-based) of a galaxy of `count_all`
-// that part `part` of `parts` takes: contiguous, in whole blocks of 256.
-struct PartRange {
-  int First, Count;
-};
-PartRange PartOf(int countAll, int part, int parts);
 
 }  // namespace kd

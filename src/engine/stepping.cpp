@@ -17,10 +17,13 @@ constexpr int PlotBlock = 256;
 // each particle's erase, store and plot in the order of one-particle-at-a-time
 // plotting, so the picture after the step is the same.
 // Any block size gives the same bits: each particle's update depends on
-// nothing but itself and the step's constants.
+// nothing but itself and the step's constants. Without a frame the whole
+// galaxy is one block, so what a scheme works out once a call (the adaptive
+// scheme's radii) is worked out once a step.
 void StepGalaxy(Simulation& sim, Integrator integrator, int galaxy, const StepConstants& c,
                 const raster::IndexedFrame* frame, int block, BlockDone blockDone) {
   const int count = StoredParticleCount(sim, galaxy);
+  if (!frame && !blockDone) block = std::max(count, 1);
   for (int first = 0; first < count; first += block) {
     const int n = std::min(block, count - first);
     StepParticles(sim, integrator, c, galaxy, first, n);
@@ -69,16 +72,27 @@ void KickAll(Simulation& sim, double kick) {
   KickBothCores(sim, kick, sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
 }
 
-// The cores' velocities over the coming drift, into c (the leapfrog schemes).
-void SetDriftVelocities(const Simulation& sim, StepConstants& c) {
-  if (!sim.Potentials) {
-    SetCoreDriftVelocities(MakeRunConstants(sim.Run), sim.Run.Galaxy[2], sim.Run.Galaxy[1], c);
-    return;
-  }
+// Both cores kicked and drifted by a whole step, as the scheme moves them.
+void StepBothCores(const Simulation& sim, Integrator integrator, GalaxyState& core2, GalaxyState& core1) {
+  if (sim.Potentials)
+    StepCoresIn(MakePotentialConstants(*sim.Potentials, sim.Run), VelocityLag(sim), core2, core1);
+  else SchemeOf(integrator).Cores(MakeRunConstants(sim.Run), core2, core1);
+}
+
+// The cores' path over the coming step, into c (the leapfrog schemes): their
+// velocities over the drift and their accelerations at both ends, from the
+// step the cores are about to make (the same bits) and the next one's kick.
+void SetCorePath(const Simulation& sim, Integrator integrator, StepConstants& c) {
   GalaxyState core2 = sim.Run.Galaxy[2], core1 = sim.Run.Galaxy[1];
-  KickBothCores(sim, sim.Run.Step, core2, core1);
+  StepBothCores(sim, integrator, core2, core1);
   c.V2x = core2.VelocityX, c.V2y = core2.VelocityY, c.V2z = core2.VelocityZ;
   c.V1x = core1.VelocityX, c.V1y = core1.VelocityY, c.V1z = core1.VelocityZ;
+  const auto keep = [](const GalaxyState& g, float* a) {
+    a[0] = g.AccelerationX, a[1] = g.AccelerationY, a[2] = g.AccelerationZ;
+  };
+  keep(core2, c.Start2), keep(core1, c.Start1);
+  KickBothCores(sim, sim.Run.Step, core2, core1);
+  keep(core2, c.End2), keep(core1, c.End1);
 }
 
 }  // namespace
@@ -92,7 +106,7 @@ StepConstants BeginStep(Simulation& sim, Integrator integrator) {
   // Both galaxies feel the cores where they stood at the start of the step
   // (and, for the schemes that look inside the step, on their way from there).
   StepConstants c = ConstantsNow(sim);
-  if (halfStep) SetDriftVelocities(sim, c);
+  if (halfStep) SetCorePath(sim, integrator, c);
   return c;
 }
 
@@ -102,10 +116,7 @@ void StepParticles(const Simulation& sim, Integrator integrator, const StepConst
 }
 
 void FinishStep(Simulation& sim, Integrator integrator) {
-  if (sim.Potentials)
-    StepCoresIn(MakePotentialConstants(*sim.Potentials, sim.Run), VelocityLag(sim), sim.Run.Galaxy[2],
-                sim.Run.Galaxy[1]);
-  else SchemeOf(integrator).Cores(MakeRunConstants(sim.Run), sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
+  StepBothCores(sim, integrator, sim.Run.Galaxy[2], sim.Run.Galaxy[1]);
   ++sim.Run.StepCounter;
 }
 

@@ -166,6 +166,8 @@ TEST(BatchFitProgram, BadInputEndsInOneLineAndWritesNothing) {
       With(good, {"--evaluations", "10", "--minutes", "1"}),
       With(good, {"--scale", "-1"}),
       With(good, {"--movie", "film.avi"}),
+      With(good, {"--movie", "film.gif", "--any-player"}),
+      With(good, {"--any-player"}),
       With(good, {"--islands", "2", "--island", "2"}),
   };
   for (const auto& args : cases) {

@@ -108,8 +108,8 @@ struct Probe {
 Probe FfProbe(const Folder& folder, const std::string& film) {
   const auto result = RunShell(
       "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-      "stream=codec_name,pix_fmt,width,height,color_space,color_range,nb_read_frames:format=duration,format_name -of "
-      "default=nw=1 " +
+      "stream=codec_name,profile,pix_fmt,width,height,color_space,color_range,nb_read_frames"
+      ":format=duration,format_name -of default=nw=1 " +
           film,
       folder.Dir());
   EXPECT_EQ(result.Status, 0) << result.Err;
@@ -125,22 +125,30 @@ Probe FfProbe(const Folder& folder, const std::string& film) {
 TEST(BatchProgram, FilmsThatABrowserPlays) {
   Folder folder;
   folder.Example("PROGRADE.SIM");
-  // MP4 and WebM at twice the screen's size, each screen pixel a 2x2 block.
+  // MP4 at the screen's size with a colour for every pixel (4:4:4, which a
+  // browser plays: tests/web/film_playback.test.js); the MP4 for any player
+  // and WebM at twice the size, each screen pixel a 2x2 block, 4:2:0 in
+  // H.264's High profile, which hardware decoders take.
   struct Case {
     const char* File;
+    std::vector<std::string> Options;
     const char* Codec;
+    const char* Profile;
     const char* PixelFormat;
     const char* Container;
     const char* Width;
     const char* Height;
   };
-  for (const Case& c : {Case{"film.mp4", "h264", "yuv420p", "mov,mp4", "1280", "960"},
-                        Case{"film.webm", "vp9", "yuv420p", "matroska,webm", "1280", "960"},
-                        Case{"film.gif", "gif", "", "gif", "640", "480"}}) {
-    const auto result = RunBatch(With({"render", "PROGRADE.SIM", "--movie", c.File}, Short), folder.Dir());
+  for (const Case& c : {Case{"film.mp4", {}, "h264", "High 4:4:4 Predictive", "yuv444p", "mov,mp4", "640", "480"},
+                        Case{"any.mp4", {"--any-player"}, "h264", "High", "yuv420p", "mov,mp4", "1280", "960"},
+                        Case{"film.webm", {}, "vp9", "Profile 0", "yuv420p", "matroska,webm", "1280", "960"},
+                        Case{"film.gif", {}, "gif", "unknown", "", "gif", "640", "480"}}) {
+    const auto result =
+        RunBatch(With(With({"render", "PROGRADE.SIM", "--movie", c.File}, c.Options), Short), folder.Dir());
     ASSERT_EQ(result.Status, 0) << result.Err;
     const Probe probe = FfProbe(folder, c.File);
     EXPECT_EQ(probe["codec_name"], c.Codec) << c.File;
+    EXPECT_EQ(probe["profile"], c.Profile) << c.File;
     if (c.PixelFormat[0]) {
       EXPECT_EQ(probe["pix_fmt"], c.PixelFormat) << c.File;
       EXPECT_EQ(probe["color_space"], "smpte170m") << c.File;  // the matrix the colours were converted with
@@ -153,8 +161,10 @@ TEST(BatchProgram, FilmsThatABrowserPlays) {
     EXPECT_NEAR(std::stod("0" + probe["duration"]), 30 / 25.0, 0.05) << c.File;
   }
   // The MP4's index before its data, so that a browser plays it while loading.
-  const std::string mp4 = folder.Read("film.mp4");
-  EXPECT_LT(mp4.find("moov"), mp4.find("mdat"));
+  for (const char* film : {"film.mp4", "any.mp4"}) {
+    const std::string mp4 = folder.Read(film);
+    EXPECT_LT(mp4.find("moov"), mp4.find("mdat")) << film;
+  }
   // A film alone writes no pictures; with --every the same frames go to both.
   const auto every = RunBatch(
       With({"render", "PROGRADE.SIM", "--movie", "few.mp4", "--every", "10", "--out", "few"}, Short), folder.Dir());
@@ -455,6 +465,13 @@ TEST(BatchProgram, BadInputEndsInOneLineAndAStatus) {
       {{"render", "PROGRADE.SIM", "--every", "0"}, 2, "--every"},
       {{"render", "PROGRADE.SIM", "--every", "2", "--pictures", "2"}, 2, "excludes"},
       {{"render", "PROGRADE.SIM", "--movie", "film.avi"}, 2, "must end in .mp4, .webm or .gif"},
+      {{"render", "PROGRADE.SIM", "--any-player"}, 2, "--any-player needs --movie FILE.mp4"},
+      {{"render", "PROGRADE.SIM", "--any-player", "--movie", "film.webm"},
+       2,
+       "--any-player makes an MP4, not 'film.webm'"},
+      {{"render", "PROGRADE.SIM", "--any-player", "--movie", "film.gif"},
+       2,
+       "--any-player makes an MP4, not 'film.gif'"},
       {{"render", "PROGRADE.SIM", "--format", "gif"}, 2, "png or pcx"},
       {{"render", "PROGRADE.SIM", "--follow", "3"}, 2, "is not 1, 2 or centre"},
       {{"render", "PROGRADE.SIM", "--integrator", "rk4"}, 2, "classic, leapfrog or adaptive"},

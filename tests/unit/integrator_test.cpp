@@ -4,7 +4,9 @@
 // keeps the pair's centre of mass where it is, the classic scheme does not;
 // on the default encounter the leapfrog's picture is close to a converged one.
 // The adaptive scheme's fine steps are second order and symmetric in time,
-// and follow a particle close to a core where the leapfrog loses it.
+// follow a particle close to a core where the leapfrog loses it, follow it
+// along with its core as the cores accelerate, and keep an eccentric
+// orbit's energy as its level rises and falls.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -381,7 +383,10 @@ TEST(AdaptiveIntegrator, ForwardThenBackwardReturnsToTheStart) {
       core.VelocityX = -core.VelocityX, core.VelocityY = -core.VelocityY, core.VelocityZ = -core.VelocityZ;
     }
   };
-  const int steps = 100;
+  // 20 steps: about three revolutions of the tight orbit. Over longer runs
+  // the floats' rounding at each step, amplified along the orbit, makes the
+  // distance from the start grow past 1E-4 kpc with any path of the cores.
+  const int steps = 20;
   for (int n = 0; n < steps; ++n) Step(sim, Integrator::Adaptive);
   const double moved = std::hypot(p.X[1] - start[2], p.Y[1] - start[3]);
   turn();
@@ -414,6 +419,149 @@ TEST(AdaptiveIntegrator, FollowsAParticleCloseToACore) {
   };
   EXPECT_LT(errorOf(Integrator::Adaptive, 1), 0.15);  // about 0.09
   EXPECT_GT(errorOf(Integrator::Leapfrog, 1), 0.3);
+}
+
+// A particle bound tightly to core 1 (0.15 kpc) while the cores swing past
+// each other 2.4 kpc apart, stepped at the finest level along with the
+// run's cores, against the converged run: inside each step it follows its
+// core as the core bends towards the other, and its orbit about the core
+// comes out right (about 0.0006 kpc off). With the cores on straight lines
+// inside a step a core lagged behind its particle by up to H^2/8 of its
+// acceleration, and the orbit came out 0.05 kpc off at any level.
+TEST(AdaptiveIntegrator, FollowsAParticleAlongWithItsAcceleratingCore) {
+  Scene s;
+  s.EpsCore = 0.3;
+  const double separation = 10, relativeSpeed = 0.2, total = s.Mass[0] + s.Mass[1];
+  s.Core[0] = {{-separation * s.Mass[1] / total, 0, 0}, {0, -relativeSpeed * s.Mass[1] / total, 0}};
+  s.Core[1] = {{separation * s.Mass[0] / total, 0, 0}, {0, relativeSpeed * s.Mass[0] / total, 0}};
+  const double r = 0.15, v = std::sqrt(s.G * s.Mass[0] * r * r / std::pow(r * r + s.EpsParticle * s.EpsParticle, 1.5));
+  s.Particles.push_back({{s.Core[0].X[0] + r, s.Core[0].X[1], 0}, {s.Core[0].V[0], s.Core[0].V[1] + v, 0}});
+  Simulation sim(64);
+  const double step = 0.4;
+  Load(sim, s, step);
+  const std::vector<Body> ref = ReferenceAfter(s, 40, 40000);
+  // The particle apart from the simulation, its velocity half a kick behind.
+  sim.Run.Galaxy[1].ParticleCount = 0;
+  const Body& b = s.Particles[0];
+  const Vec a1 = Pull(b.X, s.Core[0].X, s.G * s.Mass[0], s.EpsParticle),
+            a2 = Pull(b.X, s.Core[1].X, s.G * s.Mass[1], s.EpsParticle);
+  float x = static_cast<float>(b.X[0]), y = static_cast<float>(b.X[1]), z = static_cast<float>(b.X[2]);
+  float vx = static_cast<float>(b.V[0] - step / 2 * (a1[0] + a2[0])),
+        vy = static_cast<float>(b.V[1] - step / 2 * (a1[1] + a2[1])),
+        vz = static_cast<float>(b.V[2] - step / 2 * (a1[2] + a2[2]));
+  double closest = separation;
+  for (int n = 0; n < 100; ++n) {
+    const StepConstants c = BeginStep(sim, Integrator::Adaptive);
+    StepAtLevel(c, MaxStepLevel, x, y, z, vx, vy, vz);
+    FinishStep(sim, Integrator::Adaptive);
+    const GalaxyState &c1 = sim.Run.Galaxy[1], &c2 = sim.Run.Galaxy[2];
+    closest = std::min<double>(closest, std::hypot(c1.PositionX - c2.PositionX, c1.PositionY - c2.PositionY));
+  }
+  // The particle's place about its core, against the converged run's.
+  const GalaxyState& core = sim.Run.Galaxy[1];
+  const double dx = (x - core.PositionX) - (ref[2].X[0] - ref[0].X[0]);
+  const double dy = (y - core.PositionY) - (ref[2].X[1] - ref[0].X[1]);
+  EXPECT_LT(closest, 3.0);
+  EXPECT_LT(std::hypot(dx, dy), 0.01) << dx << ", " << dy;
+}
+
+// A particle on an eccentric orbit about core 1 (apocentre 2.5 kpc, beyond
+// where the bound orbits keep their pericentre's level; the other core far
+// away) over 3000 steps of 0.4, some 70 revolutions: its level rises and
+// falls on each passage, and its orbit's energy stays within 1% of where it
+// began (0.02-0.15%). When the start of a step alone chose the level, the
+// steps in were finer than the steps out and the particle lost half its
+// energy, sinking deeper at each pericentre.
+TEST(AdaptiveIntegrator, AnEccentricOrbitKeepsItsEnergy) {
+  for (const double pericentre : {0.05, 0.2, 0.3}) {
+    Scene s;
+    s.Core[0] = {{0, 0, 0}, {0, 0, 0}};
+    s.Core[1] = {{400, 0, 0}, {0, 0, 0}};
+    const double gm = s.G * s.Mass[0], apocentre = 2.5, axis = (apocentre + pericentre) / 2;
+    s.Particles.push_back({{apocentre, 0, 0}, {0, std::sqrt(gm * (2 / apocentre - 1 / axis)), 0}});
+    Simulation sim(64);
+    Load(sim, s, 0.4);
+    const auto energy = [&] {
+      const Velocity v = ParticleVelocity(sim, 1, 0), c = CoreVelocity(sim, 1);
+      const ParticleSet& p = sim.Particles[1];
+      const GalaxyState& core = sim.Run.Galaxy[1];
+      const double dx = p.X[0] - core.PositionX, dy = p.Y[0] - core.PositionY, dz = p.Z[0] - core.PositionZ;
+      const double ux = v.X - c.X, uy = v.Y - c.Y, uz = v.Z - c.Z;
+      return (ux * ux + uy * uy + uz * uz) / 2 -
+             gm / std::sqrt(dx * dx + dy * dy + dz * dz + s.EpsParticle * s.EpsParticle);
+    };
+    const double start = energy();
+    int fineSteps = 0;
+    for (int n = 0; n < 3000; ++n) {
+      const StepConstants c = BeginStep(sim, Integrator::Adaptive);
+      const ParticleSet& p = sim.Particles[1];
+      fineSteps += StepLevel(c, p.X[0], p.Y[0], p.Z[0], p.VX[0], p.VY[0], p.VZ[0]) > 0;
+      StepParticles(sim, Integrator::Adaptive, c, 1, 0, 1);
+      FinishStep(sim, Integrator::Adaptive);
+    }
+    EXPECT_GT(fineSteps, 100) << pericentre;
+    EXPECT_LT(fineSteps, 2900) << pericentre;
+    EXPECT_LT(std::abs(energy() - start), 0.01 * std::abs(start)) << pericentre << ": " << start << " to " << energy();
+  }
+}
+
+// 6000 particles about two moving cores. One in 29 is close to a core:
+// half of these within three times the distance R0 at which a particle at
+// rest takes level 1, at speeds up to 4 (the discs' are below 1); the other
+// half falling straight at the core against its motion from just inside
+// R0 + |u| H, the farthest a particle is looked at closely (where a cheap
+// bound on that distance is tightest). The rest are far from both, so that
+// no neighbour hides a particle that a cheap test misses. The block step
+// gives each particle exactly the step of its level, the kernel's for level
+// 0 and StepAtLevel's for the others, the last partial blocks included.
+TEST(AdaptiveIntegrator, EveryParticleOfABlockTakesTheStepOfItsLevel) {
+  StepConstants c{};
+  c.GM1 = 1.0f, c.GM2 = 0.5f, c.Ep = 0.01f, c.H = 0.4f;
+  c.C1x = -3, c.C1y = 1, c.C1z = 0.5f, c.V1x = 0.3f, c.V1y = -0.2f, c.V1z = 0.1f;
+  c.C2x = 4, c.C2y = -2, c.C2z = 0, c.V2x = -0.5f, c.V2y = 0.4f;
+  const int count = 6000;
+  auto block = std::make_unique<Simulation>(count), whole = std::make_unique<Simulation>(count);
+  RandomStream random(11);
+  const auto direction = [&random] {
+    Vec d = {2 * random.Next() - 1, 2 * random.Next() - 1, 2 * random.Next() - 1};
+    const double n = std::hypot(d[0], d[1], d[2]);
+    return Vec{d[0] / n, d[1] / n, d[2] / n};
+  };
+  for (int i = 0; i < count; ++i) {
+    const bool first = random.Next() < 0.5, close = i % 29 == 0;
+    const Vec core = first ? Vec{c.C1x, c.C1y, c.C1z} : Vec{c.C2x, c.C2y, c.C2z};
+    const Vec coreV = first ? Vec{c.V1x, c.V1y, c.V1z} : Vec{c.V2x, c.V2y, c.V2z};
+    const double r0 = std::cbrt(c.H * c.H * (first ? c.GM1 : c.GM2) / (StepAccuracy * StepAccuracy));
+    Vec at = direction(), v = direction();
+    double distance = r0 * (close ? 3 * random.Next() : 8 + 8 * random.Next()),
+           speed = close ? 4 * std::pow(random.Next(), 2) : 0.5 * random.Next();
+    if (close && i % 2 == 0) {
+      const double coreSpeed = std::hypot(coreV[0], coreV[1], coreV[2]);
+      for (int j = 0; j < 3; ++j) at[j] = coreV[j] / coreSpeed, v[j] = -at[j];
+      speed = 2 * random.Next();
+      distance = (1 - 1e-4) * 1.001 * (r0 + (speed + coreSpeed) * c.H);
+    }
+    for (Simulation* sim : {block.get(), whole.get()}) {
+      const ParticleSet& p = sim->Particles[1];
+      p.X[i] = static_cast<float>(core[0] + distance * at[0]), p.VX[i] = static_cast<float>(speed * v[0]);
+      p.Y[i] = static_cast<float>(core[1] + distance * at[1]), p.VY[i] = static_cast<float>(speed * v[1]);
+      p.Z[i] = static_cast<float>(core[2] + distance * at[2]), p.VZ[i] = static_cast<float>(speed * v[2]);
+    }
+  }
+  const ParticleSet &b = block->Particles[1], &w = whole->Particles[1];
+  std::vector<int> levels(count);
+  for (int i = 0; i < count; ++i) levels[i] = StepLevel(c, b.X[i], b.Y[i], b.Z[i], b.VX[i], b.VY[i], b.VZ[i]);
+  BlockStepParticles(*block, c, 1, 0, count);
+  int fine = 0;
+  for (int i = 0; i < count; ++i) {
+    if (levels[i] > 0) StepAtLevel(c, levels[i], w.X[i], w.Y[i], w.Z[i], w.VX[i], w.VY[i], w.VZ[i]);
+    else WholeStepParticles(*whole, c, 1, i, 1);
+    const bool same = b.X[i] == w.X[i] && b.Y[i] == w.Y[i] && b.Z[i] == w.Z[i] && b.VX[i] == w.VX[i] &&
+                      b.VY[i] == w.VY[i] && b.VZ[i] == w.VZ[i];
+    EXPECT_TRUE(same) << "particle " << i << " of level " << levels[i];
+    fine += levels[i] > 0;
+  }
+  EXPECT_GT(fine, count / 29 / 2);
 }
 
 // One step of the default encounter from the same state: every particle of

@@ -169,7 +169,7 @@ TEST(ParticleStep, SlicesOfAnyLengthTouchOnlyTheirParticles) {
   const Golden golden = LoadGolden();
   const StepConstants c = MakeStepConstants(golden.K, golden.Initial.Core2, golden.Initial.Core1);
   for (const StepKernel& kernel : AvailableStepKernels())
-    for (int count : {0, 1, 7, 9, 63, 65, 130}) {
+    for (int count : {0, 1, 7, 9, 63, 65, 130, 205}) {
       Disc whole = golden.Initial.Galaxy2, slice = golden.Initial.Galaxy2;
       whole.Step(PlainParticleStep, c);
       const int first = 3;

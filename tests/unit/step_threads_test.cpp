@@ -94,23 +94,6 @@ TEST(StepThreads, StretchesOfStepsGiveTheBitsOfSingleSteps) {
   }
 }
 
-TEST(StepThreads, PartsCoverEveryParticleOnceInOrder) {
-  for (int count : {0, 1, 255, 256, 257, 5460, 100'003}) {
-    for (int parts : {1, 2, 3, 8, 13}) {
-      int next = 0;
-      for (int part = 0; part < parts; ++part) {
-        const PartRange r = PartOf(count, part, parts);
-        ASSERT_GE(r.Count, 0);
-        if (r.Count == 0) continue;
-        EXPECT_EQ(r.First, next) << count << " in " << parts;
-        EXPECT_EQ(r.First % 256, 0);
-        next = r.First + r.Count;
-      }
-      EXPECT_EQ(next, count) << count << " in " << parts;
-    }
-  }
-}
-
 TEST(StepThreads, RunPartsRunsEachPartOnceAndWaitsForAll) {
   StepThreads threads(4);
   for (int round = 0; round < 200; ++round) {

@@ -34,10 +34,19 @@ constexpr int LargestBlock = 256;
 // is charged on its own, so that the clock adds up exactly the same.
 void ChargeBlock(int particles) {
   Shown();
-  const long double particleSeconds = MachineCostOf(Run(), session.PerformanceIndex).ParticleSeconds;
   const int charged = session.ChargedBlock;
-  ChargeMachineTime(static_cast<double>(particleSeconds * charged), particles / charged);
-  if (particles % charged > 0) ChargeMachineTime(static_cast<double>(particleSeconds * (particles % charged)));
+  Session::ChargeCost& last = session.LastCharge;
+  if (last.PerformanceIndex != session.PerformanceIndex || last.Distance != Run().DistanceOfObserver ||
+      last.Display != Run().DisplayOfParticles || last.Particles != charged) {
+    const long double seconds = MachineCostOf(Run(), session.PerformanceIndex).ParticleSeconds * charged;
+    last = {session.PerformanceIndex, Run().DistanceOfObserver, Run().DisplayOfParticles, charged,
+            static_cast<double>(seconds)};
+  }
+  ChargeMachineTime(last.Seconds, particles / charged);
+  if (particles % charged > 0) {
+    const long double particleSeconds = MachineCostOf(Run(), session.PerformanceIndex).ParticleSeconds;
+    ChargeMachineTime(static_cast<double>(particleSeconds * (particles % charged)));
+  }
 }
 
 // Blocks of about a frame's worth of the machine's time, so that a slow

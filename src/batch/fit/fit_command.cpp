@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 
 #include "batch/failure.h"
 #include "batch/fit/fit_outputs.h"
@@ -18,6 +17,7 @@
 #include "batch/render.h"
 #include "batch/survey.h"
 #include "batch/temporaries.h"
+#include "batch/usable_cores.h"
 #include "platform/replacing_file.h"
 
 namespace kd::batch {
@@ -70,7 +70,7 @@ FitSettings SettingsOf(const FitRequest& r) {
 }
 
 int JobsOf(const FitRequest& r) {
-  return r.Jobs > 0 ? r.Jobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  return r.Jobs > 0 ? r.Jobs : UsableCores();
 }
 
 SearchPlan PlanOf(const FitRequest& r) {
@@ -181,6 +181,7 @@ CLI::App* AddFitCommand(CLI::App& app, FitRequest& r) {
   fit->add_option("--out", r.OutDir, "folder of the results (default: the current one)")->type_name("DIR");
   fit->add_option("--movie", r.MoviePath, "a film of the best encounter up to the fitted moment")
       ->type_name("FILE.mp4|.webm|.gif");
+  fit->add_flag(AnyPlayerOption, r.MovieForAnyPlayer, AnyPlayerHelp);
   fit->add_flag("--list-jobs", r.ListJobs, "print one self-contained command per island instead of running");
   fit->add_option("--island", r.OnlyIsland, "only island K (0-based), leaving its piece in --out")
       ->type_name("K")
@@ -193,7 +194,7 @@ void RunFit(const FitRequest& r, const std::string& program, std::ostream& out) 
   // Everything is checked before anything is written.
   const FitSettings settings = SettingsOf(r);
   const SearchPlan plan = PlanOf(r);
-  if (!r.MoviePath.empty()) MovieKindOf(r.MoviePath);
+  if (!r.MoviePath.empty() || r.MovieForAnyPlayer) CheckedMovieKind(r.MoviePath, r.MovieForAnyPlayer);
   if (r.ListJobs) {
     if (r.OnlyIsland >= 0 || !r.CollectFolder.empty()) UsageFail("fit --list-jobs takes no --island or --collect");
     const std::string folder = std::filesystem::absolute(r.OutDir).lexically_normal().string();
@@ -230,7 +231,7 @@ void RunFit(const FitRequest& r, const std::string& program, std::ostream& out) 
            ParseCandidateLines(std::string(bytes.begin(), bytes.end()), piece.string(), settings.Ranges))
         Keep(merged, c);
     }
-    WriteFitResults(r.CollectFolder, context, target, merged, r.MoviePath);
+    WriteFitResults(r.CollectFolder, context, target, merged, r.MoviePath, r.MovieForAnyPlayer);
     out << "collected " << pieces.size() << " pieces: best score " << Fixed(merged.Best.front().Value, 3) << "\n"
         << FamilySummary(merged);
     return;
@@ -252,7 +253,7 @@ void RunFit(const FitRequest& r, const std::string& program, std::ostream& out) 
     ThrowIfInterrupted();
     return;
   }
-  WriteFitResults(r.OutDir, context, target, result, r.MoviePath);
+  WriteFitResults(r.OutDir, context, target, result, r.MoviePath, r.MovieForAnyPlayer);
   out << (stopped ? "interrupted after " : "") << result.Evaluations << " evaluations in "
       << ShortNumber(std::round(result.Seconds * 10) / 10) << " s ("
       << ShortNumber(std::round(result.Evaluations / std::max(result.Seconds, 1e-9))) << "/s); best score "

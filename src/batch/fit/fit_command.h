@@ -25,6 +25,7 @@ struct FitRequest {
   long long Seed = 1;
   int Particles = 2000;
   std::string OutDir = ".", MoviePath, Integrator;
+  bool MovieForAnyPlayer = false;  // an MP4 of 4:2:0 at twice the size
   bool ListJobs = false;
   int OnlyIsland = -1;        // a job of a list: this island alone, its piece in --out
   std::string CollectFolder;  // the pieces to collect

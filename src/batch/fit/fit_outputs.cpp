@@ -93,10 +93,10 @@ RgbImage Sheet(const FitTarget& target, const RgbImage& model, const std::vector
   return sheet;
 }
 
-void WriteFilm(const std::string& path, const FitContext& c, const FittedEncounter& fit) {
+void WriteFilm(const std::string& path, bool forAnyPlayer, const FitContext& c, const FittedEncounter& fit) {
   // Even sides for the H.264 and VP9 encoders: the picture padded by a pixel.
   const int width = c.Width_px + c.Width_px % 2, height = c.Height_px + c.Height_px % 2;
-  const std::unique_ptr<Movie> film = OpenMovie(path, width, height, 25);
+  const std::unique_ptr<Movie> film = OpenMovie(path, width, height, 25, forAnyPlayer);
   const int steps = fit.Plan.Parameters.NumberOfSteps, every = std::max(1, steps / FilmFrames);
   RunToMoment(c, fit.Plan, [&](const Simulation& sim) {
     if (sim.Run.StepCounter % every != 0 && sim.Run.StepCounter != steps) return;
@@ -242,7 +242,7 @@ std::string FamilySummary(const SearchResult& result) {
 }
 
 void WriteFitResults(const std::string& folder, const FitContext& c, const FitTarget& target,
-                     const SearchResult& result, const std::string& moviePath) {
+                     const SearchResult& result, const std::string& moviePath, bool movieForAnyPlayer) {
   if (result.Best.empty()) Fail("fit: no candidate could be seen through the centres");
   const std::optional<FittedEncounter> fit = ReplayCandidate(c, result.Best.front());
   if (!fit) Fail("fit: the best candidate cannot be run again");
@@ -260,7 +260,7 @@ void WriteFitResults(const std::string& folder, const FitContext& c, const FitTa
   std::string csv;
   for (const std::string& line : CandidateLines(result.Best)) csv += line + "\n";
   WriteText(in("fit.csv"), csv);
-  if (!moviePath.empty()) WriteFilm(moviePath, c, *fit);
+  if (!moviePath.empty()) WriteFilm(moviePath, movieForAnyPlayer, c, *fit);
 }
 
 }  // namespace kd::batch

@@ -46,6 +46,6 @@ std::string Fixed(double value, int decimals);
 std::string Exact(double value);
 
 void WriteFitResults(const std::string& folder, const FitContext& context, const FitTarget& target,
-                     const SearchResult& result, const std::string& moviePath);
+                     const SearchResult& result, const std::string& moviePath, bool movieForAnyPlayer);
 
 }  // namespace kd::batch

@@ -3,7 +3,7 @@
 # above) and 128-bit SIMD for the loops that vectorise. There is no libpng for
 # WebAssembly here: the PNG writer of this folder takes its place.
 set(KD_WINDOW OFF)
-add_compile_options(-msimd128)
+add_compile_options(-msimd128 -mnontrapping-fptoint)
 list(FILTER KD_platform_SOURCES EXCLUDE REGEX "/src/platform/(png_writer|loadable_module).cpp$")
 list(APPEND KD_platform_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/web/png_writer_stored.cpp
                                 ${CMAKE_SOURCE_DIR}/src/platform/web/system_stubs.cpp)
