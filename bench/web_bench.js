@@ -73,7 +73,8 @@ function desktopWindowStepsPerSecond() {
     for (const name of ['KOSMODYN.HEL', 'KOSMODYN.EIN']) fs.copyFileSync(path.join(path.dirname(Desktop), name), path.join(folder, name));
     fs.symlinkSync(Desktop, path.join(folder, 'kosmodyn'));
     benchRecord(folder, RunSteps);
-    const run = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1920x1080x24', 'bash', '-c', WindowSteps, '_', folder], { timeout: 60000 });
+    // -noreset: the server would reset as a polling xdotool call leaves and turn away the program connecting then.
+    const run = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1920x1080x24 -noreset', 'bash', '-c', WindowSteps, '_', folder], { timeout: 60000 });
     const changes = [];
     let previous = null;
     for (const line of run.stdout.toString().trim().split('\n')) {

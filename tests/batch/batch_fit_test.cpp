@@ -155,11 +155,25 @@ TEST(BatchFit, OneRunScoresEveryLookOfBothSpins) {
   }
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KD_TEST_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(KD_TEST_UNDER_ASAN)
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
 // The search finds a known encounter within a small budget: the mass ratio
 // within 25%, the pericentre within 30%, each disc's sense, and 90% of the
 // true encounter's score. Fixed islands and seeds: the same result on any
 // number of threads.
 TEST(BatchFit, TheSearchRecoversAKnownEncounter) {
+  if (UnderAddressSanitizer)
+    GTEST_SKIP() << "the search's quality, not its memory: too slow under the sanitizers, whose other fit tests run "
+                    "its code";
   const batch_test::SyntheticPair pair = batch_test::SyntheticPairs()[RecoveredPair];
   FitSettings settings;
   const FitContext context = MakeFitContext(KnownTarget(pair, settings), settings);

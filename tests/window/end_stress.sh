@@ -4,7 +4,7 @@
 # busy; every end must give exit status 0 and no X error. Too long for
 # make test; run it by hand after a change to the window's end.
 #
-# Usage: xvfb-run -a bash end_stress.sh RUN_DIR BUILD_DIR [STARTS_EACH]
+# Usage: bash own_display.sh 1600x1200x24 bash end_stress.sh RUN_DIR BUILD_DIR [STARTS_EACH]
 set -u
 
 RUN_DIR=${1:?run folder}

@@ -4,7 +4,7 @@
 # the picture itself stays exactly the headless dump, and back in a window
 # the border is black again.
 #
-# Usage: bash fullscreen_window_test.sh RUN_DIR BUILD_DIR   (inside xvfb-run)
+# Usage: bash fullscreen_window_test.sh RUN_DIR BUILD_DIR   (under an X server: own_display.sh, xvfb-run or a desktop)
 set -u
 
 RUN_DIR=${1:?run folder}

@@ -8,7 +8,10 @@ screen=$1
 shift
 folder=$(mktemp -d "${TMPDIR:-/tmp}/kosmodyn-xvfb.XXXXXX")
 mkfifo "$folder/display"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$folder/display" >"$folder/xvfb.log" 2>&1 &
+# -noreset: by default the server resets whenever its last client leaves,
+# and a program that connects at that moment (as a test's xdotool or
+# xwininfo call ends) is turned away and finds no display.
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$folder/display" >"$folder/xvfb.log" 2>&1 &
 xvfb_pid=$!
 stop_server() {
   kill "$xvfb_pid" 2>/dev/null
