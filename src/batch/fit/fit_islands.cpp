@@ -34,14 +34,14 @@ constexpr int StaleGenerations = 8;
 constexpr double StaleImprovement = 5e-3;
 // The share of an island's evaluations that compass search spends last on
 // the best of its restarts, every coordinate moved by PolishRange at first
-// and by half as much each time no move improves it.
-// The picture fixes the mass ratio least of all: with everything else the
-// truth's the score peaks sharply at the true one, but a wrong one is made
-// up for by the other coordinates, a little worse, and the restarts rarely
-// leave such a ridge. The polish therefore holds the mass ratio at rungs
-// around the island's best (steps of its unit coordinate, 0.1 a factor of
-// about 1.4 in the default range), compass-searches the rest at each, each
-// rung starting from its inner neighbour's result, and the best stays.
+// and by half as much each time no move improves it. The picture fixes the
+// mass ratio least of all: with everything else the truth's the score peaks
+// sharply at the true one, but a wrong one is made up for by the other
+// coordinates, a little worse, and the restarts rarely leave such a ridge.
+// The polish therefore holds the mass ratio on rungs around the island's
+// best (steps of its unit coordinate, 0.1 a factor of about 1.4 in the
+// default range) and compass-searches the rest on each, each rung starting
+// from its inner neighbour's result; the best of all stays.
 constexpr double PolishShare = 0.2, PolishRange = 0.05;
 constexpr double MassRatioStep = 0.1;
 constexpr int RungsEachWay = 2;
