@@ -1,7 +1,8 @@
 // kosmodyn-batch fit: candidate runs per second at 2 x 2,000 particles on
 // one thread, two and every core (the same search, islands one per thread),
 // and the recovery of the three known encounters of the tests with the full
-// budget on 16 islands. The rates, their ratios and the recovery table are
+// budget on 16 islands, and the score of each truth with its mass ratio
+// scaled. The rates, their ratios and the recovery table are
 // printed at the end.
 #include <benchmark/benchmark.h>
 
@@ -115,6 +116,32 @@ void BM_Recovery(benchmark::State& state) {
   }
 }
 
+// The score of each truth with only its mass ratio scaled: whether the score
+// itself prefers the true mass ratio (it does, sharply, when everything else
+// is the truth's).
+std::vector<std::string>& ProfileLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+void BM_MassRatioProfile(benchmark::State& state) {
+  const Target target = MakeTarget(static_cast<int>(state.range(0)));
+  const FitContext context = MakeFitContext(target.Loaded, KnownScaleAndVelocity(target));
+  for (auto _ : state) {
+    std::string line = target.Pair.Name;
+    line.resize(20, ' ');
+    for (double factor : {0.5, 0.7, 0.85, 1.0, 1.2, 1.4, 1.8}) {
+      EncounterGuess guess = target.Pair.Truth;
+      guess.MassRatio *= factor;
+      char value[32];
+      const double score = EvaluateGuess(context, guess, Described::AsGiven).Value;
+      std::snprintf(value, sizeof value, "  x%.2f %.3f", factor, score);
+      line += value;
+    }
+    ProfileLines().push_back(line);
+  }
+}
+
 BENCHMARK(BM_CandidateRuns)
     ->Arg(1)
     ->Arg(2)
@@ -122,6 +149,7 @@ BENCHMARK(BM_CandidateRuns)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->UseRealTime();
+BENCHMARK(BM_MassRatioProfile)->DenseRange(0, 2)->Iterations(1);
 BENCHMARK(BM_Recovery)->DenseRange(0, 2)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
@@ -137,6 +165,10 @@ int main(int argc, char** argv) {
       std::printf("  %3d threads: %7.1f runs/s, %6.1f per core, %5.2f x one thread (%3.0f%% of linear)%s\n", threads,
                   rate, rate / threads, rate / one, 100 * rate / one / threads,
                   threads == 2 ? (rate * 60 >= 3000 ? "  >= 3,000 a minute" : "  BELOW 3,000 a minute") : "");
+  }
+  if (!ProfileLines().empty()) {
+    std::printf("\nscore of the truth with its mass ratio times:\n");
+    for (const std::string& line : ProfileLines()) std::printf("  %s\n", line.c_str());
   }
   if (!RecoveryLines().empty()) {
     std::printf("\nrecovery with %ld evaluations, %d islands (found, truth in brackets):\n", RecoveryBudget,

@@ -34,8 +34,17 @@ constexpr int StaleGenerations = 8;
 constexpr double StaleImprovement = 5e-3;
 // The share of an island's evaluations that compass search spends last on
 // the best of its restarts, every coordinate moved by PolishRange at first
-// and by half as much each time no move improves it.
+// and by half as much each time no move improves it. The picture fixes the
+// mass ratio least of all: with everything else the truth's the score peaks
+// sharply at the true one, but a wrong one is made up for by the other
+// coordinates, a little worse, and the restarts rarely leave such a ridge.
+// The polish therefore holds the mass ratio on rungs around the island's
+// best (steps of its unit coordinate, 0.1 a factor of about 1.4 in the
+// default range) and compass-searches the rest on each, each rung starting
+// from its inner neighbour's result; the best of all stays.
 constexpr double PolishShare = 0.2, PolishRange = 0.05;
+constexpr double MassRatioStep = 0.1;
+constexpr int RungsEachWay = 2;
 
 struct Shared {
   const FitContext* Context;
@@ -69,6 +78,22 @@ struct FitProblem {
     return {pagmo::vector_double(FitDimensions, 0.0), pagmo::vector_double(FitDimensions, 1.0)};
   }
   std::string get_name() const { return "kosmodyn encounter fit"; }
+};
+
+// The same with the mass ratio (coordinate 0) held at one value.
+struct MassRatioHeld {
+  FitProblem Whole;
+  double MassRatioUnit = 0;
+
+  pagmo::vector_double fitness(const pagmo::vector_double& rest) const {
+    pagmo::vector_double x{MassRatioUnit};
+    x.insert(x.end(), rest.begin(), rest.end());
+    return Whole.fitness(x);
+  }
+  std::pair<pagmo::vector_double, pagmo::vector_double> get_bounds() const {
+    return {pagmo::vector_double(FitDimensions - 1, 0.0), pagmo::vector_double(FitDimensions - 1, 1.0)};
+  }
+  std::string get_name() const { return "kosmodyn encounter fit, mass ratio held"; }
 };
 
 // A restart starts from the looks of both discs in the target (the other
@@ -125,10 +150,28 @@ void RunIsland(Shared& work, const SearchPlan& plan, int island, Clock::time_poi
     else if (population.champion_f()[0] < islandBest.champion_f()[0])
       islandBest.set_xf(0, population.champion_x(), population.champion_f());
   }
-  const long left = plan.EvaluationsPerIsland - evaluations;
-  if (islandBest.size() == 0 || left <= 0 || !budgetLeft(plan.EvaluationsPerIsland)) return;
-  pagmo::algorithm polish{pagmo::compass_search(static_cast<unsigned>(left), PolishRange, PolishRange / 64, 0.5)};
-  polish.evolve(islandBest);
+  if (islandBest.size() == 0) return;
+  // Rung 0 first, then down from it and up from it; every rung gets an
+  // equal part of what is left (its start's evaluation included).
+  const FitRanges& ranges = work.Context->Settings.Ranges;
+  const int ways = ranges.MassRatioMin < ranges.MassRatioMax ? RungsEachWay : 0;
+  std::vector<double> offsets{0};
+  for (int k = 1; k <= ways; ++k) offsets.push_back(-k * MassRatioStep);
+  for (int k = 1; k <= ways; ++k) offsets.push_back(k * MassRatioStep);
+  const pagmo::vector_double best = islandBest.champion_x();
+  pagmo::vector_double rest(best.begin() + 1, best.end()), centre;
+  for (size_t rung = 0; rung < offsets.size(); ++rung) {
+    const long share = (plan.EvaluationsPerIsland - evaluations) / static_cast<long>(offsets.size() - rung);
+    if (share < 2 || !budgetLeft(plan.EvaluationsPerIsland)) return;
+    if (rung == static_cast<size_t>(1 + ways)) rest = centre;  // the way up starts from rung 0 again
+    const MassRatioHeld held{udp, std::clamp(best[0] + offsets[rung], 0.0, 1.0)};
+    pagmo::population start{pagmo::problem{held}, 0u, plan.Seed};
+    start.push_back(rest);
+    pagmo::algorithm polish{
+        pagmo::compass_search(static_cast<unsigned>(share - 1), PolishRange, PolishRange / 64, 0.5)};
+    rest = polish.evolve(start).champion_x();
+    if (rung == 0) centre = rest;
+  }
 }
 
 SearchResult SearchOnIslands(const FitContext& context, const SearchPlan& plan, StopRequested stop,
