@@ -79,17 +79,19 @@ inline void StepOneParticle(const StepConstants& c, float& x, float& y, float& z
   z = static_cast<float>(z + static_cast<double>(vz) * c.H);
 }
 
-// One block of the portable kernel: the factors k2, k1 of the whole block,
-// then the update. The trip counts are constants, so the compiler vectorises
-// both loops at any optimisation level that vectorises at all.
+// One block of N particles of the portable kernel: the factors k2, k1 of the
+// whole block, then the update. The trip counts are constants, so the
+// compiler vectorises both loops at any optimisation level that vectorises
+// at all.
+template <int N>
 void PortableBlock(const StepConstants& c, float* __restrict x, float* __restrict y, float* __restrict z,
                    float* __restrict vx, float* __restrict vy, float* __restrict vz) {
   const double c2x = c.C2x, c2y = c.C2y, c2z = c.C2z;
   const double c1x = c.C1x, c1y = c.C1y, c1z = c.C1z;
   const double ep = c.Ep, h = c.H;
   const float gm2 = c.GM2, gm1 = c.GM1;
-  float k2[KernelBlock], k1[KernelBlock];
-  for (int i = 0; i < KernelBlock; ++i) {
+  float k2[N], k1[N];
+  for (int i = 0; i < N; ++i) {
     const double dx2 = x[i] - c2x, dy2 = y[i] - c2y, dz2 = z[i] - c2z;
     const double dx1 = x[i] - c1x, dy1 = y[i] - c1y, dz1 = z[i] - c1z;
     const float r2 = std::sqrt(static_cast<float>(dx2 * dx2 + dy2 * dy2 + dz2 * dz2 + ep));
@@ -97,7 +99,7 @@ void PortableBlock(const StepConstants& c, float* __restrict x, float* __restric
     k2[i] = gm2 / static_cast<float>(static_cast<double>(r2) * r2 * r2);
     k1[i] = gm1 / static_cast<float>(static_cast<double>(r1) * r1 * r1);
   }
-  for (int i = 0; i < KernelBlock; ++i) {
+  for (int i = 0; i < N; ++i) {
     const double nk2 = -static_cast<double>(k2[i]), kk1 = k1[i];
     const double px = x[i], py = y[i], pz = z[i];
     const float ax = static_cast<float>(nk2 * (px - c2x) - kk1 * (px - c1x));
@@ -217,7 +219,9 @@ void PlainParticleStep(const StepConstants& c, float* x, float* y, float* z, flo
 
 void PortableParticleStep(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy, float* vz,
                           int count) {
-  StepInBlocks(PortableBlock, c, x, y, z, vx, vy, vz, count);
+  StepInBlocks([](auto n, const StepConstants& k, float* bx, float* by, float* bz, float* bvx, float* bvy,
+                  float* bvz) { PortableBlock<decltype(n)::value>(k, bx, by, bz, bvx, bvy, bvz); },
+               c, x, y, z, vx, vy, vz, count);
 }
 
 // Built at each call, not kept in a table: the engine holds no state, not

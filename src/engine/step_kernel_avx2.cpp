@@ -66,11 +66,10 @@ KD_AVX2 inline void Update(float* position, float* velocity, const double* wide,
   _mm_storeu_ps(position, _mm256_cvtpd_ps(_mm256_fmadd_pd(_mm256_cvtps_pd(w), h, p)));
 }
 
-// N particles, a multiple of 8 up to KernelBlock: whole blocks, and the
-// tail of a count padded only to the next 8 rather than to a whole block.
+// N particles, a multiple of KernelGroup up to KernelBlock.
 template <int N>
 KD_AVX2 void Avx2Block(const StepConstants& constants, float* x, float* y, float* z, float* vx, float* vy, float* vz) {
-  static_assert(N % 8 == 0 && N <= KernelBlock);
+  static_assert(N % KernelGroup == 0 && N <= KernelBlock);
   const Avx2Constants c = Broadcast(constants);
   // The factors of the block and its positions in double: the conversions
   // are the bottleneck, so each position is widened only once.
@@ -101,17 +100,9 @@ KD_AVX2 void Avx2Block(const StepConstants& constants, float* x, float* y, float
 
 KD_AVX2 void Avx2ParticleStep(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy, float* vz,
                               int count) {
-  // A run's charged blocks leave tails of any length: pad them to the next 8
-  // only, not to a whole block.
-  using Part = void (*)(const StepConstants&, float*, float*, float*, float*, float*, float*);
-  static constexpr Part parts[] = {Avx2Block<8>,  Avx2Block<16>, Avx2Block<24>, Avx2Block<32>,
-                                   Avx2Block<40>, Avx2Block<48>, Avx2Block<56>, Avx2Block<64>};
-  StepInBlocks(
-      Avx2Block<KernelBlock>,
-      [](int rest, const StepConstants& k, float* tx, float* ty, float* tz, float* tvx, float* tvy, float* tvz) {
-        parts[(rest - 1) / 8](k, tx, ty, tz, tvx, tvy, tvz);
-      },
-      c, x, y, z, vx, vy, vz, count);
+  StepInBlocks([](auto n, const StepConstants& k, float* bx, float* by, float* bz, float* bvx, float* bvy,
+                  float* bvz) { Avx2Block<decltype(n)::value>(k, bx, by, bz, bvx, bvy, bvz); },
+               c, x, y, z, vx, vy, vz, count);
 }
 
 }  // namespace kd

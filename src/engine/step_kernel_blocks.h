@@ -4,6 +4,8 @@
 #pragma once
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 #include "engine/step_kernel.h"
 
@@ -14,32 +16,35 @@ namespace kd {
 // particles are in flight together, and the scratch stays in the L1 cache.
 constexpr int KernelBlock = 64;
 
-// Runs blockStep, which handles exactly KernelBlock particles, over `count`
-// particles: whole blocks in place, the rest through a zero-padded copy on the
-// stack (a zero particle is harmless: its results are thrown away), stepped
-// by tailStep(rest, ...), which may step fewer than a whole block.
-template <typename BlockStep, typename TailStep>
-inline void StepInBlocks(BlockStep blockStep, TailStep tailStep, const StepConstants& c, float* x, float* y, float* z,
-                         float* vx, float* vy, float* vz, int count) {
+// Particles of the shortest block a kernel steps: the tail of a count is
+// padded to a multiple of it, not to a whole block.
+constexpr int KernelGroup = 8;
+
+// Runs blockStep(std::integral_constant<int, N>{}, c, x, y, z, vx, vy, vz),
+// which steps exactly N particles (N a multiple of KernelGroup up to
+// KernelBlock), over `count` particles: whole blocks in place, the rest
+// through a zero-padded copy on the stack of the next multiple of
+// KernelGroup (a zero particle is harmless: its results are thrown away).
+template <typename BlockStep>
+inline void StepInBlocks(BlockStep blockStep, const StepConstants& c, float* x, float* y, float* z, float* vx,
+                         float* vy, float* vz, int count) {
   int first = 0;
   for (; first + KernelBlock <= count; first += KernelBlock)
-    blockStep(c, x + first, y + first, z + first, vx + first, vy + first, vz + first);
+    blockStep(std::integral_constant<int, KernelBlock>{}, c, x + first, y + first, z + first, vx + first, vy + first,
+              vz + first);
   const int rest = count - first;
   if (rest <= 0) return;
   alignas(32) float tail[6][KernelBlock] = {};
   float* const arrays[6] = {x, y, z, vx, vy, vz};
   for (int a = 0; a < 6; ++a) std::copy_n(arrays[a] + first, rest, tail[a]);
-  tailStep(rest, c, tail[0], tail[1], tail[2], tail[3], tail[4], tail[5]);
+  const int groups = (rest + KernelGroup - 1) / KernelGroup;
+  [&]<int... G>(std::integer_sequence<int, G...>) {
+    ((groups == G + 1 ? blockStep(std::integral_constant<int, (G + 1) * KernelGroup>{}, c, tail[0], tail[1], tail[2],
+                                  tail[3], tail[4], tail[5])
+                      : void()),
+     ...);
+  }(std::make_integer_sequence<int, KernelBlock / KernelGroup>{});
   for (int a = 0; a < 6; ++a) std::copy_n(tail[a], rest, arrays[a] + first);
-}
-
-template <typename BlockStep>
-inline void StepInBlocks(BlockStep blockStep, const StepConstants& c, float* x, float* y, float* z, float* vx,
-                         float* vy, float* vz, int count) {
-  StepInBlocks(
-      blockStep, [&](int, const StepConstants& k, float* tx, float* ty, float* tz, float* tvx, float* tvy,
-                     float* tvz) { blockStep(k, tx, ty, tz, tvx, tvy, tvz); },
-      c, x, y, z, vx, vy, vz, count);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
