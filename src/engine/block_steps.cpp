@@ -211,7 +211,7 @@ int LevelAt(const StepConstants& c, const LevelRadii& radii, double x, double y,
 // the level they give.
 int LevelOf(const StepConstants& c, const LevelRadii& radii, double x, double y, double z, double vx, double vy,
             double vz) {
-  const Pull a = CoreForces(c, CoresAt(c, 0.0), x, y, z);
+  const Pull a = ProcessedPull(c, CoresAt(c, 0.0), x, y, z, c.H);
   return LevelAt(c, radii, x, y, z, vx + 0.5 * c.H * a.X, vy + 0.5 * c.H * a.Y, vz + 0.5 * c.H * a.Z);
 }
 
@@ -222,18 +222,28 @@ struct ParticleValues {
 // 2^level kick-drift-kick steps of H / 2^level in double. The stored
 // velocity w is half a kick behind: v = w + H/2 a at the start, and the
 // stored one at the end is v - H/2 a there.
+// Every kick is processed (ProcessedPull): the fine steps' with their own
+// step, the half kicks that convert the stored velocity with the base
+// step's, as the kernel's kick of a particle of level 0 and every other
+// conversion of the scheme (stepping.h) do. Deep in a core, where
+// H^2 G M / d^3 is large, those half kicks are far from the plain ones, but
+// the step undoes at its end what it did at its start.
 ParticleValues StepFinely(const StepConstants& c, int level, const ParticleValues& p) {
   const int steps = 1 << level;
   const double big = c.H, small = big / steps;
   double x = p.X, y = p.Y, z = p.Z;
-  Pull a = CoreForces(c, CoresAt(c, 0.0), x, y, z);
+  CorePlaces cores = CoresAt(c, 0.0);
+  Pull a = ProcessedPull(c, cores, x, y, z, big);
   double vx = p.VX + 0.5 * big * a.X, vy = p.VY + 0.5 * big * a.Y, vz = p.VZ + 0.5 * big * a.Z;
+  a = ProcessedPull(c, cores, x, y, z, small);
   for (int j = 1; j <= steps; ++j) {
     vx += 0.5 * small * a.X, vy += 0.5 * small * a.Y, vz += 0.5 * small * a.Z;
     x += small * vx, y += small * vy, z += small * vz;
-    a = CoreForces(c, CoresAt(c, j * small), x, y, z);
+    cores = CoresAt(c, j * small);
+    a = ProcessedPull(c, cores, x, y, z, small);
     vx += 0.5 * small * a.X, vy += 0.5 * small * a.Y, vz += 0.5 * small * a.Z;
   }
+  a = ProcessedPull(c, cores, x, y, z, big);
   return {static_cast<float>(x),
           static_cast<float>(y),
           static_cast<float>(z),
@@ -252,7 +262,7 @@ int EndLevel(const StepConstants& c, const LevelRadii& radii, const ParticleValu
   back.C2z = static_cast<float>(cores.Z2), back.C1x = static_cast<float>(cores.X1);
   back.C1y = static_cast<float>(cores.Y1), back.C1z = static_cast<float>(cores.Z1);
   back.V2x = -c.V2x, back.V2y = -c.V2y, back.V2z = -c.V2z, back.V1x = -c.V1x, back.V1y = -c.V1y, back.V1z = -c.V1z;
-  const Pull a = CoreForces(c, cores, end.X, end.Y, end.Z);
+  const Pull a = ProcessedPull(c, cores, end.X, end.Y, end.Z, c.H);
   return LevelAt(back, radii, end.X, end.Y, end.Z, -(end.VX + 0.5 * c.H * a.X), -(end.VY + 0.5 * c.H * a.Y),
                  -(end.VZ + 0.5 * c.H * a.Z));
 }
@@ -300,6 +310,7 @@ void BlockStepParticles(const Simulation& sim, const StepConstants& c, int galax
   const ParticleSet& p = sim.Particles[galaxy];
   const LevelRadii radii = LevelRadiiOf(c);
   const CoreReach reach = CoreReachOf(c, radii);
+  const StepConstants base = ProcessedKick(c);
   for (int start = first; start < first + count; start += Chunk) {
     const int n = std::min(Chunk, first + count - start);
     // The fine particles' start values, kept while the kernel steps them all.
@@ -328,7 +339,7 @@ void BlockStepParticles(const Simulation& sim, const StepConstants& c, int galax
         kept[fineCount++] = {p.X[i], p.Y[i], p.Z[i], p.VX[i], p.VY[i], p.VZ[i]};
       }
     }
-    WholeStepParticles(sim, c, galaxy, start, n);
+    WholeStepParticles(sim, base, galaxy, start, n);
     for (int f = 0; f < fineCount; ++f) {
       const int i = start + fine[f];
       const ParticleValues next = StepNear(c, radii, levels[f], kept[f]).End;

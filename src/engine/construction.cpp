@@ -134,6 +134,7 @@ void BuildGalaxies(Simulation& sim, const UniformRandom& random, int particlesPe
     sim.Run.Galaxy[galaxy].ParticleCount = placed;
   }
   sim.HalfStepVelocities = false;
+  sim.ProcessedHalfStep = false;
 }
 
 void ComputeRingLimits(RunState& run) {

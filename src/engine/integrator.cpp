@@ -10,14 +10,15 @@ constexpr IntegratorScheme Schemes[] = {
     {Integrator::Classic, "classic", 1,
      "the menus' pictures bit for bit; each particle kicked and drifted, core 2 moved before core 1 (the pair's "
      "centre of mass drifts)",
-     false, WholeStepParticles, StepCores},
+     false, false, WholeStepParticles, StepCores},
     {Integrator::Leapfrog, "leapfrog", 2,
-     "kick-drift-kick: symmetric in time, the pair's momentum and centre of mass kept", true, WholeStepParticles,
+     "kick-drift-kick: symmetric in time, the pair's momentum and centre of mass kept", true, false,
+     WholeStepParticles,
      StepCoresLeapfrog},
     {Integrator::Adaptive, "adaptive", 2,
      "the leapfrog with each particle's step halved down to Step/256 near a core (symmetric for a particle that "
      "keeps its step)",
-     true, BlockStepParticles, StepCoresLeapfrog},
+     true, true, BlockStepParticles, StepCoresLeapfrog},
 };
 
 }  // namespace

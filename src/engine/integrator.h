@@ -30,6 +30,9 @@ struct IntegratorScheme {
   // Velocities kept half a step behind the positions between steps (see
   // stepping.h); a step that needs them otherwise first brings them over.
   bool HalfStepVelocities;
+  // The kick of a particle is the processed one (core_forces.h), and so are
+  // the half kicks that bring its velocity to the step and back.
+  bool ProcessedKick;
   ParticleRangeStep Particles;
   CorePairStep Cores;
 };

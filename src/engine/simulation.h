@@ -48,6 +48,9 @@ struct Simulation {
   // cores are those of half a step before the positions (see stepping.h);
   // BuildGalaxies clears this.
   bool HalfStepVelocities = false;
+  // ... and half a processed kick behind (the adaptive scheme's, see
+  // core_forces.h), not half a plain one.
+  bool ProcessedHalfStep = false;
   // Mass profiles and friction (potential_step.h); none: the menus' point
   // masses and their kernels.
   std::optional<GalaxyPotentials> Potentials;

@@ -11,8 +11,21 @@
 //   r2c  = (float)((double)r2 * r2 * r2)
 //   k2   = (float)(GM2 / (double)r2c)                     (likewise d1sq, r1, r1c, k1)
 //   ax   = (float)(-(double)k2 * dx2 - (double)k1 * dx1)  per component
+// and, for the processed kick (KickGradient W > 0), the tidal term added:
+//   i2   = (float)(3.0 / d2sq)                            (likewise i1)
+//   s2   = (float)((dx2*ax + dy2*ay + dz2*az) * i2)       (likewise s1)
+//   gx   = (float)(-(double)k2 * (ax - s2*dx2) - (double)k1 * (ax - s1*dx1))
+//   ax   = (float)(ax + (double)gx * W)                   per component
+// then
 //   vx   = (float)(vx + (double)ax * H)
 //   x    = (float)(x + (double)vx * H)                    with the new vx
+//
+// The processed kick is the kick of the potential V - H^2/24 |grad V|^2:
+// its pull a + H^2/12 J a, J = da/dx the cores' tidal tensor, for a
+// softened point mass J a = -k (a - 3 d (d.a) / (d^2 + eps^2)). With it the
+// leapfrog's orbits keep their frequencies to fourth order in H (its phases
+// no longer run ahead by H^2), at the price of a bounded O(H^2) offset of
+// the positions (block_steps.h).
 //
 // Why the fast kernels may take float shortcuts without changing a bit:
 // - sqrt and division are correctly rounded, and a double has 53 >= 2*24 + 2
@@ -52,6 +65,22 @@ StepConstants MakeStepConstants(const RunConstants& k, const GalaxyState& core2,
 
 namespace {
 
+// The processed kick's tidal term, as the reference above defines it, added
+// to the pull (ax, ay, az): w J a.
+inline void AddTidalTerm(float w, float k2, float k1, float d2sq, float d1sq, double dx2, double dy2, double dz2,
+                         double dx1, double dy1, double dz1, float& ax, float& ay, float& az) {
+  const float i2 = 3.0f / d2sq, i1 = 3.0f / d1sq;
+  const double a[3] = {ax, ay, az};
+  const float s2 = static_cast<float>((dx2 * a[0] + dy2 * a[1] + dz2 * a[2]) * i2);
+  const float s1 = static_cast<float>((dx1 * a[0] + dy1 * a[1] + dz1 * a[2]) * i1);
+  const double nk2 = -static_cast<double>(k2), kk1 = k1, ss2 = s2, ss1 = s1;
+  const auto with = [&](double along, double d2, double d1) {
+    const float g = static_cast<float>(nk2 * (along - ss2 * d2) - kk1 * (along - ss1 * d1));
+    return static_cast<float>(along + static_cast<double>(g) * w);
+  };
+  ax = with(a[0], dx2, dx1), ay = with(a[1], dy2, dy1), az = with(a[2], dz2, dz1);
+}
+
 // The reference definition above, literally, for one particle.
 inline void StepOneParticle(const StepConstants& c, float& x, float& y, float& z, float& vx, float& vy, float& vz) {
   const double dx2 = static_cast<double>(x) - c.C2x;
@@ -68,9 +97,11 @@ inline void StepOneParticle(const StepConstants& c, float& x, float& y, float& z
   const float r1c = static_cast<float>(static_cast<double>(r1) * r1 * r1);
   const float k2 = static_cast<float>(static_cast<double>(c.GM2) / r2c);
   const float k1 = static_cast<float>(static_cast<double>(c.GM1) / r1c);
-  const float ax = static_cast<float>(-static_cast<double>(k2) * dx2 - static_cast<double>(k1) * dx1);
-  const float ay = static_cast<float>(-static_cast<double>(k2) * dy2 - static_cast<double>(k1) * dy1);
-  const float az = static_cast<float>(-static_cast<double>(k2) * dz2 - static_cast<double>(k1) * dz1);
+  float ax = static_cast<float>(-static_cast<double>(k2) * dx2 - static_cast<double>(k1) * dx1);
+  float ay = static_cast<float>(-static_cast<double>(k2) * dy2 - static_cast<double>(k1) * dy1);
+  float az = static_cast<float>(-static_cast<double>(k2) * dz2 - static_cast<double>(k1) * dz1);
+  if (c.KickGradient != 0)
+    AddTidalTerm(c.KickGradient, k2, k1, d2sq, d1sq, dx2, dy2, dz2, dx1, dy1, dz1, ax, ay, az);
   vx = static_cast<float>(vx + static_cast<double>(ax) * c.H);
   vy = static_cast<float>(vy + static_cast<double>(ay) * c.H);
   vz = static_cast<float>(vz + static_cast<double>(az) * c.H);
@@ -83,28 +114,32 @@ inline void StepOneParticle(const StepConstants& c, float& x, float& y, float& z
 // whole block, then the update. The trip counts are constants, so the
 // compiler vectorises both loops at any optimisation level that vectorises
 // at all.
-template <int N>
+template <int N, bool Processed>
 void PortableBlock(const StepConstants& c, float* __restrict x, float* __restrict y, float* __restrict z,
                    float* __restrict vx, float* __restrict vy, float* __restrict vz) {
   const double c2x = c.C2x, c2y = c.C2y, c2z = c.C2z;
   const double c1x = c.C1x, c1y = c.C1y, c1z = c.C1z;
   const double ep = c.Ep, h = c.H;
   const float gm2 = c.GM2, gm1 = c.GM1;
-  float k2[N], k1[N];
+  float k2[N], k1[N], d2sq[N], d1sq[N];
   for (int i = 0; i < N; ++i) {
     const double dx2 = x[i] - c2x, dy2 = y[i] - c2y, dz2 = z[i] - c2z;
     const double dx1 = x[i] - c1x, dy1 = y[i] - c1y, dz1 = z[i] - c1z;
-    const float r2 = std::sqrt(static_cast<float>(dx2 * dx2 + dy2 * dy2 + dz2 * dz2 + ep));
-    const float r1 = std::sqrt(static_cast<float>(dx1 * dx1 + dy1 * dy1 + dz1 * dz1 + ep));
+    d2sq[i] = static_cast<float>(dx2 * dx2 + dy2 * dy2 + dz2 * dz2 + ep);
+    d1sq[i] = static_cast<float>(dx1 * dx1 + dy1 * dy1 + dz1 * dz1 + ep);
+    const float r2 = std::sqrt(d2sq[i]), r1 = std::sqrt(d1sq[i]);
     k2[i] = gm2 / static_cast<float>(static_cast<double>(r2) * r2 * r2);
     k1[i] = gm1 / static_cast<float>(static_cast<double>(r1) * r1 * r1);
   }
   for (int i = 0; i < N; ++i) {
     const double nk2 = -static_cast<double>(k2[i]), kk1 = k1[i];
     const double px = x[i], py = y[i], pz = z[i];
-    const float ax = static_cast<float>(nk2 * (px - c2x) - kk1 * (px - c1x));
-    const float ay = static_cast<float>(nk2 * (py - c2y) - kk1 * (py - c1y));
-    const float az = static_cast<float>(nk2 * (pz - c2z) - kk1 * (pz - c1z));
+    float ax = static_cast<float>(nk2 * (px - c2x) - kk1 * (px - c1x));
+    float ay = static_cast<float>(nk2 * (py - c2y) - kk1 * (py - c1y));
+    float az = static_cast<float>(nk2 * (pz - c2z) - kk1 * (pz - c1z));
+    if constexpr (Processed)
+      AddTidalTerm(c.KickGradient, k2[i], k1[i], d2sq[i], d1sq[i], px - c2x, py - c2y, pz - c2z, px - c1x, py - c1y,
+                   pz - c1z, ax, ay, az);
     const float wx = static_cast<float>(vx[i] + static_cast<double>(ax) * h);
     const float wy = static_cast<float>(vy[i] + static_cast<double>(ay) * h);
     const float wz = static_cast<float>(vz[i] + static_cast<double>(az) * h);
@@ -125,16 +160,17 @@ inline void AdvanceCoreComponent(float q, float other, float h, float& position,
   position = static_cast<float>(position + static_cast<double>(velocity) * h);
 }
 
-// The reference's acceleration of a particle at (x, y, z) under both cores.
+// The reference's acceleration of a particle at (x, y, z) under both cores
+// (processed when c has a KickGradient).
 inline void ParticleAcceleration(const StepConstants& c, float x, float y, float z, float& ax, float& ay, float& az) {
   const double dx2 = static_cast<double>(x) - c.C2x, dy2 = static_cast<double>(y) - c.C2y,
                dz2 = static_cast<double>(z) - c.C2z;
   const double dx1 = static_cast<double>(x) - c.C1x, dy1 = static_cast<double>(y) - c.C1y,
                dz1 = static_cast<double>(z) - c.C1z;
-  const float r2 =
-      static_cast<float>(std::sqrt(static_cast<double>(static_cast<float>(dx2 * dx2 + dy2 * dy2 + dz2 * dz2 + c.Ep))));
-  const float r1 =
-      static_cast<float>(std::sqrt(static_cast<double>(static_cast<float>(dx1 * dx1 + dy1 * dy1 + dz1 * dz1 + c.Ep))));
+  const float d2sq = static_cast<float>(dx2 * dx2 + dy2 * dy2 + dz2 * dz2 + c.Ep);
+  const float d1sq = static_cast<float>(dx1 * dx1 + dy1 * dy1 + dz1 * dz1 + c.Ep);
+  const float r2 = static_cast<float>(std::sqrt(static_cast<double>(d2sq)));
+  const float r1 = static_cast<float>(std::sqrt(static_cast<double>(d1sq)));
   const float k2 =
       static_cast<float>(static_cast<double>(c.GM2) / static_cast<float>(static_cast<double>(r2) * r2 * r2));
   const float k1 =
@@ -142,6 +178,8 @@ inline void ParticleAcceleration(const StepConstants& c, float x, float y, float
   ax = static_cast<float>(-static_cast<double>(k2) * dx2 - static_cast<double>(k1) * dx1);
   ay = static_cast<float>(-static_cast<double>(k2) * dy2 - static_cast<double>(k1) * dy1);
   az = static_cast<float>(-static_cast<double>(k2) * dz2 - static_cast<double>(k1) * dz1);
+  if (c.KickGradient != 0)
+    AddTidalTerm(c.KickGradient, k2, k1, d2sq, d1sq, dx2, dy2, dz2, dx1, dy1, dz1, ax, ay, az);
 }
 
 // The pull of the other core on each: q1 = GM1 / r^3 pulls core 2, q2 core 1.
@@ -219,9 +257,12 @@ void PlainParticleStep(const StepConstants& c, float* x, float* y, float* z, flo
 
 void PortableParticleStep(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy, float* vz,
                           int count) {
-  StepInBlocks([](auto n, const StepConstants& k, float* bx, float* by, float* bz, float* bvx, float* bvy,
-                  float* bvz) { PortableBlock<decltype(n)::value>(k, bx, by, bz, bvx, bvy, bvz); },
-               c, x, y, z, vx, vy, vz, count);
+  StepInBlocks(
+      [](auto n, const StepConstants& k, float* bx, float* by, float* bz, float* bvx, float* bvy, float* bvz) {
+        if (k.KickGradient != 0) PortableBlock<decltype(n)::value, true>(k, bx, by, bz, bvx, bvy, bvz);
+        else PortableBlock<decltype(n)::value, false>(k, bx, by, bz, bvx, bvy, bvz);
+      },
+      c, x, y, z, vx, vy, vz, count);
 }
 
 // Built at each call, not kept in a table: the engine holds no state, not

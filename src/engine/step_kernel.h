@@ -28,6 +28,9 @@ struct StepConstants {
   // the two ends (core_forces.h).
   float Start2[3] = {}, Start1[3] = {};
   float End2[3] = {}, End1[3] = {};
+  // The weight H^2 / 12 of the tidal term of the processed kick (the
+  // adaptive scheme's base step, step_kernel.cpp); 0: the plain kick.
+  float KickGradient = 0;
   // The galaxies' mass profiles (potential_step.h); none: point masses, the
   // only galaxies the kernels know.
   const GalaxyPotentials* Potentials = nullptr;

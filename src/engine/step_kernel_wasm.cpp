@@ -87,6 +87,9 @@ void WasmGroups(const StepConstants& c, float* x, float* y, float* z, float* vx,
 // then cost no padding of a whole block of the other kernels.
 void WasmSimdParticleStep(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy, float* vz,
                           int count) {
+  // The processed kick (the companion's adaptive scheme, not the page's
+  // menus) through the portable kernel: the same bits.
+  if (c.KickGradient != 0) return PortableParticleStep(c, x, y, z, vx, vy, vz, count);
   constexpr int Group = 4;
   const int whole = count / Group * Group;
   if (whole > 0) WasmGroups(c, x, y, z, vx, vy, vz, whole);

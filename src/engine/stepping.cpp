@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core_forces.h"
 #include "engine/run_screen.h"
 
 namespace kd {
@@ -50,6 +51,13 @@ StepConstants ConstantsNow(const Simulation& sim) {
 // How far the velocities lag the positions (for the drag of friction).
 double VelocityLag(const Simulation& sim) { return sim.HalfStepVelocities ? 0.5 * sim.Run.Step : 0.0; }
 
+// The constants of the half kicks between the stored velocities and those
+// at the step: the processed kick's where the stored ones lag by one.
+StepConstants HalfKickConstants(const Simulation& sim, bool processed) {
+  const StepConstants c = ConstantsNow(sim);
+  return processed ? ProcessedKick(c) : c;
+}
+
 void KickSomeParticles(const StepConstants& c, double kick, const float* x, const float* y, const float* z, float* vx,
                        float* vy, float* vz, int count) {
   if (c.Potentials) KickParticlesIn(c, kick, x, y, z, vx, vy, vz, count);
@@ -62,9 +70,10 @@ void KickBothCores(const Simulation& sim, double kick, GalaxyState& core2, Galax
   else KickCores(MakeRunConstants(sim.Run), kick, core2, core1);
 }
 
-// Every particle and both cores kicked by `kick` at the present positions.
-void KickAll(Simulation& sim, double kick) {
-  const StepConstants c = ConstantsNow(sim);
+// Every particle and both cores kicked by `kick` at the present positions,
+// the particles by the processed kick if `processed`.
+void KickAll(Simulation& sim, double kick, bool processed) {
+  const StepConstants c = HalfKickConstants(sim, processed);
   for (int g : {2, 1}) {
     const ParticleSet& p = sim.Particles[g];
     KickSomeParticles(c, kick, p.X, p.Y, p.Z, p.VX, p.VY, p.VZ, StoredParticleCount(sim, g));
@@ -98,10 +107,12 @@ void SetCorePath(const Simulation& sim, Integrator integrator, StepConstants& c)
 }  // namespace
 
 StepConstants BeginStep(Simulation& sim, Integrator integrator) {
-  const bool halfStep = SchemeOf(integrator).HalfStepVelocities;
-  if (halfStep != sim.HalfStepVelocities) {
-    KickAll(sim, (halfStep ? -0.5 : 0.5) * sim.Run.Step);
-    sim.HalfStepVelocities = halfStep;
+  const IntegratorScheme& scheme = SchemeOf(integrator);
+  const bool halfStep = scheme.HalfStepVelocities, processed = halfStep && scheme.ProcessedKick;
+  if (halfStep != sim.HalfStepVelocities || processed != sim.ProcessedHalfStep) {
+    SynchroniseVelocities(sim);
+    if (halfStep) KickAll(sim, -0.5 * sim.Run.Step, processed);
+    sim.HalfStepVelocities = halfStep, sim.ProcessedHalfStep = processed;
   }
   // Both galaxies feel the cores where they stood at the start of the step
   // (and, for the schemes that look inside the step, on their way from there).
@@ -136,7 +147,7 @@ Velocity ParticleVelocity(const Simulation& sim, int galaxy, int index) {
   const ParticleSet& p = sim.Particles[galaxy];
   Velocity v{p.VX[index], p.VY[index], p.VZ[index]};
   if (sim.HalfStepVelocities)
-    KickSomeParticles(ConstantsNow(sim), 0.5 * sim.Run.Step, p.X + index, p.Y + index, p.Z + index, &v.X, &v.Y, &v.Z,
+    KickSomeParticles(HalfKickConstants(sim, sim.ProcessedHalfStep), 0.5 * sim.Run.Step, p.X + index, p.Y + index, p.Z + index, &v.X, &v.Y, &v.Z,
                       1);
   return v;
 }
@@ -153,8 +164,8 @@ Velocity CoreVelocity(const Simulation& sim, int galaxy) {
 
 void SynchroniseVelocities(Simulation& sim) {
   if (!sim.HalfStepVelocities) return;
-  KickAll(sim, 0.5 * sim.Run.Step);
-  sim.HalfStepVelocities = false;
+  KickAll(sim, 0.5 * sim.Run.Step, sim.ProcessedHalfStep);
+  sim.HalfStepVelocities = false, sim.ProcessedHalfStep = false;
 }
 
 }  // namespace kd

@@ -31,8 +31,10 @@ void StepAndPlot(Simulation& sim, const raster::IndexedFrame& frame, int maxBloc
 // drift is then the closing half kick of one kick-drift-kick step merged with
 // the opening half kick of the next. BeginStep of a leapfrog run's first step
 // sets the velocities half a step back; a classic step after leapfrog steps
-// first brings them to the step. (The integrators' table says which scheme
-// keeps them so.)
+// first brings them to the step. The adaptive scheme's half kicks are
+// processed ones (core_forces.h), so a change between it and the leapfrog
+// brings the velocities to the step and back. (The integrators' table says
+// which scheme keeps them so.)
 StepConstants BeginStep(Simulation& sim, Integrator integrator);
 void StepParticles(const Simulation& sim, Integrator integrator, const StepConstants& c, int galaxy, int first,
                    int count);

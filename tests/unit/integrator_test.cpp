@@ -9,12 +9,15 @@
 // orbit's energy as its level rises and falls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/block_steps.h"
+#include "engine/core_forces.h"
 #include "engine/construction.h"
 #include "engine/integrator.h"
 #include "engine/parameters.h"
@@ -46,6 +49,19 @@ Vec Pull(const Vec& x, const Vec& c, double gm, double eps) {
   const double r = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2] + eps * eps);
   const double k = gm / (r * r * r);
   return {-k * d[0], -k * d[1], -k * d[2]};
+}
+
+// The adaptive scheme's processed pull a + step^2/12 J a, J a the change of
+// the field along a, by central differences.
+template <typename Field>
+Vec ProcessedField(const Field& field, double t, const Vec& x, double step) {
+  const Vec a = field(t, x);
+  const double e = 1e-4 / std::max(1e-12, std::hypot(a[0], a[1], a[2]));
+  const Vec up = field(t, {x[0] + e * a[0], x[1] + e * a[1], x[2] + e * a[2]});
+  const Vec down = field(t, {x[0] - e * a[0], x[1] - e * a[1], x[2] - e * a[2]});
+  Vec out;
+  for (int j = 0; j < 3; ++j) out[j] = a[j] + step * step / 12 * (up[j] - down[j]) / (2 * e);
+  return out;
 }
 
 // The scene's accelerations: cores under each other, particles under both.
@@ -293,6 +309,41 @@ TEST(Integrators, VelocitiesComeBackToTheStepAfterALeapfrogRun) {
   for (const IntegratorScheme& scheme : Integrators()) EXPECT_EQ(&SchemeOf(scheme.Id), &scheme) << scheme.Name;
 }
 
+// A circular orbit of 2.2 kpc about a fixed core (G M = 1), 10 revolutions
+// stepped by the kernel: the rate at which its phase runs away from the
+// exact one (a least-squares slope over the run) falls about 16-fold for
+// each halving of Step with the processed kick (15.5 and 18.4: at the finest
+// Step the drift, 8E-6 rad a time unit, is within reach of what the floats'
+// rounding alone moves it by through the orbit's energy) and 4-fold with the
+// plain one, 190 times faster at Step 0.4.
+TEST(AdaptiveIntegrator, TheProcessedKickKeepsAnOrbitsPhaseToFourthOrder) {
+  const double radius = 2.2, ep = 0.01, omega = 1 / std::pow(radius * radius + ep, 0.75);
+  const double time = 10 * 2 * M_PI / omega;
+  const auto driftAt = [&](double step, bool processed) {
+    StepConstants c{};
+    c.GM1 = 1, c.Ep = static_cast<float>(ep), c.H = static_cast<float>(step), c.C2x = 1000;
+    if (processed) c = ProcessedKick(c);
+    float x = static_cast<float>(radius), y = 0, z = 0, vx = 0, vy = static_cast<float>(omega * radius), vz = 0;
+    KickParticles(c, -step / 2, &x, &y, &z, &vx, &vy, &vz, 1);
+    const int steps = static_cast<int>(std::lround(time / step));
+    double st = 0, sp = 0, stt = 0, stp = 0, lag = 0;
+    for (int n = 1; n <= steps; ++n) {
+      FastParticleStep()(c, &x, &y, &z, &vx, &vy, &vz, 1);
+      // The lag changes by far less than half a turn a step.
+      const double t = n * step;
+      lag += std::remainder(std::atan2(y, x) - omega * t - lag, 2 * M_PI);
+      st += t, sp += lag, stt += t * t, stp += t * lag;
+    }
+    return (steps * stp - st * sp) / (steps * stt - st * st);
+  };
+  const double plain[] = {driftAt(0.8, false), driftAt(0.4, false)};
+  const double processed[] = {driftAt(1.6, true), driftAt(0.8, true), driftAt(0.4, true)};
+  EXPECT_NEAR(plain[0] / plain[1], 4, 0.3);
+  EXPECT_NEAR(processed[0] / processed[1], 16, 3) << processed[0] << " / " << processed[1];
+  EXPECT_NEAR(processed[1] / processed[2], 16, 3) << processed[1] << " / " << processed[2];
+  EXPECT_GT(plain[1] / processed[2], 100) << plain[1] << " / " << processed[2];
+}
+
 // A particle on a circle of 0.4 kpc around core 1 (the second particle of
 // the scene), which the adaptive scheme steps at level 3 or finer at Step 0.4.
 Scene WithTightOrbit() {
@@ -342,8 +393,8 @@ TEST(AdaptiveIntegrator, AFixedLevelIsSecondOrder) {
     c.H = static_cast<float>(step);
     c.V1x = static_cast<float>(core1V[0]), c.V1y = static_cast<float>(core1V[1]);
     c.V2x = static_cast<float>(core2V[0]);
-    // The stored velocity is half a kick behind the one at the start.
-    const Vec a0 = field(0, start.X);
+    // The stored velocity is half a processed kick behind the one at the start.
+    const Vec a0 = ProcessedField(field, 0, start.X, step);
     float x = static_cast<float>(start.X[0]), y = 0, z = 0;
     float vx = static_cast<float>(start.V[0] - step / 2 * a0[0]),
           vy = static_cast<float>(start.V[1] - step / 2 * a0[1]),
@@ -357,7 +408,7 @@ TEST(AdaptiveIntegrator, AFixedLevelIsSecondOrder) {
     }
     return std::hypot(x - ref.X[0], y - ref.X[1], z - ref.X[2]);
   };
-  const double e[] = {errorAt(0.8), errorAt(0.4), errorAt(0.2)};
+  const double e[] = {errorAt(0.4), errorAt(0.2), errorAt(0.1)};
   for (int i = 0; i < 2; ++i) {
     EXPECT_GT(e[i] / e[i + 1], 3.3) << "halving " << i + 1 << ": " << e[i] << " / " << e[i + 1];
     EXPECT_LT(e[i] / e[i + 1], 4.7) << "halving " << i + 1 << ": " << e[i] << " / " << e[i + 1];
@@ -440,15 +491,19 @@ TEST(AdaptiveIntegrator, FollowsAParticleAlongWithItsAcceleratingCore) {
   const double step = 0.4;
   Load(sim, s, step);
   const std::vector<Body> ref = ReferenceAfter(s, 40, 40000);
-  // The particle apart from the simulation, its velocity half a kick behind.
+  // The particle apart from the simulation, its velocity half a processed
+  // kick behind.
   sim.Run.Galaxy[1].ParticleCount = 0;
   const Body& b = s.Particles[0];
-  const Vec a1 = Pull(b.X, s.Core[0].X, s.G * s.Mass[0], s.EpsParticle),
-            a2 = Pull(b.X, s.Core[1].X, s.G * s.Mass[1], s.EpsParticle);
+  const auto field = [&s](double, const Vec& x) {
+    const Vec a1 = Pull(x, s.Core[0].X, s.G * s.Mass[0], s.EpsParticle),
+              a2 = Pull(x, s.Core[1].X, s.G * s.Mass[1], s.EpsParticle);
+    return Vec{a1[0] + a2[0], a1[1] + a2[1], a1[2] + a2[2]};
+  };
+  const Vec a = ProcessedField(field, 0, b.X, step);
   float x = static_cast<float>(b.X[0]), y = static_cast<float>(b.X[1]), z = static_cast<float>(b.X[2]);
-  float vx = static_cast<float>(b.V[0] - step / 2 * (a1[0] + a2[0])),
-        vy = static_cast<float>(b.V[1] - step / 2 * (a1[1] + a2[1])),
-        vz = static_cast<float>(b.V[2] - step / 2 * (a1[2] + a2[2]));
+  float vx = static_cast<float>(b.V[0] - step / 2 * a[0]), vy = static_cast<float>(b.V[1] - step / 2 * a[1]),
+        vz = static_cast<float>(b.V[2] - step / 2 * a[2]);
   double closest = separation;
   for (int n = 0; n < 100; ++n) {
     const StepConstants c = BeginStep(sim, Integrator::Adaptive);
@@ -512,8 +567,9 @@ TEST(AdaptiveIntegrator, AnEccentricOrbitKeepsItsEnergy) {
 // R0 + |u| H, the farthest a particle is looked at closely (where a cheap
 // bound on that distance is tightest). The rest are far from both, so that
 // no neighbour hides a particle that a cheap test misses. The block step
-// gives each particle exactly the step of its level, the kernel's for level
-// 0 and StepAtLevel's for the others, the last partial blocks included.
+// gives each particle exactly the step of its level, the kernel's processed
+// kick for level 0 and StepAtLevel's for the others, the last partial
+// blocks included.
 TEST(AdaptiveIntegrator, EveryParticleOfABlockTakesTheStepOfItsLevel) {
   StepConstants c{};
   c.GM1 = 1.0f, c.GM2 = 0.5f, c.Ep = 0.01f, c.H = 0.4f;
@@ -555,7 +611,7 @@ TEST(AdaptiveIntegrator, EveryParticleOfABlockTakesTheStepOfItsLevel) {
   int fine = 0;
   for (int i = 0; i < count; ++i) {
     if (levels[i] > 0) StepAtLevel(c, levels[i], w.X[i], w.Y[i], w.Z[i], w.VX[i], w.VY[i], w.VZ[i]);
-    else WholeStepParticles(*whole, c, 1, i, 1);
+    else WholeStepParticles(*whole, ProcessedKick(c), 1, i, 1);
     const bool same = b.X[i] == w.X[i] && b.Y[i] == w.Y[i] && b.Z[i] == w.Z[i] && b.VX[i] == w.VX[i] &&
                       b.VY[i] == w.VY[i] && b.VZ[i] == w.VZ[i];
     EXPECT_TRUE(same) << "particle " << i << " of level " << levels[i];
@@ -565,28 +621,29 @@ TEST(AdaptiveIntegrator, EveryParticleOfABlockTakesTheStepOfItsLevel) {
 }
 
 // One step of the default encounter from the same state: every particle of
-// level 0 gets the leapfrog's bits, and that is nearly every particle.
-TEST(AdaptiveIntegrator, MostParticlesTakeTheLeapfrogsStep) {
-  const auto start = [](Simulation& sim) {
-    PrepareRunState(sim.Run, DefaultParameters(), 1000);
-    RandomStream stream(7);
-    BuildGalaxies(sim, std::ref(stream), 5000);
-    for (int n = 0; n < 900; ++n) Step(sim, Integrator::Leapfrog);  // after the pericentre
-  };
-  auto adaptive = std::make_unique<Simulation>(5000), leapfrog = std::make_unique<Simulation>(5000);
-  start(*adaptive), start(*leapfrog);
+// level 0 gets the bits of the kernel's processed kick, and that is nearly
+// every particle.
+TEST(AdaptiveIntegrator, MostParticlesTakeTheKernelsStep) {
+  auto adaptive = std::make_unique<Simulation>(5000), kernel = std::make_unique<Simulation>(5000);
+  PrepareRunState(adaptive->Run, DefaultParameters(), 1000);
+  RandomStream stream(7);
+  BuildGalaxies(*adaptive, std::ref(stream), 5000);
+  for (int n = 0; n < 900; ++n) Step(*adaptive, Integrator::Adaptive);  // after the pericentre
   const StepConstants c = BeginStep(*adaptive, Integrator::Adaptive);
   std::vector<int> levels;
   for (int g = 1; g <= 2; ++g) {
-    const ParticleSet& p = adaptive->Particles[g];
+    const ParticleSet &p = adaptive->Particles[g], &q = kernel->Particles[g];
     for (int i = 0; i < 5000; ++i) levels.push_back(StepLevel(c, p.X[i], p.Y[i], p.Z[i], p.VX[i], p.VY[i], p.VZ[i]));
+    for (const auto& [from, to] : {std::pair{p.X, q.X}, {p.Y, q.Y}, {p.Z, q.Z}, {p.VX, q.VX}, {p.VY, q.VY},
+                                   {p.VZ, q.VZ}})
+      std::copy_n(from, 5000, to);
+    WholeStepParticles(*kernel, ProcessedKick(c), g, 0, 5000);
+    StepParticles(*adaptive, Integrator::Adaptive, c, g, 0, 5000);
   }
-  Step(*adaptive, Integrator::Adaptive);
-  Step(*leapfrog, Integrator::Leapfrog);
   int fine = 0, same = 0;
   for (int g = 1; g <= 2; ++g)
     for (int i = 0; i < 5000; ++i) {
-      const ParticleSet &a = adaptive->Particles[g], &b = leapfrog->Particles[g];
+      const ParticleSet &a = adaptive->Particles[g], &b = kernel->Particles[g];
       const bool equal = a.X[i] == b.X[i] && a.Y[i] == b.Y[i] && a.Z[i] == b.Z[i] && a.VX[i] == b.VX[i] &&
                          a.VY[i] == b.VY[i] && a.VZ[i] == b.VZ[i];
       const int level = levels[(g - 1) * 5000 + i];

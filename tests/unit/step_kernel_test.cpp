@@ -35,9 +35,10 @@ struct Scene {
   Disc Galaxy2, Galaxy1;
 
   // One step in the order of the step loop: Galaxy 2's particles, Galaxy 1's,
-  // then the cores.
-  void Step(StepFunction f, const RunConstants& k) {
-    const StepConstants c = MakeStepConstants(k, Core2, Core1);
+  // then the cores; kickGradient > 0 for the processed kick.
+  void Step(StepFunction f, const RunConstants& k, float kickGradient = 0) {
+    StepConstants c = MakeStepConstants(k, Core2, Core1);
+    c.KickGradient = kickGradient;
     Galaxy2.Step(f, c);
     Galaxy1.Step(f, c);
     StepCores(k, Core2, Core1);
@@ -160,6 +161,27 @@ TEST(ParticleStep, EveryKernelGivesTheGoldenBits) {
       if (HasFailure()) return;
     }
     ExpectSameBits(fast, golden.Final, std::string(kernel.Name) + " against the golden model");
+  }
+}
+
+// The processed kick: every kernel gives the plain one's bits after every
+// step, and the kick is not the plain one.
+TEST(ParticleStep, EveryKernelGivesThePlainBitsOfTheProcessedKick) {
+  const Golden golden = LoadGolden();
+  const float weight = static_cast<float>(double{golden.K.H} * golden.K.H / 12);
+  for (const StepKernel& kernel : AvailableStepKernels()) {
+    Scene plain = golden.Initial, fast = golden.Initial, unprocessed = golden.Initial;
+    for (int step = 1; step <= golden.Steps; ++step) {
+      plain.Step(PlainParticleStep, golden.K, weight);
+      fast.Step(kernel.Function, golden.K, weight);
+      unprocessed.Step(kernel.Function, golden.K);
+      if (step % 10 == 1) ExpectSameBits(fast, plain, std::string(kernel.Name) + " step " + std::to_string(step));
+      if (HasFailure()) return;
+    }
+    double largest = 0;
+    for (size_t i = 0; i < fast.Galaxy1.A[0].size(); ++i)
+      largest = std::max<double>(largest, std::abs(fast.Galaxy1.A[0][i] - unprocessed.Galaxy1.A[0][i]));
+    EXPECT_GT(largest, 1e-5) << kernel.Name;
   }
 }
 
