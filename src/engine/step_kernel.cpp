@@ -11,12 +11,13 @@
 //   r2c  = (float)((double)r2 * r2 * r2)
 //   k2   = (float)(GM2 / (double)r2c)                     (likewise d1sq, r1, r1c, k1)
 //   ax   = (float)(-(double)k2 * dx2 - (double)k1 * dx1)  per component
-// and, for the processed kick (KickGradient W > 0), the tidal term added:
-//   i2   = (float)(3.0 / d2sq)                            (likewise i1)
-//   s2   = (float)((dx2*ax + dy2*ay + dz2*az) * i2)       (likewise s1)
-//   gx   = (float)(-(double)k2 * (ax - s2*dx2) - (double)k1 * (ax - s1*dx1))
-//   ax   = (float)(ax + (double)gx * W)                   per component
-// then
+// and, for the processed kick (KickGradient W > 0), its tidal term, a small
+// correction, all in float (each operation rounded, in this order):
+//   ex2  = x - C2x  (likewise ey2, ez2; and ex1.. with C1)
+//   i2   = k2 * r2 * t2,  t2 = 3 / GM2 (0 if GM2 is 0)    3 / d2sq as 3 k2 r2 / GM2
+//   s2   = (ex2*ax + ey2*ay + ez2*az) * i2                (likewise i1, s1)
+//   ax'  = ax - (k2 * (ax - s2*ex2) + k1 * (ax - s1*ex1)) * W    per component
+// then, with ax' for ax,
 //   vx   = (float)(vx + (double)ax * H)
 //   x    = (float)(x + (double)vx * H)                    with the new vx
 //
@@ -66,19 +67,25 @@ StepConstants MakeStepConstants(const RunConstants& k, const GalaxyState& core2,
 namespace {
 
 // The processed kick's tidal term, as the reference above defines it, added
-// to the pull (ax, ay, az): w J a.
-inline void AddTidalTerm(float w, float k2, float k1, float d2sq, float d1sq, double dx2, double dy2, double dz2,
-                         double dx1, double dy1, double dz1, float& ax, float& ay, float& az) {
-  const float i2 = 3.0f / d2sq, i1 = 3.0f / d1sq;
-  const double a[3] = {ax, ay, az};
-  const float s2 = static_cast<float>((dx2 * a[0] + dy2 * a[1] + dz2 * a[2]) * i2);
-  const float s1 = static_cast<float>((dx1 * a[0] + dy1 * a[1] + dz1 * a[2]) * i1);
-  const double nk2 = -static_cast<double>(k2), kk1 = k1, ss2 = s2, ss1 = s1;
-  const auto with = [&](double along, double d2, double d1) {
-    const float g = static_cast<float>(nk2 * (along - ss2 * d2) - kk1 * (along - ss1 * d1));
-    return static_cast<float>(along + static_cast<double>(g) * w);
+// to the pull (ax, ay, az): -W J a in float. (e2, e1: the particle's
+// distances from the cores, ex, ey, ez.)
+inline void AddTidalTerm(float w, float k2, float k1, float r2, float r1, float t2, float t1, const float e2[3],
+                         const float e1[3], float& ax, float& ay, float& az) {
+  const float i2 = k2 * r2 * t2, i1 = k1 * r1 * t1;
+  const float s2 = (e2[0] * ax + e2[1] * ay + e2[2] * az) * i2;
+  const float s1 = (e1[0] * ax + e1[1] * ay + e1[2] * az) * i1;
+  const auto with = [&](float along, float d2, float d1) {
+    return along - (k2 * (along - s2 * d2) + k1 * (along - s1 * d1)) * w;
   };
-  ax = with(a[0], dx2, dx1), ay = with(a[1], dy2, dy1), az = with(a[2], dz2, dz1);
+  const float bx = with(ax, e2[0], e1[0]), by = with(ay, e2[1], e1[1]), bz = with(az, e2[2], e1[2]);
+  ax = bx, ay = by, az = bz;
+}
+
+// The processed kick's tidal term of a particle at (x, y, z).
+inline void AddTidalTermAt(const StepConstants& c, float x, float y, float z, float k2, float k1, float r2, float r1,
+                           float& ax, float& ay, float& az) {
+  const float e2[3] = {x - c.C2x, y - c.C2y, z - c.C2z}, e1[3] = {x - c.C1x, y - c.C1y, z - c.C1z};
+  AddTidalTerm(c.KickGradient, k2, k1, r2, r1, TidalScale(c.GM2), TidalScale(c.GM1), e2, e1, ax, ay, az);
 }
 
 // The reference definition above, literally, for one particle.
@@ -100,8 +107,7 @@ inline void StepOneParticle(const StepConstants& c, float& x, float& y, float& z
   float ax = static_cast<float>(-static_cast<double>(k2) * dx2 - static_cast<double>(k1) * dx1);
   float ay = static_cast<float>(-static_cast<double>(k2) * dy2 - static_cast<double>(k1) * dy1);
   float az = static_cast<float>(-static_cast<double>(k2) * dz2 - static_cast<double>(k1) * dz1);
-  if (c.KickGradient != 0)
-    AddTidalTerm(c.KickGradient, k2, k1, d2sq, d1sq, dx2, dy2, dz2, dx1, dy1, dz1, ax, ay, az);
+  if (c.KickGradient != 0) AddTidalTermAt(c, x, y, z, k2, k1, r2, r1, ax, ay, az);
   vx = static_cast<float>(vx + static_cast<double>(ax) * c.H);
   vy = static_cast<float>(vy + static_cast<double>(ay) * c.H);
   vz = static_cast<float>(vz + static_cast<double>(az) * c.H);
@@ -121,15 +127,14 @@ void PortableBlock(const StepConstants& c, float* __restrict x, float* __restric
   const double c1x = c.C1x, c1y = c.C1y, c1z = c.C1z;
   const double ep = c.Ep, h = c.H;
   const float gm2 = c.GM2, gm1 = c.GM1;
-  float k2[N], k1[N], d2sq[N], d1sq[N];
+  float k2[N], k1[N], r2[N], r1[N];
   for (int i = 0; i < N; ++i) {
     const double dx2 = x[i] - c2x, dy2 = y[i] - c2y, dz2 = z[i] - c2z;
     const double dx1 = x[i] - c1x, dy1 = y[i] - c1y, dz1 = z[i] - c1z;
-    d2sq[i] = static_cast<float>(dx2 * dx2 + dy2 * dy2 + dz2 * dz2 + ep);
-    d1sq[i] = static_cast<float>(dx1 * dx1 + dy1 * dy1 + dz1 * dz1 + ep);
-    const float r2 = std::sqrt(d2sq[i]), r1 = std::sqrt(d1sq[i]);
-    k2[i] = gm2 / static_cast<float>(static_cast<double>(r2) * r2 * r2);
-    k1[i] = gm1 / static_cast<float>(static_cast<double>(r1) * r1 * r1);
+    r2[i] = std::sqrt(static_cast<float>(dx2 * dx2 + dy2 * dy2 + dz2 * dz2 + ep));
+    r1[i] = std::sqrt(static_cast<float>(dx1 * dx1 + dy1 * dy1 + dz1 * dz1 + ep));
+    k2[i] = gm2 / static_cast<float>(static_cast<double>(r2[i]) * r2[i] * r2[i]);
+    k1[i] = gm1 / static_cast<float>(static_cast<double>(r1[i]) * r1[i] * r1[i]);
   }
   for (int i = 0; i < N; ++i) {
     const double nk2 = -static_cast<double>(k2[i]), kk1 = k1[i];
@@ -137,9 +142,7 @@ void PortableBlock(const StepConstants& c, float* __restrict x, float* __restric
     float ax = static_cast<float>(nk2 * (px - c2x) - kk1 * (px - c1x));
     float ay = static_cast<float>(nk2 * (py - c2y) - kk1 * (py - c1y));
     float az = static_cast<float>(nk2 * (pz - c2z) - kk1 * (pz - c1z));
-    if constexpr (Processed)
-      AddTidalTerm(c.KickGradient, k2[i], k1[i], d2sq[i], d1sq[i], px - c2x, py - c2y, pz - c2z, px - c1x, py - c1y,
-                   pz - c1z, ax, ay, az);
+    if constexpr (Processed) AddTidalTermAt(c, x[i], y[i], z[i], k2[i], k1[i], r2[i], r1[i], ax, ay, az);
     const float wx = static_cast<float>(vx[i] + static_cast<double>(ax) * h);
     const float wy = static_cast<float>(vy[i] + static_cast<double>(ay) * h);
     const float wz = static_cast<float>(vz[i] + static_cast<double>(az) * h);
@@ -167,10 +170,10 @@ inline void ParticleAcceleration(const StepConstants& c, float x, float y, float
                dz2 = static_cast<double>(z) - c.C2z;
   const double dx1 = static_cast<double>(x) - c.C1x, dy1 = static_cast<double>(y) - c.C1y,
                dz1 = static_cast<double>(z) - c.C1z;
-  const float d2sq = static_cast<float>(dx2 * dx2 + dy2 * dy2 + dz2 * dz2 + c.Ep);
-  const float d1sq = static_cast<float>(dx1 * dx1 + dy1 * dy1 + dz1 * dz1 + c.Ep);
-  const float r2 = static_cast<float>(std::sqrt(static_cast<double>(d2sq)));
-  const float r1 = static_cast<float>(std::sqrt(static_cast<double>(d1sq)));
+  const float r2 =
+      static_cast<float>(std::sqrt(static_cast<double>(static_cast<float>(dx2 * dx2 + dy2 * dy2 + dz2 * dz2 + c.Ep))));
+  const float r1 =
+      static_cast<float>(std::sqrt(static_cast<double>(static_cast<float>(dx1 * dx1 + dy1 * dy1 + dz1 * dz1 + c.Ep))));
   const float k2 =
       static_cast<float>(static_cast<double>(c.GM2) / static_cast<float>(static_cast<double>(r2) * r2 * r2));
   const float k1 =
@@ -178,8 +181,7 @@ inline void ParticleAcceleration(const StepConstants& c, float x, float y, float
   ax = static_cast<float>(-static_cast<double>(k2) * dx2 - static_cast<double>(k1) * dx1);
   ay = static_cast<float>(-static_cast<double>(k2) * dy2 - static_cast<double>(k1) * dy1);
   az = static_cast<float>(-static_cast<double>(k2) * dz2 - static_cast<double>(k1) * dz1);
-  if (c.KickGradient != 0)
-    AddTidalTerm(c.KickGradient, k2, k1, d2sq, d1sq, dx2, dy2, dz2, dx1, dy1, dz1, ax, ay, az);
+  if (c.KickGradient != 0) AddTidalTermAt(c, x, y, z, k2, k1, r2, r1, ax, ay, az);
 }
 
 // The pull of the other core on each: q1 = GM1 / r^3 pulls core 2, q2 core 1.

@@ -50,54 +50,55 @@ KD_AVX2 inline __m256 DistancesSquared(const __m256d p[2][3], __m256d cx, __m256
                          DistanceSquared(p[0][0], p[0][1], p[0][2], cx, cy, cz, ep));
 }
 
-// k = GM / r^3 of eight particles from their d^2 + eps^2: sqrt and division
-// run in float, which gives the reference's bits (see step_kernel.cpp).
-KD_AVX2 inline __m256 Factor(__m256 dsq, __m256 gm) { return _mm256_div_ps(gm, Cube(_mm256_sqrt_ps(dsq))); }
+// k = GM / r^3 of eight particles from their r: the division runs in float,
+// which gives the reference's bits (see step_kernel.cpp), as the square root
+// that gives r does.
+KD_AVX2 inline __m256 Factor(__m256 r, __m256 gm) { return _mm256_div_ps(gm, Cube(r)); }
 
-// One component of four particles: a, then w := w + a*h, then p := p + w*h.
-// a*h and w*h are products of floats, exact in double, so the fused forms
-// round exactly once, as the reference does. `wide` is the position already
-// widened to double by the factor pass.
-KD_AVX2 inline void Update(float* position, float* velocity, const double* wide, __m256d nk2, __m256d k1, __m256d c2,
-                           __m256d c1, __m256d h) {
+// One component of four particles' pull, rounded to float. `wide` is the
+// position already widened to double by the factor pass.
+KD_AVX2 inline __m128 PullOf(const double* wide, __m256d nk2, __m256d k1, __m256d c2, __m256d c1) {
   const __m256d p = _mm256_load_pd(wide);
-  const __m256d a = _mm256_sub_pd(_mm256_mul_pd(nk2, _mm256_sub_pd(p, c2)), _mm256_mul_pd(k1, _mm256_sub_pd(p, c1)));
-  const __m128 af = _mm256_cvtpd_ps(a);
-  const __m128 w = _mm256_cvtpd_ps(_mm256_fmadd_pd(_mm256_cvtps_pd(af), h, _mm256_cvtps_pd(_mm_loadu_ps(velocity))));
+  return _mm256_cvtpd_ps(
+      _mm256_sub_pd(_mm256_mul_pd(nk2, _mm256_sub_pd(p, c2)), _mm256_mul_pd(k1, _mm256_sub_pd(p, c1))));
+}
+
+// One component of four particles: w := w + a*h, then p := p + w*h. a*h and
+// w*h are products of floats, exact in double, so the fused forms round
+// exactly once, as the reference does.
+KD_AVX2 inline void KickAndDrift(float* position, float* velocity, const double* wide, __m128 a, __m256d h) {
+  const __m128 w = _mm256_cvtpd_ps(_mm256_fmadd_pd(_mm256_cvtps_pd(a), h, _mm256_cvtps_pd(_mm_loadu_ps(velocity))));
   _mm_storeu_ps(velocity, w);
-  _mm_storeu_ps(position, _mm256_cvtpd_ps(_mm256_fmadd_pd(_mm256_cvtps_pd(w), h, p)));
+  _mm_storeu_ps(position, _mm256_cvtpd_ps(_mm256_fmadd_pd(_mm256_cvtps_pd(w), h, _mm256_load_pd(wide))));
 }
 
-KD_AVX2 inline __m256d Rounded(__m256d a) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(a)); }
-
-// (float)((d . a) * inverse) of four particles, in the reference's order.
-KD_AVX2 inline __m256d Along(const __m256d d[3], const __m256d a[3], __m256d inverse) {
-  const __m256d dot =
-      _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(d[0], a[0]), _mm256_mul_pd(d[1], a[1])), _mm256_mul_pd(d[2], a[2]));
-  return Rounded(_mm256_mul_pd(dot, inverse));
+// (e . v) * scale of eight particles, in the reference's order.
+KD_AVX2 [[gnu::always_inline]] inline __m256 Along(const __m256 e[3], const __m256 v[3], __m256 scale) {
+  return _mm256_mul_ps(
+      _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(e[0], v[0]), _mm256_mul_ps(e[1], v[1])), _mm256_mul_ps(e[2], v[2])),
+      scale);
 }
 
-// The processed kick of four particles (the reference's tidal term), then
-// the kick and the drift of all three components. `i2`, `i1` are 3 / d^2.
-KD_AVX2 inline void ProcessedUpdate(float* const position[3], float* const velocity[3], const double* const wide[3],
-                                    __m256d nk2, __m256d k1, __m256d i2, __m256d i1, const Avx2Constants& c,
-                                    __m256d w) {
-  const __m256d c2[3] = {c.C2x, c.C2y, c.C2z}, c1[3] = {c.C1x, c.C1y, c.C1z};
-  __m256d p[3], d2[3], d1[3], a[3];
+// The processed kick's tidal term of eight particles (the reference's, in
+// float), into their pulls a: a - (k2 (a - s2 e2) + k1 (a - s1 e1)) W with
+// e the distances from the cores and s = (e . a) k r t.
+KD_AVX2 [[gnu::always_inline]] inline void AddTidalTerm(const float* x, const float* y, const float* z, float* const a[3],
+                                                        __m256 k2, __m256 k1, __m256 r2, __m256 r1,
+                                                        const StepConstants& c) {
+  const __m256 p[3] = {_mm256_loadu_ps(x), _mm256_loadu_ps(y), _mm256_loadu_ps(z)};
+  const __m256 e2[3] = {_mm256_sub_ps(p[0], _mm256_set1_ps(c.C2x)), _mm256_sub_ps(p[1], _mm256_set1_ps(c.C2y)),
+                        _mm256_sub_ps(p[2], _mm256_set1_ps(c.C2z))};
+  const __m256 e1[3] = {_mm256_sub_ps(p[0], _mm256_set1_ps(c.C1x)), _mm256_sub_ps(p[1], _mm256_set1_ps(c.C1y)),
+                        _mm256_sub_ps(p[2], _mm256_set1_ps(c.C1z))};
+  const __m256 pull[3] = {_mm256_load_ps(a[0]), _mm256_load_ps(a[1]), _mm256_load_ps(a[2])};
+  const __m256 s2 = Along(e2, pull, _mm256_mul_ps(_mm256_mul_ps(k2, r2), _mm256_set1_ps(TidalScale(c.GM2))));
+  const __m256 s1 = Along(e1, pull, _mm256_mul_ps(_mm256_mul_ps(k1, r1), _mm256_set1_ps(TidalScale(c.GM1))));
+  const __m256 w = _mm256_set1_ps(c.KickGradient);
   for (int k = 0; k < 3; ++k) {
-    p[k] = _mm256_load_pd(wide[k]);
-    d2[k] = _mm256_sub_pd(p[k], c2[k]), d1[k] = _mm256_sub_pd(p[k], c1[k]);
-    a[k] = Rounded(_mm256_sub_pd(_mm256_mul_pd(nk2, d2[k]), _mm256_mul_pd(k1, d1[k])));
-  }
-  const __m256d s2 = Along(d2, a, i2), s1 = Along(d1, a, i1);
-  for (int k = 0; k < 3; ++k) {
-    const __m256d g = Rounded(_mm256_sub_pd(_mm256_mul_pd(nk2, _mm256_sub_pd(a[k], _mm256_mul_pd(s2, d2[k]))),
-                                            _mm256_mul_pd(k1, _mm256_sub_pd(a[k], _mm256_mul_pd(s1, d1[k])))));
-    // g*w and the kick's and the drift's products are of floats: exact.
-    const __m256d kicked = Rounded(_mm256_fmadd_pd(g, w, a[k]));
-    const __m128 v = _mm256_cvtpd_ps(_mm256_fmadd_pd(kicked, c.H, _mm256_cvtps_pd(_mm_loadu_ps(velocity[k]))));
-    _mm_storeu_ps(velocity[k], v);
-    _mm_storeu_ps(position[k], _mm256_cvtpd_ps(_mm256_fmadd_pd(_mm256_cvtps_pd(v), c.H, p[k])));
+    const __m256 tide =
+        _mm256_add_ps(_mm256_mul_ps(k2, _mm256_sub_ps(pull[k], _mm256_mul_ps(s2, e2[k]))),
+                      _mm256_mul_ps(k1, _mm256_sub_ps(pull[k], _mm256_mul_ps(s1, e1[k]))));
+    _mm256_store_ps(a[k], _mm256_sub_ps(pull[k], _mm256_mul_ps(tide, w)));
   }
 }
 
@@ -108,7 +109,7 @@ KD_AVX2 void Avx2Block(const StepConstants& constants, float* x, float* y, float
   const Avx2Constants c = Broadcast(constants);
   // The factors of the block and its positions in double: the conversions
   // are the bottleneck, so each position is widened only once.
-  alignas(32) float k2[KernelBlock], k1[KernelBlock], i2[KernelBlock], i1[KernelBlock];
+  alignas(32) float k2[KernelBlock], k1[KernelBlock], r2[KernelBlock], r1[KernelBlock];
   alignas(32) double wide[3][KernelBlock];
   for (int i = 0; i < N; i += 8) {
     const __m256d p[2][3] = {{_mm256_cvtps_pd(_mm_loadu_ps(x + i)), _mm256_cvtps_pd(_mm_loadu_ps(y + i)),
@@ -117,33 +118,38 @@ KD_AVX2 void Avx2Block(const StepConstants& constants, float* x, float* y, float
                               _mm256_cvtps_pd(_mm_loadu_ps(z + i + 4))}};
     for (int half = 0; half < 2; ++half)
       for (int a = 0; a < 3; ++a) _mm256_store_pd(wide[a] + i + 4 * half, p[half][a]);
-    const __m256 d2sq = DistancesSquared(p, c.C2x, c.C2y, c.C2z, c.Ep);
-    const __m256 d1sq = DistancesSquared(p, c.C1x, c.C1y, c.C1z, c.Ep);
-    _mm256_store_ps(k2 + i, Factor(d2sq, c.GM2));
-    _mm256_store_ps(k1 + i, Factor(d1sq, c.GM1));
-    if constexpr (Processed) {
-      const __m256 three = _mm256_set1_ps(3.0f);
-      _mm256_store_ps(i2 + i, _mm256_div_ps(three, d2sq));
-      _mm256_store_ps(i1 + i, _mm256_div_ps(three, d1sq));
-    }
+    const __m256 d2 = _mm256_sqrt_ps(DistancesSquared(p, c.C2x, c.C2y, c.C2z, c.Ep));
+    const __m256 d1 = _mm256_sqrt_ps(DistancesSquared(p, c.C1x, c.C1y, c.C1z, c.Ep));
+    _mm256_store_ps(k2 + i, Factor(d2, c.GM2));
+    _mm256_store_ps(k1 + i, Factor(d1, c.GM1));
+    if constexpr (Processed) _mm256_store_ps(r2 + i, d2), _mm256_store_ps(r1 + i, d1);
   }
+  // The pulls of the block (the processed kick adds its tidal term to them,
+  // eight at a time in float, before the kick).
+  alignas(32) float pull[3][KernelBlock];
   const __m256d signBit = _mm256_set1_pd(-0.0);
-  const __m256d w = _mm256_set1_pd(constants.KickGradient);
+  const __m256d c2[3] = {c.C2x, c.C2y, c.C2z}, c1[3] = {c.C1x, c.C1y, c.C1z};
+  float* const positions[3] = {x, y, z};
+  float* const velocities[3] = {vx, vy, vz};
   for (int i = 0; i < N; i += 4) {
     // -(double)k2 exactly: the sign flipped, as the reference negates.
     const __m256d nk2 = _mm256_xor_pd(_mm256_cvtps_pd(_mm_load_ps(k2 + i)), signBit);
     const __m256d kk1 = _mm256_cvtps_pd(_mm_load_ps(k1 + i));
-    if constexpr (Processed) {
-      float* const position[3] = {x + i, y + i, z + i};
-      float* const velocity[3] = {vx + i, vy + i, vz + i};
-      const double* const at[3] = {wide[0] + i, wide[1] + i, wide[2] + i};
-      ProcessedUpdate(position, velocity, at, nk2, kk1, _mm256_cvtps_pd(_mm_load_ps(i2 + i)),
-                      _mm256_cvtps_pd(_mm_load_ps(i1 + i)), c, w);
-      continue;
+    for (int a = 0; a < 3; ++a) {
+      const __m128 pa = PullOf(wide[a] + i, nk2, kk1, c2[a], c1[a]);
+      if constexpr (Processed) _mm_store_ps(pull[a] + i, pa);
+      else KickAndDrift(positions[a] + i, velocities[a] + i, wide[a] + i, pa, c.H);
     }
-    Update(x + i, vx + i, wide[0] + i, nk2, kk1, c.C2x, c.C1x, c.H);
-    Update(y + i, vy + i, wide[1] + i, nk2, kk1, c.C2y, c.C1y, c.H);
-    Update(z + i, vz + i, wide[2] + i, nk2, kk1, c.C2z, c.C1z, c.H);
+  }
+  if constexpr (Processed) {
+    for (int i = 0; i < N; i += 8) {
+      float* const at[3] = {pull[0] + i, pull[1] + i, pull[2] + i};
+      AddTidalTerm(x + i, y + i, z + i, at, _mm256_load_ps(k2 + i), _mm256_load_ps(k1 + i), _mm256_load_ps(r2 + i),
+                   _mm256_load_ps(r1 + i), constants);
+    }
+    for (int i = 0; i < N; i += 4)
+      for (int a = 0; a < 3; ++a)
+        KickAndDrift(positions[a] + i, velocities[a] + i, wide[a] + i, _mm_load_ps(pull[a] + i), c.H);
   }
 }
 

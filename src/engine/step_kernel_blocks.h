@@ -20,6 +20,10 @@ constexpr int KernelBlock = 64;
 // padded to a multiple of it, not to a whole block.
 constexpr int KernelGroup = 8;
 
+// t = 3 / GM of the processed kick's tidal term (step_kernel.cpp; 0 for a
+// massless core).
+inline float TidalScale(float gm) { return gm > 0 ? 3.0f / gm : 0.0f; }
+
 // Runs blockStep(std::integral_constant<int, N>{}, c, x, y, z, vx, vy, vz),
 // which steps exactly N particles (N a multiple of KernelGroup up to
 // KernelBlock), over `count` particles: whole blocks in place, the rest
