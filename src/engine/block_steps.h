@@ -19,8 +19,19 @@
 // the core) is looked at so closely: a vectorised test passes over the
 // rest, which keeps the cost near the leapfrog's. StepAccuracy and the
 // levels were tuned against the converged reference of
-// tools/physics_reference.py within that cost (docs/physics.md). A particle
-// of level 0 takes exactly the leapfrog's step.
+// tools/physics_reference.py within that cost (docs/physics.md).
+// Every kick is processed: the kick of the potential V - h^2/24 |grad V|^2
+// (h the step it kicks for), a + h^2/12 J a with J the cores' tidal tensor
+// (core_forces.h). The leapfrog's error that no change of coordinates can
+// remove is then fourth order: an orbit keeps its frequency, hence its
+// phase, to O(h^4) where the plain leapfrog's runs ahead by O(h^2) (a disc
+// particle 2-5 kpc from its core went round some 37 times before MERGER's
+// second passage and came to it a radian off), at the price of a bounded
+// O(h^2) offset of the positions that does not grow. The half kicks that
+// bring the stored velocity to the step and back are processed with the
+// base step, everywhere the scheme converts it (stepping.h). A particle of
+// level 0 takes the kernel's processed step (step_kernel.cpp), which costs
+// about a third more than the plain one.
 // A finer particle makes 2^k kick-drift-kick steps, its velocity brought to
 // the step's start and back to the half-step bookkeeping of stepping.h, in
 // the field of the cores on the cubic through their places and velocities at

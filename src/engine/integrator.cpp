@@ -17,7 +17,7 @@ constexpr IntegratorScheme Schemes[] = {
      StepCoresLeapfrog},
     {Integrator::Adaptive, "adaptive", 2,
      "the leapfrog with each particle's step halved down to Step/256 near a core (symmetric for a particle that "
-     "keeps its step)",
+     "keeps its step) and kicks that keep orbits' phases to fourth order",
      true, true, BlockStepParticles, StepCoresLeapfrog},
 };
 
