@@ -12,8 +12,7 @@ constexpr IntegratorScheme Schemes[] = {
      "centre of mass drifts)",
      false, false, WholeStepParticles, StepCores},
     {Integrator::Leapfrog, "leapfrog", 2,
-     "kick-drift-kick: symmetric in time, the pair's momentum and centre of mass kept", true, false,
-     WholeStepParticles,
+     "kick-drift-kick: symmetric in time, the pair's momentum and centre of mass kept", true, false, WholeStepParticles,
      StepCoresLeapfrog},
     {Integrator::Adaptive, "adaptive", 2,
      "the leapfrog with each particle's step halved down to Step/256 near a core (symmetric for a particle that "

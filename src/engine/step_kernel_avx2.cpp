@@ -82,8 +82,8 @@ KD_AVX2 [[gnu::always_inline]] inline __m256 Along(const __m256 e[3], const __m2
 // The processed kick's tidal term of eight particles (the reference's, in
 // float), into their pulls a: a - (k2 (a - s2 e2) + k1 (a - s1 e1)) W with
 // e the distances from the cores and s = (e . a) k r t.
-KD_AVX2 [[gnu::always_inline]] inline void AddTidalTerm(const float* x, const float* y, const float* z, float* const a[3],
-                                                        __m256 k2, __m256 k1, __m256 r2, __m256 r1,
+KD_AVX2 [[gnu::always_inline]] inline void AddTidalTerm(const float* x, const float* y, const float* z,
+                                                        float* const a[3], __m256 k2, __m256 k1, __m256 r2, __m256 r1,
                                                         const StepConstants& c) {
   const __m256 p[3] = {_mm256_loadu_ps(x), _mm256_loadu_ps(y), _mm256_loadu_ps(z)};
   const __m256 e2[3] = {_mm256_sub_ps(p[0], _mm256_set1_ps(c.C2x)), _mm256_sub_ps(p[1], _mm256_set1_ps(c.C2y)),
@@ -95,9 +95,8 @@ KD_AVX2 [[gnu::always_inline]] inline void AddTidalTerm(const float* x, const fl
   const __m256 s1 = Along(e1, pull, _mm256_mul_ps(_mm256_mul_ps(k1, r1), _mm256_set1_ps(TidalScale(c.GM1))));
   const __m256 w = _mm256_set1_ps(c.KickGradient);
   for (int k = 0; k < 3; ++k) {
-    const __m256 tide =
-        _mm256_add_ps(_mm256_mul_ps(k2, _mm256_sub_ps(pull[k], _mm256_mul_ps(s2, e2[k]))),
-                      _mm256_mul_ps(k1, _mm256_sub_ps(pull[k], _mm256_mul_ps(s1, e1[k]))));
+    const __m256 tide = _mm256_add_ps(_mm256_mul_ps(k2, _mm256_sub_ps(pull[k], _mm256_mul_ps(s2, e2[k]))),
+                                      _mm256_mul_ps(k1, _mm256_sub_ps(pull[k], _mm256_mul_ps(s1, e1[k]))));
     _mm256_store_ps(a[k], _mm256_sub_ps(pull[k], _mm256_mul_ps(tide, w)));
   }
 }

@@ -147,8 +147,8 @@ Velocity ParticleVelocity(const Simulation& sim, int galaxy, int index) {
   const ParticleSet& p = sim.Particles[galaxy];
   Velocity v{p.VX[index], p.VY[index], p.VZ[index]};
   if (sim.HalfStepVelocities)
-    KickSomeParticles(HalfKickConstants(sim, sim.ProcessedHalfStep), 0.5 * sim.Run.Step, p.X + index, p.Y + index, p.Z + index, &v.X, &v.Y, &v.Z,
-                      1);
+    KickSomeParticles(HalfKickConstants(sim, sim.ProcessedHalfStep), 0.5 * sim.Run.Step, p.X + index, p.Y + index,
+                      p.Z + index, &v.X, &v.Y, &v.Z, 1);
   return v;
 }
 

@@ -634,8 +634,8 @@ TEST(AdaptiveIntegrator, MostParticlesTakeTheKernelsStep) {
   for (int g = 1; g <= 2; ++g) {
     const ParticleSet &p = adaptive->Particles[g], &q = kernel->Particles[g];
     for (int i = 0; i < 5000; ++i) levels.push_back(StepLevel(c, p.X[i], p.Y[i], p.Z[i], p.VX[i], p.VY[i], p.VZ[i]));
-    for (const auto& [from, to] : {std::pair{p.X, q.X}, {p.Y, q.Y}, {p.Z, q.Z}, {p.VX, q.VX}, {p.VY, q.VY},
-                                   {p.VZ, q.VZ}})
+    for (const auto& [from, to] :
+         {std::pair{p.X, q.X}, {p.Y, q.Y}, {p.Z, q.Z}, {p.VX, q.VX}, {p.VY, q.VY}, {p.VZ, q.VZ}})
       std::copy_n(from, 5000, to);
     WholeStepParticles(*kernel, ProcessedKick(c), g, 0, 5000);
     StepParticles(*adaptive, Integrator::Adaptive, c, g, 0, 5000);
