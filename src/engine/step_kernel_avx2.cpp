@@ -57,7 +57,7 @@ KD_AVX2 inline __m256 Factor(__m256 r, __m256 gm) { return _mm256_div_ps(gm, Cub
 
 // One component of four particles' pull, rounded to float. `wide` is the
 // position already widened to double by the factor pass.
-KD_AVX2 inline __m128 PullOf(const double* wide, __m256d nk2, __m256d k1, __m256d c2, __m256d c1) {
+KD_AVX2 [[gnu::always_inline]] inline __m128 PullOf(const double* wide, __m256d nk2, __m256d k1, __m256d c2, __m256d c1) {
   const __m256d p = _mm256_load_pd(wide);
   return _mm256_cvtpd_ps(
       _mm256_sub_pd(_mm256_mul_pd(nk2, _mm256_sub_pd(p, c2)), _mm256_mul_pd(k1, _mm256_sub_pd(p, c1))));
@@ -66,7 +66,7 @@ KD_AVX2 inline __m128 PullOf(const double* wide, __m256d nk2, __m256d k1, __m256
 // One component of four particles: w := w + a*h, then p := p + w*h. a*h and
 // w*h are products of floats, exact in double, so the fused forms round
 // exactly once, as the reference does.
-KD_AVX2 inline void KickAndDrift(float* position, float* velocity, const double* wide, __m128 a, __m256d h) {
+KD_AVX2 [[gnu::always_inline]] inline void KickAndDrift(float* position, float* velocity, const double* wide, __m128 a, __m256d h) {
   const __m128 w = _mm256_cvtpd_ps(_mm256_fmadd_pd(_mm256_cvtps_pd(a), h, _mm256_cvtps_pd(_mm_loadu_ps(velocity))));
   _mm_storeu_ps(velocity, w);
   _mm_storeu_ps(position, _mm256_cvtpd_ps(_mm256_fmadd_pd(_mm256_cvtps_pd(w), h, _mm256_load_pd(wide))));
@@ -94,6 +94,7 @@ KD_AVX2 [[gnu::always_inline]] inline void AddTidalTerm(const float* x, const fl
   const __m256 s2 = Along(e2, pull, _mm256_mul_ps(_mm256_mul_ps(k2, r2), _mm256_set1_ps(TidalScale(c.GM2))));
   const __m256 s1 = Along(e1, pull, _mm256_mul_ps(_mm256_mul_ps(k1, r1), _mm256_set1_ps(TidalScale(c.GM1))));
   const __m256 w = _mm256_set1_ps(c.KickGradient);
+#pragma GCC unroll 3
   for (int k = 0; k < 3; ++k) {
     const __m256 tide = _mm256_add_ps(_mm256_mul_ps(k2, _mm256_sub_ps(pull[k], _mm256_mul_ps(s2, e2[k]))),
                                       _mm256_mul_ps(k1, _mm256_sub_ps(pull[k], _mm256_mul_ps(s1, e1[k]))));
@@ -123,32 +124,37 @@ KD_AVX2 void Avx2Block(const StepConstants& constants, float* x, float* y, float
     _mm256_store_ps(k1 + i, Factor(d1, c.GM1));
     if constexpr (Processed) _mm256_store_ps(r2 + i, d2), _mm256_store_ps(r1 + i, d1);
   }
-  // The pulls of the block (the processed kick adds its tidal term to them,
-  // eight at a time in float, before the kick).
-  alignas(32) float pull[3][KernelBlock];
   const __m256d signBit = _mm256_set1_pd(-0.0);
-  const __m256d c2[3] = {c.C2x, c.C2y, c.C2z}, c1[3] = {c.C1x, c.C1y, c.C1z};
-  float* const positions[3] = {x, y, z};
-  float* const velocities[3] = {vx, vy, vz};
+  if constexpr (!Processed) {
+    for (int i = 0; i < N; i += 4) {
+      // -(double)k2 exactly: the sign flipped, as the reference negates.
+      const __m256d nk2 = _mm256_xor_pd(_mm256_cvtps_pd(_mm_load_ps(k2 + i)), signBit);
+      const __m256d kk1 = _mm256_cvtps_pd(_mm_load_ps(k1 + i));
+      KickAndDrift(x + i, vx + i, wide[0] + i, PullOf(wide[0] + i, nk2, kk1, c.C2x, c.C1x), c.H);
+      KickAndDrift(y + i, vy + i, wide[1] + i, PullOf(wide[1] + i, nk2, kk1, c.C2y, c.C1y), c.H);
+      KickAndDrift(z + i, vz + i, wide[2] + i, PullOf(wide[2] + i, nk2, kk1, c.C2z, c.C1z), c.H);
+    }
+    return;
+  }
+  // The processed kick: the pulls of the block, then their tidal term eight
+  // at a time in float, then the kick and the drift.
+  alignas(32) float pull[3][KernelBlock];
   for (int i = 0; i < N; i += 4) {
-    // -(double)k2 exactly: the sign flipped, as the reference negates.
     const __m256d nk2 = _mm256_xor_pd(_mm256_cvtps_pd(_mm_load_ps(k2 + i)), signBit);
     const __m256d kk1 = _mm256_cvtps_pd(_mm_load_ps(k1 + i));
-    for (int a = 0; a < 3; ++a) {
-      const __m128 pa = PullOf(wide[a] + i, nk2, kk1, c2[a], c1[a]);
-      if constexpr (Processed) _mm_store_ps(pull[a] + i, pa);
-      else KickAndDrift(positions[a] + i, velocities[a] + i, wide[a] + i, pa, c.H);
-    }
+    _mm_store_ps(pull[0] + i, PullOf(wide[0] + i, nk2, kk1, c.C2x, c.C1x));
+    _mm_store_ps(pull[1] + i, PullOf(wide[1] + i, nk2, kk1, c.C2y, c.C1y));
+    _mm_store_ps(pull[2] + i, PullOf(wide[2] + i, nk2, kk1, c.C2z, c.C1z));
   }
-  if constexpr (Processed) {
-    for (int i = 0; i < N; i += 8) {
-      float* const at[3] = {pull[0] + i, pull[1] + i, pull[2] + i};
-      AddTidalTerm(x + i, y + i, z + i, at, _mm256_load_ps(k2 + i), _mm256_load_ps(k1 + i), _mm256_load_ps(r2 + i),
-                   _mm256_load_ps(r1 + i), constants);
-    }
-    for (int i = 0; i < N; i += 4)
-      for (int a = 0; a < 3; ++a)
-        KickAndDrift(positions[a] + i, velocities[a] + i, wide[a] + i, _mm_load_ps(pull[a] + i), c.H);
+  for (int i = 0; i < N; i += 8) {
+    float* const at[3] = {pull[0] + i, pull[1] + i, pull[2] + i};
+    AddTidalTerm(x + i, y + i, z + i, at, _mm256_load_ps(k2 + i), _mm256_load_ps(k1 + i), _mm256_load_ps(r2 + i),
+                 _mm256_load_ps(r1 + i), constants);
+  }
+  for (int i = 0; i < N; i += 4) {
+    KickAndDrift(x + i, vx + i, wide[0] + i, _mm_load_ps(pull[0] + i), c.H);
+    KickAndDrift(y + i, vy + i, wide[1] + i, _mm_load_ps(pull[1] + i), c.H);
+    KickAndDrift(z + i, vz + i, wide[2] + i, _mm_load_ps(pull[2] + i), c.H);
   }
 }
 
