@@ -30,8 +30,8 @@
 // O(h^2) offset of the positions that does not grow. The half kicks that
 // bring the stored velocity to the step and back are processed with the
 // base step, everywhere the scheme converts it (stepping.h). A particle of
-// level 0 takes the kernel's processed step (step_kernel.cpp), which costs
-// about a third more than the plain one.
+// level 0 takes the kernel's processed step (step_kernel.cpp; its cost in
+// docs/physics.md).
 // A finer particle makes 2^k kick-drift-kick steps, its velocity brought to
 // the step's start and back to the half-step bookkeeping of stepping.h, in
 // the field of the cores on the cubic through their places and velocities at
