@@ -57,7 +57,8 @@ KD_AVX2 inline __m256 Factor(__m256 r, __m256 gm) { return _mm256_div_ps(gm, Cub
 
 // One component of four particles' pull, rounded to float. `wide` is the
 // position already widened to double by the factor pass.
-KD_AVX2 [[gnu::always_inline]] inline __m128 PullOf(const double* wide, __m256d nk2, __m256d k1, __m256d c2, __m256d c1) {
+KD_AVX2 __attribute__((always_inline)) inline __m128 PullOf(const double* wide, __m256d nk2, __m256d k1, __m256d c2,
+                                                            __m256d c1) {
   const __m256d p = _mm256_load_pd(wide);
   return _mm256_cvtpd_ps(
       _mm256_sub_pd(_mm256_mul_pd(nk2, _mm256_sub_pd(p, c2)), _mm256_mul_pd(k1, _mm256_sub_pd(p, c1))));
@@ -66,14 +67,15 @@ KD_AVX2 [[gnu::always_inline]] inline __m128 PullOf(const double* wide, __m256d 
 // One component of four particles: w := w + a*h, then p := p + w*h. a*h and
 // w*h are products of floats, exact in double, so the fused forms round
 // exactly once, as the reference does.
-KD_AVX2 [[gnu::always_inline]] inline void KickAndDrift(float* position, float* velocity, const double* wide, __m128 a, __m256d h) {
+KD_AVX2 __attribute__((always_inline)) inline void KickAndDrift(float* position, float* velocity, const double* wide,
+                                                                __m128 a, __m256d h) {
   const __m128 w = _mm256_cvtpd_ps(_mm256_fmadd_pd(_mm256_cvtps_pd(a), h, _mm256_cvtps_pd(_mm_loadu_ps(velocity))));
   _mm_storeu_ps(velocity, w);
   _mm_storeu_ps(position, _mm256_cvtpd_ps(_mm256_fmadd_pd(_mm256_cvtps_pd(w), h, _mm256_load_pd(wide))));
 }
 
 // (e . v) * scale of eight particles, in the reference's order.
-KD_AVX2 [[gnu::always_inline]] inline __m256 Along(const __m256 e[3], const __m256 v[3], __m256 scale) {
+KD_AVX2 __attribute__((always_inline)) inline __m256 Along(const __m256 e[3], const __m256 v[3], __m256 scale) {
   return _mm256_mul_ps(
       _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(e[0], v[0]), _mm256_mul_ps(e[1], v[1])), _mm256_mul_ps(e[2], v[2])),
       scale);
@@ -82,9 +84,9 @@ KD_AVX2 [[gnu::always_inline]] inline __m256 Along(const __m256 e[3], const __m2
 // The processed kick's tidal term of eight particles (the reference's, in
 // float), into their pulls a: a - (k2 (a - s2 e2) + k1 (a - s1 e1)) W with
 // e the distances from the cores and s = (e . a) k r t.
-KD_AVX2 [[gnu::always_inline]] inline void AddTidalTerm(const float* x, const float* y, const float* z,
-                                                        float* const a[3], __m256 k2, __m256 k1, __m256 r2, __m256 r1,
-                                                        const StepConstants& c) {
+KD_AVX2 __attribute__((always_inline)) inline void AddTidalTerm(const float* x, const float* y, const float* z,
+                                                                float* const a[3], __m256 k2, __m256 k1, __m256 r2,
+                                                                __m256 r1, const StepConstants& c) {
   const __m256 p[3] = {_mm256_loadu_ps(x), _mm256_loadu_ps(y), _mm256_loadu_ps(z)};
   const __m256 e2[3] = {_mm256_sub_ps(p[0], _mm256_set1_ps(c.C2x)), _mm256_sub_ps(p[1], _mm256_set1_ps(c.C2y)),
                         _mm256_sub_ps(p[2], _mm256_set1_ps(c.C2z))};
