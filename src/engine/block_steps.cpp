@@ -232,18 +232,18 @@ ParticleValues StepFinely(const StepConstants& c, int level, const ParticleValue
   const int steps = 1 << level;
   const double big = c.H, small = big / steps;
   double x = p.X, y = p.Y, z = p.Z;
-  CorePlaces cores = CoresAt(c, 0.0);
-  Pull a = ProcessedPull(c, cores, x, y, z, big);
+  PullAndTide at = PullWithTide(c, CoresAt(c, 0.0), x, y, z);
+  Pull a = ProcessedPull(at, big);
   double vx = p.VX + 0.5 * big * a.X, vy = p.VY + 0.5 * big * a.Y, vz = p.VZ + 0.5 * big * a.Z;
-  a = ProcessedPull(c, cores, x, y, z, small);
+  a = ProcessedPull(at, small);
   for (int j = 1; j <= steps; ++j) {
     vx += 0.5 * small * a.X, vy += 0.5 * small * a.Y, vz += 0.5 * small * a.Z;
     x += small * vx, y += small * vy, z += small * vz;
-    cores = CoresAt(c, j * small);
-    a = ProcessedPull(c, cores, x, y, z, small);
+    at = PullWithTide(c, CoresAt(c, j * small), x, y, z);
+    a = ProcessedPull(at, small);
     vx += 0.5 * small * a.X, vy += 0.5 * small * a.Y, vz += 0.5 * small * a.Z;
   }
-  a = ProcessedPull(c, cores, x, y, z, big);
+  a = ProcessedPull(at, big);
   return {static_cast<float>(x),
           static_cast<float>(y),
           static_cast<float>(z),

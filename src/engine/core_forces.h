@@ -57,26 +57,44 @@ inline Pull CoreForces(const StepConstants& c, const CorePlaces& at, double x, d
   return {-k2 * dx2 - k1 * dx1, -k2 * dy2 - k1 * dy1, -k2 * dz2 - k1 * dz1};
 }
 
-// The pull of the processed kick for steps of `step`: a + step^2/12 J a,
-// J = da/dx the tidal tensor of both cores; for a softened point mass
+// The pull a and its change along itself, J a (J = da/dx, the tidal
+// tensor of both cores), at one place: for a softened point mass
 // J a = -k (a - 3 d (d.a) / (d^2 + eps^2)), k = G M / (d^2 + eps^2)^(3/2).
-// It is the kick of the potential V - step^2/24 |grad V|^2, whose leapfrog
-// keeps an orbit's frequencies to fourth order in the step
-// (step_kernel.cpp). With profiles the plain pull.
-inline Pull ProcessedPull(const StepConstants& c, const CorePlaces& at, double x, double y, double z, double step) {
-  const Pull a = CoreForces(c, at, x, y, z);
-  if (c.Potentials) return a;
+// With profiles the pull alone (J a = 0).
+struct PullAndTide {
+  Pull A, Tide;
+};
+
+inline PullAndTide PullWithTide(const StepConstants& c, const CorePlaces& at, double x, double y, double z) {
+  if (c.Potentials) return {CoreForces(c, at, x, y, z), {0, 0, 0}};
   const double d[2][3] = {{x - at.X2, y - at.Y2, z - at.Z2}, {x - at.X1, y - at.Y1, z - at.Z1}};
   const double gm[2] = {c.GM2, c.GM1};
+  double s2[2], k[2];
+  for (int j = 0; j < 2; ++j) {
+    s2[j] = d[j][0] * d[j][0] + d[j][1] * d[j][1] + d[j][2] * d[j][2] + c.Ep;
+    const double r = std::sqrt(s2[j]);
+    k[j] = gm[j] / (r * r * r);
+  }
+  const double a[3] = {-k[0] * d[0][0] - k[1] * d[1][0], -k[0] * d[0][1] - k[1] * d[1][1],
+                       -k[0] * d[0][2] - k[1] * d[1][2]};
   double g[3] = {0, 0, 0};
   for (int j = 0; j < 2; ++j) {
-    const double s2 = d[j][0] * d[j][0] + d[j][1] * d[j][1] + d[j][2] * d[j][2] + c.Ep, s = std::sqrt(s2);
-    const double k = gm[j] / (s2 * s), along = 3 * (d[j][0] * a.X + d[j][1] * a.Y + d[j][2] * a.Z) / s2;
-    const double pull[3] = {a.X, a.Y, a.Z};
-    for (int i = 0; i < 3; ++i) g[i] -= k * (pull[i] - along * d[j][i]);
+    const double along = 3 * (d[j][0] * a[0] + d[j][1] * a[1] + d[j][2] * a[2]) / s2[j];
+    for (int i = 0; i < 3; ++i) g[i] -= k[j] * (a[i] - along * d[j][i]);
   }
+  return {{a[0], a[1], a[2]}, {g[0], g[1], g[2]}};
+}
+
+// The pull of the processed kick for steps of `step`: a + step^2/12 J a,
+// the kick of the potential V - step^2/24 |grad V|^2, whose leapfrog keeps
+// an orbit's frequencies to fourth order in the step (step_kernel.cpp).
+inline Pull ProcessedPull(const PullAndTide& p, double step) {
   const double w = step * step / 12;
-  return {a.X + w * g[0], a.Y + w * g[1], a.Z + w * g[2]};
+  return {p.A.X + w * p.Tide.X, p.A.Y + w * p.Tide.Y, p.A.Z + w * p.Tide.Z};
+}
+
+inline Pull ProcessedPull(const StepConstants& c, const CorePlaces& at, double x, double y, double z, double step) {
+  return ProcessedPull(PullWithTide(c, at, x, y, z), step);
 }
 
 // Whether the particle kernels (step_kernel.h) and KickParticles compute
