@@ -1,0 +1,77 @@
+// The projection of four particles at once with WebAssembly's 128-bit SIMD:
+// Project (view.h) lane by lane, the same pixels. The plot of the page spends
+// most of its time here, where the scalar code's tests and roundings are
+// branches; the desktop's compiler does as well with the scalar code.
+#pragma once
+
+#ifdef __wasm_simd128__
+#define KD_HAVE_WASM_PROJECTION 1
+
+#include <wasm_simd128.h>
+
+#include "engine/view.h"
+
+namespace kd {
+
+// Four floats as two pairs of doubles, and back (rounded once each).
+inline v128_t PromoteLow(v128_t f) { return wasm_f64x2_promote_low_f32x4(f); }
+inline v128_t PromoteHigh(v128_t f) { return wasm_f64x2_promote_low_f32x4(wasm_i32x4_shuffle(f, f, 2, 3, 2, 3)); }
+inline v128_t DemotePair(v128_t low, v128_t high) {
+  return wasm_i32x4_shuffle(wasm_f32x4_demote_f64x2_zero(low), wasm_f32x4_demote_f64x2_zero(high), 0, 1, 4, 5);
+}
+
+// (float)(q * Observer / (Observer - z)) of four floats q, z.
+inline v128_t PerspectiveOf(v128_t q, v128_t z) {
+  const v128_t observer = wasm_f64x2_splat(133.5);
+  const auto half = [&](v128_t qd, v128_t zd) {
+    return wasm_f64x2_div(wasm_f64x2_mul(qd, observer), wasm_f64x2_sub(observer, zd));
+  };
+  return DemotePair(half(PromoteLow(q), PromoteLow(z)), half(PromoteHigh(q), PromoteHigh(z)));
+}
+
+// One axis: 320 + rint(scale * s) (or 240 - ...) where |s| <= limit and the
+// offset |scale * s| <= half_px hold, else `off`. A NaN fails both tests.
+inline v128_t PixelOf(v128_t s, double scale, double limit, double half_px, int centre_px, bool down, int off) {
+  const auto half = [&](v128_t sd, v128_t& pixel) {
+    const v128_t d = wasm_f64x2_mul(wasm_f64x2_splat(scale), sd);
+    pixel = wasm_i32x4_trunc_sat_f64x2_zero(wasm_f64x2_nearest(d));
+    return wasm_v128_and(wasm_f64x2_le(wasm_f64x2_abs(sd), wasm_f64x2_splat(limit)),
+                         wasm_f64x2_le(wasm_f64x2_abs(d), wasm_f64x2_splat(half_px)));
+  };
+  v128_t low, high;
+  const v128_t lowInside = half(PromoteLow(s), low), highInside = half(PromoteHigh(s), high);
+  const v128_t offset = wasm_i32x4_shuffle(low, high, 0, 1, 4, 5);
+  const v128_t inside = wasm_i32x4_shuffle(lowInside, highInside, 0, 2, 4, 6);
+  const v128_t centre = wasm_i32x4_splat(centre_px);
+  const v128_t pixel = down ? wasm_i32x4_sub(centre, offset) : wasm_i32x4_add(centre, offset);
+  return wasm_v128_bitselect(pixel, wasm_i32x4_splat(off), inside);
+}
+
+// The columns and rows (32-bit lanes) of particles i..i+3.
+inline void ProjectFour(const Projection& view, const float* x, const float* y, const float* z, v128_t& column,
+                        v128_t& row) {
+  constexpr double PixelsPerUnit = 6.0;
+  v128_t sx = wasm_v128_load(x), sy = wasm_v128_load(y);
+  if (view.Perspective) {
+    const v128_t zs = wasm_v128_load(z);
+    const v128_t behind = wasm_f32x4_ge(zs, wasm_f32x4_splat(133.5f));
+    sx = wasm_v128_bitselect(wasm_f32x4_splat(static_cast<float>(54.0 / view.Zoom)), PerspectiveOf(sx, zs), behind);
+    sy = wasm_v128_bitselect(wasm_f32x4_splat(static_cast<float>(39.0 / view.Zoom)), PerspectiveOf(sy, zs), behind);
+  }
+  const double scale = PixelsPerUnit * view.Zoom;
+  column = PixelOf(sx, scale, view.LimitX, 320.5, 320, false, OffScreenColumn);
+  row = PixelOf(sy, scale, view.LimitY, 240.5, 240, true, OffScreenRow);
+  // Under the axes drawing in the top-left corner (UnderAxesCircle).
+  constexpr int Radius = 52;
+  const v128_t radius = wasm_i32x4_splat(Radius), diameter = wasm_i32x4_splat(2 * Radius);
+  const v128_t dc = wasm_i32x4_sub(column, radius), dr = wasm_i32x4_sub(row, radius);
+  const v128_t under = wasm_v128_and(
+      wasm_v128_and(wasm_i32x4_le(column, diameter), wasm_i32x4_le(row, diameter)),
+      wasm_i32x4_le(wasm_i32x4_add(wasm_i32x4_mul(dc, dc), wasm_i32x4_mul(dr, dr)), wasm_i32x4_splat(Radius * Radius)));
+  column = wasm_v128_bitselect(wasm_i32x4_splat(OffScreenColumn), column, under);
+  row = wasm_v128_bitselect(wasm_i32x4_splat(OffScreenRow), row, under);
+}
+
+}  // namespace kd
+
+#endif
