@@ -24,7 +24,7 @@ const RunSteps = 30000;
 // The phase of a function, by its name: the kernel (the particle step and
 // its blocks), the plot (the projection and the pixel stores), the rest.
 function phaseOf(name) {
-  if (/ParticleStep|WasmGroups|PortableBlock|Avx2Block|StepInBlocks|StepParticles|Avx2Groups/.test(name)) return 'kernel';
+  if (/ParticleStep|WasmPairs|WasmGroups|PortableBlock|Avx2Block|StepInBlocks|StepParticles/.test(name)) return 'kernel';
   if (/PlotParticles|Project/.test(name)) return 'plot';
   if (name === '(idle)') return 'idle';
   return 'rest';
