@@ -10,6 +10,8 @@
 
 #include <wasm_simd128.h>
 
+#include <algorithm>
+
 namespace kd {
 
 namespace {
@@ -42,32 +44,44 @@ inline v128_t SquaredSum(v128_t dx, v128_t dy, v128_t dz, v128_t ep) {
 // (double)r*r*r.
 inline v128_t Cube(v128_t r) { return wasm_f64x2_mul(wasm_f64x2_mul(r, r), r); }
 
-// `count` particles, a multiple of two.
+// `count` particles, a multiple of two, in stretches: the pulls of a
+// stretch first, then its moves. Each loop's chain of dependent operations
+// is half the whole step's, so that the processor overlaps more pairs.
 void WasmPairs(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy, float* vz, int count) {
   const v128_t c2x = wasm_f64x2_splat(c.C2x), c2y = wasm_f64x2_splat(c.C2y), c2z = wasm_f64x2_splat(c.C2z);
   const v128_t c1x = wasm_f64x2_splat(c.C1x), c1y = wasm_f64x2_splat(c.C1y), c1z = wasm_f64x2_splat(c.C1z);
   const v128_t ep = wasm_f64x2_splat(c.Ep), h = wasm_f64x2_splat(c.H);
   // -(GM2 / r2c) is (-GM2) / r2c exactly: the division gives -k2 at once.
   const v128_t masses = wasm_f32x4_make(-c.GM2, -c.GM2, c.GM1, c.GM1);
-  for (int i = 0; i < count; i += 2) {
-    const v128_t px = LoadPair(x + i), py = LoadPair(y + i), pz = LoadPair(z + i);
-    const v128_t dx2 = wasm_f64x2_sub(px, c2x), dy2 = wasm_f64x2_sub(py, c2y), dz2 = wasm_f64x2_sub(pz, c2z);
-    const v128_t dx1 = wasm_f64x2_sub(px, c1x), dy1 = wasm_f64x2_sub(py, c1y), dz1 = wasm_f64x2_sub(pz, c1z);
-    // sqrtf and float division are correctly rounded: the reference's bits.
-    const v128_t r = wasm_f32x4_sqrt(Joined(SquaredSum(dx2, dy2, dz2, ep), SquaredSum(dx1, dy1, dz1, ep)));
-    const v128_t r2 = wasm_f64x2_promote_low_f32x4(r), r1 = HighPair(r);
-    const v128_t k = wasm_f32x4_div(masses, Joined(Cube(r2), Cube(r1)));
-    const v128_t nk2 = wasm_f64x2_promote_low_f32x4(k), k1 = HighPair(k);
-    const auto component = [&](float* position, float* velocity, v128_t p, v128_t d2, v128_t d1) {
-      const v128_t a = RoundToFloat(wasm_f64x2_sub(wasm_f64x2_mul(nk2, d2), wasm_f64x2_mul(k1, d1)));
-      const v128_t w = Demote(wasm_f64x2_add(LoadPair(velocity + i), wasm_f64x2_mul(a, h)));
-      wasm_v128_store64_lane(velocity + i, w, 0);
-      const v128_t moved = wasm_f64x2_add(p, wasm_f64x2_mul(wasm_f64x2_promote_low_f32x4(w), h));
-      wasm_v128_store64_lane(position + i, Demote(moved), 0);
-    };
-    component(x, vx, px, dx2, dx1);
-    component(y, vy, py, dy2, dy1);
-    component(z, vz, pz, dz2, dz1);
+  constexpr int Stretch = 64;
+  v128_t pulls[Stretch / 2];  // [-k2, k1] of each pair
+  for (int start = 0; start < count; start += Stretch) {
+    const int end = std::min(count, start + Stretch);
+    for (int i = start; i < end; i += 2) {
+      const v128_t px = LoadPair(x + i), py = LoadPair(y + i), pz = LoadPair(z + i);
+      const v128_t d2sq = SquaredSum(wasm_f64x2_sub(px, c2x), wasm_f64x2_sub(py, c2y), wasm_f64x2_sub(pz, c2z), ep);
+      const v128_t d1sq = SquaredSum(wasm_f64x2_sub(px, c1x), wasm_f64x2_sub(py, c1y), wasm_f64x2_sub(pz, c1z), ep);
+      // sqrtf and float division are correctly rounded: the reference's bits.
+      const v128_t r = wasm_f32x4_sqrt(Joined(d2sq, d1sq));
+      pulls[(i - start) / 2] =
+          wasm_f32x4_div(masses, Joined(Cube(wasm_f64x2_promote_low_f32x4(r)), Cube(HighPair(r))));
+    }
+    for (int i = start; i < end; i += 2) {
+      const v128_t k = pulls[(i - start) / 2];
+      const v128_t nk2 = wasm_f64x2_promote_low_f32x4(k), k1 = HighPair(k);
+      const auto component = [&](float* position, float* velocity, v128_t core2, v128_t core1) {
+        const v128_t p = LoadPair(position + i);
+        const v128_t pull = wasm_f64x2_sub(wasm_f64x2_mul(nk2, wasm_f64x2_sub(p, core2)),
+                                           wasm_f64x2_mul(k1, wasm_f64x2_sub(p, core1)));
+        const v128_t w = Demote(wasm_f64x2_add(LoadPair(velocity + i), wasm_f64x2_mul(RoundToFloat(pull), h)));
+        wasm_v128_store64_lane(velocity + i, w, 0);
+        const v128_t moved = wasm_f64x2_add(p, wasm_f64x2_mul(wasm_f64x2_promote_low_f32x4(w), h));
+        wasm_v128_store64_lane(position + i, Demote(moved), 0);
+      };
+      component(x, vx, c2x, c1x);
+      component(y, vy, c2y, c1y);
+      component(z, vz, c2z, c1z);
+    }
   }
 }
 
