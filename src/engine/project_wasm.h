@@ -7,18 +7,10 @@
 #ifdef __wasm_simd128__
 #define KD_HAVE_WASM_PROJECTION 1
 
-#include <wasm_simd128.h>
-
+#include "engine/simd128_pairs.h"
 #include "engine/view.h"
 
 namespace kd {
-
-// Four floats as two pairs of doubles, and back (rounded once each).
-inline v128_t PromoteLow(v128_t f) { return wasm_f64x2_promote_low_f32x4(f); }
-inline v128_t PromoteHigh(v128_t f) { return wasm_f64x2_promote_low_f32x4(wasm_i32x4_shuffle(f, f, 2, 3, 2, 3)); }
-inline v128_t DemotePair(v128_t low, v128_t high) {
-  return wasm_i32x4_shuffle(wasm_f32x4_demote_f64x2_zero(low), wasm_f32x4_demote_f64x2_zero(high), 0, 1, 4, 5);
-}
 
 // (float)(q * Observer / (Observer - z)) of four floats q, z.
 inline v128_t PerspectiveOf(v128_t q, v128_t z) {
@@ -26,7 +18,8 @@ inline v128_t PerspectiveOf(v128_t q, v128_t z) {
   const auto half = [&](v128_t qd, v128_t zd) {
     return wasm_f64x2_div(wasm_f64x2_mul(qd, observer), wasm_f64x2_sub(observer, zd));
   };
-  return DemotePair(half(PromoteLow(q), PromoteLow(z)), half(PromoteHigh(q), PromoteHigh(z)));
+  using namespace simd128;
+  return Joined(half(PromoteLow(q), PromoteLow(z)), half(PromoteHigh(q), PromoteHigh(z)));
 }
 
 // One axis: 320 + rint(scale * s) (or 240 - ...) where |s| <= limit and the
@@ -39,7 +32,7 @@ inline v128_t PixelOf(v128_t s, double scale, double limit, double half_px, int 
                          wasm_f64x2_le(wasm_f64x2_abs(d), wasm_f64x2_splat(half_px)));
   };
   v128_t low, high;
-  const v128_t lowInside = half(PromoteLow(s), low), highInside = half(PromoteHigh(s), high);
+  const v128_t lowInside = half(simd128::PromoteLow(s), low), highInside = half(simd128::PromoteHigh(s), high);
   const v128_t offset = wasm_i32x4_shuffle(low, high, 0, 1, 4, 5);
   const v128_t inside = wasm_i32x4_shuffle(lowInside, highInside, 0, 2, 4, 6);
   const v128_t centre = wasm_i32x4_splat(centre_px);

@@ -2,38 +2,20 @@
 // of step_kernel.cpp, two doubles (or four floats) at a time, bit for bit the
 // same. The compiler's own vector code of the portable kernel rounds every
 // double to float one lane at a time (extract, demote, insert); here each
-// rounding is one two-lane conversion (f32x4.demote_f64x2_zero), and each
-// widening one f64x2.promote_low_f32x4.
+// rounding of a pair is one conversion (simd128_pairs.h).
 #include "engine/step_kernel_blocks.h"
 
 #ifdef KD_HAVE_WASM_SIMD_KERNEL
 
-#include <wasm_simd128.h>
-
 #include <algorithm>
+
+#include "engine/simd128_pairs.h"
 
 namespace kd {
 
 namespace {
 
-// Two particles at a time, each quantity of the pair in one f64x2; the
-// pair's pulls of both cores share one f32x4 for the float square root and
-// division ([core 2 of both, core 1 of both]). Floats come and go by 64-bit
-// loads and stores of two lanes: a conversion is a single promote or
-// demote, and only those four-lane operations shuffle.
-// The compiler sees through a demote and a promote of two lanes and does the
-// pair one lane at a time; a value it cannot look into keeps both whole.
-inline v128_t Opaque(v128_t v) {
-  __asm__("" : "+r"(v));
-  return v;
-}
-inline v128_t Demote(v128_t d) { return Opaque(wasm_f32x4_demote_f64x2_zero(d)); }
-inline v128_t LoadPair(const float* at) { return wasm_f64x2_promote_low_f32x4(wasm_v128_load64_zero(at)); }
-inline v128_t RoundToFloat(v128_t d) { return wasm_f64x2_promote_low_f32x4(Demote(d)); }
-inline v128_t Joined(v128_t low, v128_t high) {  // two f64x2 rounded into one f32x4
-  return wasm_i32x4_shuffle(wasm_f32x4_demote_f64x2_zero(low), wasm_f32x4_demote_f64x2_zero(high), 0, 1, 4, 5);
-}
-inline v128_t HighPair(v128_t f) { return wasm_f64x2_promote_low_f32x4(wasm_i32x4_shuffle(f, f, 2, 3, 2, 3)); }
+using namespace simd128;
 
 // (dx*dx + dy*dy + dz*dz + ep), in the reference's order.
 inline v128_t SquaredSum(v128_t dx, v128_t dy, v128_t dz, v128_t ep) {
@@ -44,9 +26,13 @@ inline v128_t SquaredSum(v128_t dx, v128_t dy, v128_t dz, v128_t ep) {
 // (double)r*r*r.
 inline v128_t Cube(v128_t r) { return wasm_f64x2_mul(wasm_f64x2_mul(r, r), r); }
 
-// `count` particles, a multiple of two, in stretches: the pulls of a
-// stretch first, then its moves. Each loop's chain of dependent operations
-// is half the whole step's, so that the processor overlaps more pairs.
+// `count` particles, a multiple of two, two at a time: each quantity of the
+// pair in one f64x2, and the pair's pulls of both cores in one f32x4 for the
+// square root and the division ([core 2 of both, core 1 of both]). Floats
+// come and go by 64-bit loads and stores of two lanes, so that only those
+// four-lane operations shuffle. The pulls of a stretch come first, then its
+// moves: each loop's chain of dependent operations is half the whole
+// step's, and the processor overlaps more pairs.
 void WasmPairs(const StepConstants& c, float* x, float* y, float* z, float* vx, float* vy, float* vz, int count) {
   const v128_t c2x = wasm_f64x2_splat(c.C2x), c2y = wasm_f64x2_splat(c.C2y), c2z = wasm_f64x2_splat(c.C2z);
   const v128_t c1x = wasm_f64x2_splat(c.C1x), c1y = wasm_f64x2_splat(c.C1y), c1z = wasm_f64x2_splat(c.C1z);
@@ -63,20 +49,18 @@ void WasmPairs(const StepConstants& c, float* x, float* y, float* z, float* vx, 
       const v128_t d1sq = SquaredSum(wasm_f64x2_sub(px, c1x), wasm_f64x2_sub(py, c1y), wasm_f64x2_sub(pz, c1z), ep);
       // sqrtf and float division are correctly rounded: the reference's bits.
       const v128_t r = wasm_f32x4_sqrt(Joined(d2sq, d1sq));
-      pulls[(i - start) / 2] =
-          wasm_f32x4_div(masses, Joined(Cube(wasm_f64x2_promote_low_f32x4(r)), Cube(HighPair(r))));
+      pulls[(i - start) / 2] = wasm_f32x4_div(masses, Joined(Cube(PromoteLow(r)), Cube(PromoteHigh(r))));
     }
     for (int i = start; i < end; i += 2) {
       const v128_t k = pulls[(i - start) / 2];
-      const v128_t nk2 = wasm_f64x2_promote_low_f32x4(k), k1 = HighPair(k);
+      const v128_t nk2 = PromoteLow(k), k1 = PromoteHigh(k);
       const auto component = [&](float* position, float* velocity, v128_t core2, v128_t core1) {
         const v128_t p = LoadPair(position + i);
         const v128_t pull = wasm_f64x2_sub(wasm_f64x2_mul(nk2, wasm_f64x2_sub(p, core2)),
                                            wasm_f64x2_mul(k1, wasm_f64x2_sub(p, core1)));
         const v128_t w = Demote(wasm_f64x2_add(LoadPair(velocity + i), wasm_f64x2_mul(RoundToFloat(pull), h)));
         wasm_v128_store64_lane(velocity + i, w, 0);
-        const v128_t moved = wasm_f64x2_add(p, wasm_f64x2_mul(wasm_f64x2_promote_low_f32x4(w), h));
-        wasm_v128_store64_lane(position + i, Demote(moved), 0);
+        StorePair(position + i, wasm_f64x2_add(p, wasm_f64x2_mul(PromoteLow(w), h)));
       };
       component(x, vx, c2x, c1x);
       component(y, vy, c2y, c1y);
