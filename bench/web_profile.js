@@ -4,22 +4,16 @@
 // profiler (the DevTools protocol), the desktop by perf; each phase is shown
 // as microseconds per step, so that the two compare directly.
 //
-// Usage: node bench/web_profile.js. KD_WEB names a page built with function
-// names (emcmake cmake ... -DCMAKE_EXE_LINKER_FLAGS=--profiling-funcs),
-// KD_DESKTOP the desktop program; perf must be on PATH.
+// Usage: node bench/web_profile.js, with KD_WEB naming a page built with
+// function names (emcmake cmake -B build-web-profile -DKD_WEB_OUTPUT=DIR
+// -DCMAKE_EXE_LINKER_FLAGS=--profiling-funcs, then DIR/web) and KD_DESKTOP
+// the desktop program, as for web_bench.js; perf must be on PATH.
 'use strict';
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const { spawnSync, execFileSync } = require('child_process');
 const lib = require('../tests/web/lib.js');
-
-const Repo = path.resolve(__dirname, '..');
-const Web = process.env.KD_WEB || path.join(Repo, 'build', 'web-profile');
-const Desktop = process.env.KD_DESKTOP || path.join(Repo, 'build', 'run', 'kosmodyn');
-const SimRecord = path.join(path.dirname(path.dirname(Desktop)), 'sim-record');
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const RunSteps = 30000;
+const { Web, RunSteps, sleep, benchRecord, desktopFolder, startPageRun } = require('./web_run.js');
 
 // The phase of a function, by its name: the kernel (the particle step and
 // its blocks), the plot (the projection and the pixel stores), the rest.
@@ -28,12 +22,6 @@ function phaseOf(name) {
   if (/PlotParticles|Project/.test(name)) return 'plot';
   if (name === '(idle)') return 'idle';
   return 'rest';
-}
-
-function benchRecord(folder, steps) {
-  const file = path.join(folder, 'BENCH.SIM');
-  execFileSync(SimRecord, [file, 'random1=5460', 'random2=5460', 'display=tails', `steps=${steps}`]);
-  return fs.readFileSync(file);
 }
 
 // Self time in ms of each phase, and the top functions, from a CDP profile.
@@ -55,15 +43,7 @@ async function profilePage() {
     await page.goto(server.url);
     await page.waitForFunction(() => window.kdFirstFrameMs !== undefined, { timeout: 20000 });
     await lib.settle(page, 500);
-    const record = benchRecord(fs.mkdtempSync(path.join(os.tmpdir(), 'kosmodyn-profile-')), RunSteps);
-    await page.evaluate((bytes) => Module.FS.writeFile('/kosmodyn/BENCH.SIM', new Uint8Array(bytes)), Array.from(record));
-    await page.waitForFunction(() => window.kdStoredUpToMs > window.kdLastChangeMs);
-    await page.close();
-    page = await browser.newPage();
-    await page.goto(server.url + '?file=BENCH.SIM');
-    await page.waitForFunction(() => window.kdStats && kdStats().graphicsPolls > 5, { timeout: 60000 });
-    await lib.chord(page, 'Control', 'F10');
-    await page.waitForFunction(() => / - max$/.test(document.title));
+    page = await startPageRun(browser, server.url, page);
     await sleep(500);  // past the first moments at full speed
     const cdp = await page.target().createCDPSession();
     await cdp.send('Profiler.enable');
@@ -76,7 +56,10 @@ async function profilePage() {
     const after = await steps();
     if (after >= RunSteps) throw new Error('the run ended within the profile: make it longer');
     await page.close();
-    return { selfMs: pagePhases(profile), steps: after - before };
+    const selfMs = pagePhases(profile);
+    if (![...selfMs.keys()].some((name) => phaseOf(name) === 'kernel'))
+      throw new Error('the page has no function names: build it with --profiling-funcs (see the top of this file)');
+    return { selfMs, steps: after - before };
   } finally {
     await browser.close();
     server.close();
@@ -85,10 +68,8 @@ async function profilePage() {
 
 // The desktop program headless under perf: self time of each symbol.
 function profileDesktop() {
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kosmodyn-profile-'));
+  const folder = desktopFolder();
   try {
-    for (const name of ['KOSMODYN.HEL', 'KOSMODYN.EIN']) fs.copyFileSync(path.join(path.dirname(Desktop), name), path.join(folder, name));
-    fs.symlinkSync(Desktop, path.join(folder, 'kosmodyn'));
     fs.writeFileSync(path.join(folder, 'script.txt'), '');
     const steps = 4000;
     benchRecord(folder, steps);
@@ -128,8 +109,11 @@ async function main() {
   console.log(`ratio (desktop / page time per step): ${(total(desktop) / total(page)).toFixed(2)}; ` +
               `per phase: kernel ${(desktop.kernel / page.kernel).toFixed(2)}, plot ${(desktop.plot / page.plot).toFixed(2)}, ` +
               `rest ${(desktop.rest / page.rest).toFixed(2)}`);
-  console.log(`for 0.7 the page may spend ${(total(desktop) / 0.7).toFixed(1)} us per step in all ` +
-              `(now ${total(page).toFixed(1)})`);
+  const budget = total(desktop) / 0.7;
+  console.log(`for 0.7 the page may spend ${budget.toFixed(1)} us per step in all (now ${total(page).toFixed(1)}); ` +
+              `with its plot and rest as they are, the kernel may take ${(budget - page.plot - page.rest).toFixed(1)} ` +
+              `(now ${page.kernel.toFixed(1)}), or with its kernel as it is, the plot ` +
+              `${(budget - page.kernel - page.rest).toFixed(1)} (now ${page.plot.toFixed(1)})`);
 }
 
 main().catch((error) => {
