@@ -22,38 +22,59 @@ inline v128_t PerspectiveOf(v128_t q, v128_t z) {
   return Joined(half(PromoteLow(q), PromoteLow(z)), half(PromoteHigh(q), PromoteHigh(z)));
 }
 
+// The projection's per-view quantities in lanes, worked out once a plot.
+struct ProjectionLanes {
+  bool Perspective;
+  v128_t Scale;             // PixelsPerUnit * Zoom, two doubles
+  v128_t LimitX, LimitY;    // two doubles each
+  v128_t BehindX, BehindY;  // four floats: where a point at or behind the observer goes
+};
+
+inline ProjectionLanes LanesOf(const Projection& view) {
+  constexpr double PixelsPerUnit = 6.0;
+  return {view.Perspective,
+          wasm_f64x2_splat(PixelsPerUnit * view.Zoom),
+          wasm_f64x2_splat(view.LimitX),
+          wasm_f64x2_splat(view.LimitY),
+          wasm_f32x4_splat(static_cast<float>(54.0 / view.Zoom)),
+          wasm_f32x4_splat(static_cast<float>(39.0 / view.Zoom))};
+}
+
 // One axis: 320 + rint(scale * s) (or 240 - ...) where |s| <= limit and the
 // offset |scale * s| <= half_px hold, else `off`. A NaN fails both tests.
-inline v128_t PixelOf(v128_t s, double scale, double limit, double half_px, int centre_px, bool down, int off) {
-  const auto half = [&](v128_t sd, v128_t& pixel) {
-    const v128_t d = wasm_f64x2_mul(wasm_f64x2_splat(scale), sd);
-    pixel = wasm_i32x4_trunc_sat_f64x2_zero(wasm_f64x2_nearest(d));
-    return wasm_v128_and(wasm_f64x2_le(wasm_f64x2_abs(sd), wasm_f64x2_splat(limit)),
+// Adding 1.5 * 2^52 to an offset below 2^51 rounds it to an integer as rint
+// does (halves to even), and leaves that integer in the low 32 bits of the
+// sum; the lanes that fail the tests are replaced anyway.
+inline v128_t PixelOf(v128_t s, v128_t scale, v128_t limit, double half_px, int centre_px, bool down, int off) {
+  const v128_t rounding = wasm_f64x2_splat(6755399441055744.0);
+  const auto half = [&](v128_t sd, v128_t& sum) {
+    const v128_t d = wasm_f64x2_mul(scale, sd);
+    sum = wasm_f64x2_add(d, rounding);
+    return wasm_v128_and(wasm_f64x2_le(wasm_f64x2_abs(sd), limit),
                          wasm_f64x2_le(wasm_f64x2_abs(d), wasm_f64x2_splat(half_px)));
   };
   v128_t low, high;
   const v128_t lowInside = half(simd128::PromoteLow(s), low), highInside = half(simd128::PromoteHigh(s), high);
-  const v128_t offset = wasm_i32x4_shuffle(low, high, 0, 1, 4, 5);
+  const v128_t offset = wasm_i32x4_shuffle(low, high, 0, 2, 4, 6);
   const v128_t inside = wasm_i32x4_shuffle(lowInside, highInside, 0, 2, 4, 6);
   const v128_t centre = wasm_i32x4_splat(centre_px);
   const v128_t pixel = down ? wasm_i32x4_sub(centre, offset) : wasm_i32x4_add(centre, offset);
   return wasm_v128_bitselect(pixel, wasm_i32x4_splat(off), inside);
 }
 
-// The columns and rows (32-bit lanes) of particles i..i+3.
-inline void ProjectFour(const Projection& view, const float* x, const float* y, const float* z, v128_t& column,
+// The columns and rows (32-bit lanes) of particles i..i+3: each in 0..640
+// and 0..480, the places off the screen included.
+inline void ProjectFour(const ProjectionLanes& view, const float* x, const float* y, const float* z, v128_t& column,
                         v128_t& row) {
-  constexpr double PixelsPerUnit = 6.0;
   v128_t sx = wasm_v128_load(x), sy = wasm_v128_load(y);
   if (view.Perspective) {
     const v128_t zs = wasm_v128_load(z);
     const v128_t behind = wasm_f32x4_ge(zs, wasm_f32x4_splat(133.5f));
-    sx = wasm_v128_bitselect(wasm_f32x4_splat(static_cast<float>(54.0 / view.Zoom)), PerspectiveOf(sx, zs), behind);
-    sy = wasm_v128_bitselect(wasm_f32x4_splat(static_cast<float>(39.0 / view.Zoom)), PerspectiveOf(sy, zs), behind);
+    sx = wasm_v128_bitselect(view.BehindX, PerspectiveOf(sx, zs), behind);
+    sy = wasm_v128_bitselect(view.BehindY, PerspectiveOf(sy, zs), behind);
   }
-  const double scale = PixelsPerUnit * view.Zoom;
-  column = PixelOf(sx, scale, view.LimitX, 320.5, 320, false, OffScreenColumn);
-  row = PixelOf(sy, scale, view.LimitY, 240.5, 240, true, OffScreenRow);
+  column = PixelOf(sx, view.Scale, view.LimitX, 320.5, 320, false, OffScreenColumn);
+  row = PixelOf(sy, view.Scale, view.LimitY, 240.5, 240, true, OffScreenRow);
   // Under the axes drawing in the top-left corner (UnderAxesCircle).
   constexpr int Radius = 52;
   const v128_t radius = wasm_i32x4_splat(Radius), diameter = wasm_i32x4_splat(2 * Radius);
