@@ -1,7 +1,6 @@
 // The projection of four particles at once with WebAssembly's 128-bit SIMD:
-// Project (view.h) lane by lane, the same pixels. The plot of the page spends
-// most of its time here, where the scalar code's tests and roundings are
-// branches; the desktop's compiler does as well with the scalar code.
+// Project (view.h) lane by lane, the same pixels. Particle by particle, the
+// projection's tests and roundings were most of the page's plot.
 #pragma once
 
 #ifdef __wasm_simd128__

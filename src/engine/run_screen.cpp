@@ -96,28 +96,27 @@ void PlotParticles(Simulation& sim, const raster::IndexedFrame& frame, int galax
     const ProjectionLanes lanes = LanesOf(view);
     const v128_t frameWidth = wasm_i32x4_splat(static_cast<int>(width));
     const v128_t frameHeight = wasm_i32x4_splat(static_cast<int>(height));
-    // Within the frame; the projection's places are never negative, and
-    // the signed test is the cheaper one.
-    const auto inFrame = [&](v128_t column, v128_t row) {
-      return wasm_v128_and(wasm_i32x4_lt(column, frameWidth), wasm_i32x4_lt(row, frameHeight));
-    };
-    const auto places = [&](v128_t column, v128_t row, v128_t inside, int32_t* at) {
+    // The offsets of four places in the frame, worked out once for all four
+    // lanes rather than again in each lane's branch below.
+    const auto offsets = [&](v128_t column, v128_t row, int32_t* at) {
       wasm_v128_store(at, simd128::Opaque(wasm_i32x4_add(wasm_i32x4_mul(row, frameWidth), column)));
-      return wasm_i32x4_bitmask(inside);
     };
     for (; i + 4 <= end; i += 4) {
       v128_t column, row;
       ProjectFour(lanes, p.X + i, p.Y + i, p.Z + i, column, row);
       alignas(16) int32_t at[4], lastAt[4];
-      const int inside = places(column, row, inFrame(column, row), at);
+      offsets(column, row, at);
+      // The projection's places are never negative: the cheaper signed test.
+      const int inside = wasm_i32x4_bitmask(
+          wasm_v128_and(wasm_i32x4_lt(column, frameWidth), wasm_i32x4_lt(row, frameHeight)));
       int lastInside = 0;
       if (points) {
-        // The last places as stored: tested as unsigned, like put() below.
+        // The last places as stored, tested as put() tests them.
         const v128_t lastColumns = wasm_i32x4_extend_low_i16x8(wasm_v128_load64_zero(lastColumn + i));
         const v128_t lastRows = wasm_i32x4_extend_low_i16x8(wasm_v128_load64_zero(lastRow + i));
-        lastInside = places(lastColumns, lastRows,
-                            wasm_v128_and(wasm_u32x4_lt(lastColumns, frameWidth), wasm_u32x4_lt(lastRows, frameHeight)),
-                            lastAt);
+        offsets(lastColumns, lastRows, lastAt);
+        lastInside = wasm_i32x4_bitmask(
+            wasm_v128_and(wasm_u32x4_lt(lastColumns, frameWidth), wasm_u32x4_lt(lastRows, frameHeight)));
         wasm_v128_store64_lane(lastColumn + i, wasm_i16x8_narrow_i32x4(column, column), 0);
         wasm_v128_store64_lane(lastRow + i, wasm_i16x8_narrow_i32x4(row, row), 0);
       }
