@@ -4,10 +4,9 @@
 // profiler (the DevTools protocol), the desktop by perf; each phase is shown
 // as microseconds per step, so that the two compare directly.
 //
-// Usage: node bench/web_profile.js, with KD_WEB naming a page built with
-// function names (emcmake cmake -B build-web-profile -DKD_WEB_OUTPUT=DIR
-// -DCMAKE_EXE_LINKER_FLAGS=--profiling-funcs, then DIR/web) and KD_DESKTOP
-// the desktop program, as for web_bench.js; perf must be on PATH.
+// Usage: make web-profile, which builds the page with function names
+// (--profiling-funcs) and runs this with KD_WEB naming it and KD_DESKTOP the
+// desktop program, as for web_bench.js; perf must be on PATH.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -58,7 +57,7 @@ async function profilePage() {
     await page.close();
     const selfMs = pagePhases(profile);
     if (![...selfMs.keys()].some((name) => phaseOf(name) === 'kernel'))
-      throw new Error('the page has no function names: build it with --profiling-funcs (see the top of this file)');
+      throw new Error('the page has no function names: build it with make web-profile');
     return { selfMs, steps: after - before };
   } finally {
     await browser.close();
