@@ -31,13 +31,13 @@ function record(...settings) {
 }
 
 // Runs whose particles cross the picture's edges and the axes' disc, seen
-// through the central projection and without: points erase and draw, tails
-// only draw.
+// through the central projection (one galaxy behind the observer) and
+// without: points erase and draw, tails only draw.
 const Plotted = ['random1=700', 'random2=700', 'steps=400'];
 
 const Cases = [
   { name: 'points seen from near', script: 'full_speed.txt', args: ['RUN'],
-    files: { 'RUN.SIM': record(...Plotted, 'distance=small', 'display=points', 'zoom=2') } },
+    files: { 'RUN.SIM': record(...Plotted, 'distance=small', 'display=points', 'zoom=2', 'position-z1=300') } },
   { name: 'tails seen from near', script: 'full_speed.txt', args: ['RUN'],
     files: { 'RUN.SIM': record(...Plotted, 'distance=small', 'display=tails', 'zoom=1.5') } },
   { name: 'points seen from afar', script: 'full_speed.txt', args: ['RUN'],
