@@ -18,6 +18,8 @@ RUN_PACKAGES    = libsdl2-2.0-0 libx11-6 libgl1-mesa-dri libegl-mesa0
 TEST_PACKAGES   = clang-14 libclang-rt-14-dev xvfb xauth xdotool x11-utils openbox imagemagick python3 python3-numpy python3-scipy parallel ffmpeg slurm-wlm munge
 # The WebAssembly builds and their tests (npm only where Node.js came without it).
 WEB_PACKAGES    = emscripten nodejs chromium $(if $(shell command -v npm),,npm)
+# The profile of the page against the desktop (make web-profile).
+PROFILE_PACKAGES = linux-perf
 WEB_BUILD      ?= build-web
 # Debian's emscripten finds its acorn module there when Node.js is not Debian's own.
 EMSCRIPTEN_ENV  = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
@@ -32,7 +34,7 @@ export CCACHE_NOHASHDIR ?= 1
 # The tests' precompiled GoogleTest header is cached too.
 export CCACHE_SLOPPINESS ?= pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-.PHONY: all deps deps-test deps-web build check run install web test test-web-deps test-asan test-fuzz bench clean
+.PHONY: all deps deps-test deps-web build check run install web web-profile test test-web-deps test-asan test-fuzz bench clean
 
 all: build
 
@@ -89,6 +91,15 @@ web: deps-web
 	  -DKD_WEB_OUTPUT=$(abspath $(BUILD)) >/dev/null
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
+# Where a run's time goes, the page (built with function names into
+# $(BUILD)/profile/web) against the headless desktop: kernel, plot, the rest.
+web-profile: build deps-web test-web-deps
+	$(call install_missing,$(PROFILE_PACKAGES))
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD)-profile $(call GENERATOR,$(WEB_BUILD)-profile) -DCMAKE_BUILD_TYPE=Release \
+	  -DKD_WEB_OUTPUT=$(abspath $(BUILD))/profile -DCMAKE_EXE_LINKER_FLAGS=--profiling-funcs >/dev/null
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD)-profile -j $(JOBS) --target kosmodyn_page kosmodyn_web_page
+	KD_WEB=$(abspath $(BUILD))/profile/web KD_DESKTOP=$(abspath $(BUILD))/run/kosmodyn node bench/web_profile.js
+
 # The browser tests' Node.js packages (puppeteer-core), as the lock file has them.
 test-web-deps:
 	@cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; }
@@ -124,4 +135,4 @@ bench: build web test-web-deps
 # Stops, deleting nothing, where a user's file in a build folder cannot be kept.
 clean:
 	for folder in $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD); do tools/keep_user_files.sh "$$folder/run" data "$(RUN_DIR)" || exit 1; done
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WEB_BUILD)-profile

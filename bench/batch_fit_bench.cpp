@@ -1,9 +1,9 @@
 // kosmodyn-batch fit: candidate runs per second at 2 x 2,000 particles on
 // one thread, two and every core (the same search, islands one per thread),
 // and the recovery of the three known encounters of the tests with the full
-// budget on 16 islands, and the score of each truth with its mass ratio
-// scaled. The rates, their ratios and the recovery table are
-// printed at the end.
+// budget on 16 islands and with the mass ratio held at the truth's, the
+// score of each truth with its mass ratio scaled, and how narrow the truth's
+// peak is. The rates, their ratios and the tables are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -83,37 +84,61 @@ void BM_CandidateRuns(benchmark::State& state) {
   state.counters["runs_per_s_per_core"] = best / threads;
 }
 
+// Fits a target with the given settings and plan and lists the truth, the
+// best found and the best of the truth's family.
+void Recover(const Target& target, const FitSettings& settings, const SearchPlan& plan, const std::string& label) {
+  const FitContext context = MakeFitContext(target.Loaded, settings);
+  const Candidate truth = EvaluateGuess(context, target.Pair.Truth, Described::AsGiven);
+  const SearchResult result = Search(context, plan, NeverStop, {});
+  const EncounterGuess& t = target.Pair.Truth;
+  const std::string truthFamily = FamilyOf(truth.Guess);
+  const auto sense = [](double inclination) { return inclination < 90 ? "pro" : "retro"; };
+  const auto describe = [&](const char* what, const Candidate& found) {
+    const EncounterGuess& g = found.Guess;
+    char line[400];
+    std::snprintf(line, sizeof line,
+                  "%-20s %-7s %5.3f (%3.0f%%)  q %4.2f (%+4.0f%%)  rp %5.1f (%+4.0f%%)  e %4.2f  t %3.0f  r %4.1f %4.1f  "
+                  "spins %s/%s",
+                  target.Pair.Name.c_str(), what, found.Value, 100 * found.Value / truth.Value, g.MassRatio,
+                  100 * (g.MassRatio / t.MassRatio - 1), g.Pericentre_kpc, 100 * (g.Pericentre_kpc / t.Pericentre_kpc - 1),
+                  g.Eccentricity, g.TimeSincePericentre_myr, g.Radius_kpc[1], g.Radius_kpc[2], sense(g.Inclination_deg[1]),
+                  sense(g.Inclination_deg[2]));
+    return std::string(line);
+  };
+  RecoveryLines().push_back(label);
+  RecoveryLines().push_back(describe("truth", truth));
+  RecoveryLines().push_back(describe("found", result.Best.front()));
+  // The best of the truth's own family: how near the search came there.
+  if (result.Family.count(truthFamily)) RecoveryLines().push_back(describe("family", result.Family.at(truthFamily)));
+}
+
+SearchPlan RecoveryPlan(int islands, long evaluations) {
+  SearchPlan plan;
+  plan.Islands = plan.IslandsHere = islands;
+  plan.Threads = std::min(RecoveryThreads, EveryCore());
+  plan.EvaluationsPerIsland = (evaluations + plan.Islands - 1) / plan.Islands;
+  return plan;
+}
+
 void BM_Recovery(benchmark::State& state) {
   const Target target = MakeTarget(static_cast<int>(state.range(0)));
-  const FitContext context = MakeFitContext(target.Loaded, KnownScaleAndVelocity(target));
-  const Candidate truth = EvaluateGuess(context, target.Pair.Truth, Described::AsGiven);
-  SearchPlan plan;
-  plan.Islands = plan.IslandsHere = RecoveryIslands;
-  plan.Threads = std::min(RecoveryThreads, EveryCore());
-  plan.EvaluationsPerIsland = (RecoveryBudget + plan.Islands - 1) / plan.Islands;
-  for (auto _ : state) {
-    const SearchResult result = Search(context, plan, NeverStop, {});
-    const EncounterGuess& t = target.Pair.Truth;
-    const std::string truthFamily = FamilyOf(truth.Guess);
-    const auto sense = [](double inclination) { return inclination < 90 ? "pro" : "retro"; };
-    const auto describe = [&](const char* label, const Candidate& found) {
-      const EncounterGuess& g = found.Guess;
-      char line[400];
-      std::snprintf(
-          line, sizeof line,
-          "%-20s %-7s %5.3f (%3.0f%%)  q %4.2f (%+4.0f%%)  rp %5.1f (%+4.0f%%)  e %4.2f  t %3.0f  r %4.1f %4.1f  "
-          "spins %s/%s",
-          target.Pair.Name.c_str(), label, found.Value, 100 * found.Value / truth.Value, g.MassRatio,
-          100 * (g.MassRatio / t.MassRatio - 1), g.Pericentre_kpc, 100 * (g.Pericentre_kpc / t.Pericentre_kpc - 1),
-          g.Eccentricity, g.TimeSincePericentre_myr, g.Radius_kpc[1], g.Radius_kpc[2], sense(g.Inclination_deg[1]),
-          sense(g.Inclination_deg[2]));
-      return std::string(line);
-    };
-    RecoveryLines().push_back(describe("truth", truth));
-    RecoveryLines().push_back(describe("found", result.Best.front()));
-    // The best of the truth's own family: how near the search came there.
-    if (result.Family.count(truthFamily)) RecoveryLines().push_back(describe("family", result.Family.at(truthFamily)));
-  }
+  for (auto _ : state)
+    Recover(target, KnownScaleAndVelocity(target), RecoveryPlan(RecoveryIslands, RecoveryBudget), "the whole fit:");
+}
+
+// The search of everything but the mass ratio, held at the truth's, with a
+// small budget: what one rung of the search's ladder of mass ratios can
+// reach when it is the true one.
+void BM_RecoveryAtTrueMassRatio(benchmark::State& state) {
+  const Target target = MakeTarget(static_cast<int>(state.range(0)));
+  FitSettings settings = KnownScaleAndVelocity(target);
+  settings.Ranges.MassRatioMin = settings.Ranges.MassRatioMax = target.Pair.Truth.MassRatio;
+  const int islands = static_cast<int>(state.range(1));
+  const long evaluations = state.range(2);
+  for (auto _ : state)
+    Recover(target, settings, RecoveryPlan(islands, evaluations),
+            "the mass ratio held at the truth's, " + std::to_string(evaluations) + " evaluations on " +
+                std::to_string(islands) + " islands:");
 }
 
 // The score of each truth with only its mass ratio scaled: whether the score
@@ -142,6 +167,70 @@ void BM_MassRatioProfile(benchmark::State& state) {
   }
 }
 
+// How narrow the truth's peak is for the search: the score the search sees
+// (Evaluate: a quarter of the particles for each look of the spins) at the
+// truth's own unit coordinates, the mean of it at 8 random points with every
+// coordinate but the mass ratio moved by +-d, and with one coordinate alone
+// moved by +-0.03 (the mean of both).
+std::vector<std::string>& NeighbourhoodLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+void BM_TruthNeighbourhood(benchmark::State& state) {
+  const Target target = MakeTarget(static_cast<int>(state.range(0)));
+  const FitContext context = MakeFitContext(target.Loaded, KnownScaleAndVelocity(target));
+  const Candidate truth = EvaluateGuess(context, target.Pair.Truth, Described::AsGiven);
+  double centre[FitDimensions];
+  UnitOf(truth.Guess, context.Settings.Ranges, centre);
+  // With the scale and velocity the view's coordinates only choose among
+  // four mirror views (their halves): the truth's is the best of them.
+  double searched = WorstValue, view[2] = {};
+  for (double a : {0.25, 0.75})
+    for (double b : {0.25, 0.75}) {
+      centre[FitDimensions - 2] = a, centre[FitDimensions - 1] = b;
+      const double value = Evaluate(context, centre).Value;
+      if (value > searched) searched = value, view[0] = a, view[1] = b;
+    }
+  centre[FitDimensions - 2] = view[0], centre[FitDimensions - 1] = view[1];
+  const auto share = [&](double value) { return 100 * value / truth.Value; };
+  const char* names[FitDimensions] = {"q", "rp", "e", "t", "tilt1", "angle1", "r1", "tilt2", "angle2", "r2", "view", "view"};
+  std::mt19937 random(5);
+  for (auto _ : state) {
+    char text[200];
+    const double whole = EvaluateGuess(context, GuessOf(centre, context.Settings.Ranges), Described::BySearch).Value;
+    std::snprintf(text, sizeof text, "%-20s truth %.3f; at its coordinates %.3f, as the search sees it %.3f (%3.0f%%);",
+                  target.Pair.Name.c_str(), truth.Value, whole, searched, share(searched));
+    std::string line = text;
+    constexpr int Points = 8;
+    for (double d : {0.02, 0.05, 0.1, 0.2}) {
+      double sum = 0;
+      for (int n = 0; n < Points; ++n) {
+        double unit[FitDimensions];
+        for (int i = 0; i < FitDimensions; ++i)
+          unit[i] = i == 0 ? centre[0] : std::clamp(centre[i] + (random() % 2 ? d : -d), 0.0, 1.0);
+        sum += Evaluate(context, unit).Value;
+      }
+      std::snprintf(text, sizeof text, "  +-%.2f %3.0f%%", d, share(sum / Points));
+      line += text;
+    }
+    NeighbourhoodLines().push_back(line);
+    line = "    one coordinate +-0.03:";
+    for (int i = 1; i < FitDimensions - 2; ++i) {
+      double sum = 0;
+      for (double d : {-0.03, 0.03}) {
+        double unit[FitDimensions];
+        std::copy(centre, centre + FitDimensions, unit);
+        unit[i] = std::clamp(unit[i] + d, 0.0, 1.0);
+        sum += Evaluate(context, unit).Value;
+      }
+      std::snprintf(text, sizeof text, "  %s %3.0f%%", names[i], share(sum / 2));
+      line += text;
+    }
+    NeighbourhoodLines().push_back(line);
+  }
+}
+
 BENCHMARK(BM_CandidateRuns)
     ->Arg(1)
     ->Arg(2)
@@ -150,7 +239,14 @@ BENCHMARK(BM_CandidateRuns)
     ->Iterations(2)
     ->UseRealTime();
 BENCHMARK(BM_MassRatioProfile)->DenseRange(0, 2)->Iterations(1);
+BENCHMARK(BM_TruthNeighbourhood)->DenseRange(0, 2)->Iterations(1);
 BENCHMARK(BM_Recovery)->DenseRange(0, 2)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_RecoveryAtTrueMassRatio)
+    ->ArgsProduct({{0, 1, 2}, {1}, {2000}})
+    ->ArgsProduct({{0, 1, 2}, {4}, {8000}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 
@@ -170,9 +266,13 @@ int main(int argc, char** argv) {
     std::printf("\nscore of the truth with its mass ratio times:\n");
     for (const std::string& line : ProfileLines()) std::printf("  %s\n", line.c_str());
   }
+  if (!NeighbourhoodLines().empty()) {
+    std::printf("\nthe search's score at and around the truth (of the truth's):\n");
+    for (const std::string& line : NeighbourhoodLines()) std::printf("  %s\n", line.c_str());
+  }
   if (!RecoveryLines().empty()) {
-    std::printf("\nrecovery with %ld evaluations, %d islands (found, truth in brackets):\n", RecoveryBudget,
-                RecoveryIslands);
+    std::printf("\nrecovery (the whole fit: %ld evaluations on %d islands; found, truth in brackets):\n",
+                RecoveryBudget, RecoveryIslands);
     for (const std::string& line : RecoveryLines()) std::printf("  %s\n", line.c_str());
   }
   return 0;

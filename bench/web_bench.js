@@ -4,31 +4,16 @@
 // waiting screen costs. Usage (after make web): node bench/web_bench.js
 'use strict';
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const { spawn, spawnSync, execFileSync } = require('child_process');
 const lib = require('../tests/web/lib.js');
-
-const Repo = path.resolve(__dirname, '..');
-const Web = process.env.KD_WEB || path.join(Repo, 'build', 'web');
-const Desktop = process.env.KD_DESKTOP || path.join(Repo, 'build', 'run', 'kosmodyn');
-const SimRecord = path.join(path.dirname(path.dirname(Desktop)), 'sim-record');
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// The largest random discs in tails: steps is what changes between runs.
-function benchRecord(folder, steps) {
-  const file = path.join(folder, 'BENCH.SIM');
-  execFileSync(SimRecord, [file, 'random1=5460', 'random2=5460', 'display=tails', `steps=${steps}`]);
-  return fs.readFileSync(file);
-}
+const { Web, Desktop, RunSteps, sleep, benchRecord, desktopFolder, startPageRun } = require('./web_run.js');
 
 // The desktop program headless from the command line: its steps per second
 // from two runs of different length (start-up and the end cancel out).
 function desktopStepsPerSecond() {
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kosmodyn-bench-'));
+  const folder = desktopFolder();
   try {
-    for (const name of ['KOSMODYN.HEL', 'KOSMODYN.EIN']) fs.copyFileSync(path.join(path.dirname(Desktop), name), path.join(folder, name));
-    fs.symlinkSync(Desktop, path.join(folder, 'kosmodyn'));
     fs.writeFileSync(path.join(folder, 'script.txt'), '');
     const seconds = (steps) => {
       benchRecord(folder, steps);
@@ -55,7 +40,6 @@ function desktopStepsPerSecond() {
 // (30,000 steps) within 3 s, so the title is read every 20 ms and only its
 // changes count, each at the moment it was first seen: the steps between the
 // first and the last change before the end, over the time between them.
-const RunSteps = 30000;  // the longest run a record holds
 const WindowSteps = `
 cd "$1" && ./kosmodyn BENCH >/dev/null 2>&1 & pid=$!
 for i in $(seq 100); do w=$(xdotool search --name '^Kosmodyn' 2>/dev/null | head -1); [ -n "$w" ] && break; sleep 0.1; done
@@ -68,10 +52,8 @@ for i in $(seq 250); do
 done
 kill $pid; wait $pid 2>/dev/null`;
 function desktopWindowStepsPerSecond() {
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kosmodyn-bench-'));
+  const folder = desktopFolder();
   try {
-    for (const name of ['KOSMODYN.HEL', 'KOSMODYN.EIN']) fs.copyFileSync(path.join(path.dirname(Desktop), name), path.join(folder, name));
-    fs.symlinkSync(Desktop, path.join(folder, 'kosmodyn'));
     benchRecord(folder, RunSteps);
     // -noreset: the server would reset as a polling xdotool call leaves and turn away the program connecting then.
     const run = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1920x1080x24 -noreset', 'bash', '-c', WindowSteps, '_', folder], { timeout: 60000 });
@@ -143,17 +125,7 @@ async function main() {
     results.pageIdleWakesPerSecond = (idleAfter.wakes - idleBefore.wakes) / 5;
 
     // The run, named in the address, as fast as the host can (Ctrl+F10).
-    const record = benchRecord(fs.mkdtempSync(path.join(os.tmpdir(), 'kosmodyn-bench-')), RunSteps);
-    await page.evaluate((bytes) => Module.FS.writeFile('/kosmodyn/BENCH.SIM', new Uint8Array(bytes)), Array.from(record));
-    await page.waitForFunction(() => window.kdStoredUpToMs > window.kdLastChangeMs);
-    await page.close();
-    page = await browser.newPage();
-    await page.goto(server.url + '?file=BENCH.SIM');
-    await page.waitForFunction(() => window.kdStats && kdStats().graphicsPolls > 5, { timeout: 60000 });
-    await page.keyboard.down('Control');
-    await page.keyboard.press('F10');
-    await page.keyboard.up('Control');
-    await page.waitForFunction(() => / - max$/.test(document.title));
+    page = await startPageRun(browser, server.url, page);
     // A fast host ends the 30,000 steps within 3 s, and the title still
     // shows the run for a moment after its end: the key tests (one a step)
     // are read every 100 ms, and the steps between the reading 500 ms after

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "engine/project_wasm.h"
 #include "raster/draw.h"
 #include "raster/palette.h"
 
@@ -78,16 +79,54 @@ void PlotParticles(Simulation& sim, const raster::IndexedFrame& frame, int galax
   // converting those blocks.
   const auto plot = [&](auto marking) {
     constexpr Marking Marks = decltype(marking)::value;
-    const auto put = [=](int x, int y, uint8_t c) {
-      if (static_cast<unsigned>(x) < width && static_cast<unsigned>(y) < height) {
-        const unsigned at = y * width + x;
-        if constexpr (Marks == Marking::Changes)
-          touchedBlocks[at >> raster::TouchedBlockShift] |= static_cast<uint8_t>(pixels[at] != c);
-        pixels[at] = c;
-        if constexpr (Marks == Marking::EveryWrite) touchedBlocks[at >> raster::TouchedBlockShift] = 1;
-      }
+    const auto putAt = [=](unsigned at, uint8_t c) {
+      if constexpr (Marks == Marking::Changes)
+        touchedBlocks[at >> raster::TouchedBlockShift] |= static_cast<uint8_t>(pixels[at] != c);
+      pixels[at] = c;
+      if constexpr (Marks == Marking::EveryWrite) touchedBlocks[at >> raster::TouchedBlockShift] = 1;
     };
-    for (int i = first - 1; i < first - 1 + count; ++i) {
+    const auto put = [=](int x, int y, uint8_t c) {
+      if (static_cast<unsigned>(x) < width && static_cast<unsigned>(y) < height) putAt(y * width + x, c);
+    };
+    int i = first - 1;
+    const int end = first - 1 + count;
+#ifdef KD_HAVE_WASM_PROJECTION
+    // Four particles projected at once, their pixels' offsets and whether
+    // they lie in the frame worked out together; the stores stay in order.
+    const ProjectionLanes lanes = LanesOf(view);
+    const v128_t frameWidth = wasm_i32x4_splat(static_cast<int>(width));
+    const v128_t frameHeight = wasm_i32x4_splat(static_cast<int>(height));
+    // The offsets of four places in the frame, worked out once for all four
+    // lanes rather than again in each lane's branch below.
+    const auto offsets = [&](v128_t column, v128_t row, int32_t* at) {
+      wasm_v128_store(at, simd128::Opaque(wasm_i32x4_add(wasm_i32x4_mul(row, frameWidth), column)));
+    };
+    for (; i + 4 <= end; i += 4) {
+      v128_t column, row;
+      ProjectFour(lanes, p.X + i, p.Y + i, p.Z + i, column, row);
+      alignas(16) int32_t at[4], lastAt[4];
+      offsets(column, row, at);
+      // The projection's places are never negative: the cheaper signed test.
+      const int inside = wasm_i32x4_bitmask(
+          wasm_v128_and(wasm_i32x4_lt(column, frameWidth), wasm_i32x4_lt(row, frameHeight)));
+      int lastInside = 0;
+      if (points) {
+        // The last places as stored, tested as put() tests them.
+        const v128_t lastColumns = wasm_i32x4_extend_low_i16x8(wasm_v128_load64_zero(lastColumn + i));
+        const v128_t lastRows = wasm_i32x4_extend_low_i16x8(wasm_v128_load64_zero(lastRow + i));
+        offsets(lastColumns, lastRows, lastAt);
+        lastInside = wasm_i32x4_bitmask(
+            wasm_v128_and(wasm_u32x4_lt(lastColumns, frameWidth), wasm_u32x4_lt(lastRows, frameHeight)));
+        wasm_v128_store64_lane(lastColumn + i, wasm_i16x8_narrow_i32x4(column, column), 0);
+        wasm_v128_store64_lane(lastRow + i, wasm_i16x8_narrow_i32x4(row, row), 0);
+      }
+      for (int k = 0; k < 4; ++k) {
+        if (lastInside >> k & 1) putAt(lastAt[k], Black);
+        if (inside >> k & 1) putAt(at[k], colour);
+      }
+    }
+#endif
+    for (; i < end; ++i) {
       int16_t column, row;
       Project(view, p.X[i], p.Y[i], p.Z[i], column, row);
       // Always erased, also a place drawn again at once: a branch that skips

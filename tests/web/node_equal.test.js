@@ -15,7 +15,33 @@ const Repo = path.resolve(__dirname, '..', '..');
 const Desktop = process.env.KD_DESKTOP || path.join(Repo, 'build', 'run', 'kosmodyn');
 const NodeProgram = process.env.KD_WEB_NODE || path.join(Repo, 'build', 'web-node', 'kosmodyn.js');
 
+const SimRecord = path.join(path.dirname(path.dirname(Desktop)), 'sim-record');
+
+// A parameter file from NAME=VALUE settings.
+function record(...settings) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kosmodyn-record-'));
+  try {
+    const file = path.join(folder, 'RUN.SIM');
+    const made = spawnSync(SimRecord, [file, ...settings]);
+    if (made.status !== 0) throw new Error('sim-record failed: ' + made.stderr);
+    return fs.readFileSync(file);
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// Runs whose particles cross the picture's edges and the axes' disc, seen
+// through the central projection (one galaxy behind the observer) and
+// without: points erase and draw, tails only draw.
+const Plotted = ['random1=700', 'random2=700', 'steps=400'];
+
 const Cases = [
+  { name: 'points seen from near', script: 'full_speed.txt', args: ['RUN'],
+    files: { 'RUN.SIM': record(...Plotted, 'distance=small', 'display=points', 'zoom=2', 'position-z1=300') } },
+  { name: 'tails seen from near', script: 'full_speed.txt', args: ['RUN'],
+    files: { 'RUN.SIM': record(...Plotted, 'distance=small', 'display=tails', 'zoom=1.5') } },
+  { name: 'points seen from afar', script: 'full_speed.txt', args: ['RUN'],
+    files: { 'RUN.SIM': record(...Plotted, 'display=points', 'zoom=2.5') } },
   { name: 'menus, help and the notice', script: 'menus.txt' },
   { name: 'a rings run with a picture', script: 'rings_run.txt' },
   { name: 'save, open and a print-out', script: 'save_open.txt', env: { KOSMODYN_PRINTER: 'printer.txt' } },
