@@ -356,7 +356,8 @@ Scene WithTightOrbit() {
 // Fine steps of a fixed level in the field of cores that move uniformly
 // (then the scheme's cores are exact): halving Step at the same level
 // quarters the error against a converged fourth-order Runge-Kutta run of the
-// same field.
+// same field (with the processed kick the bounded offset of the positions;
+// at Step 0.8 the error is already below what that order predicts).
 TEST(AdaptiveIntegrator, AFixedLevelIsSecondOrder) {
   const double gm1 = 1.0, gm2 = 0.5, ep = 0.01, time = 4.8, r = 0.5;
   const double core1V[3] = {0.05, 0.02, 0}, core2X[3] = {20, 5, 0}, core2V[3] = {-0.05, 0, 0};
