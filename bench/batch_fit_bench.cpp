@@ -1,6 +1,6 @@
 // kosmodyn-batch fit: candidate runs per second at 2 x 2,000 particles on
 // one thread, two and every core (the same search, islands one per thread),
-// and the recovery of the three known encounters of the tests with the full
+// and at the fit's default particles on two threads; the recovery of the three known encounters of the tests with the full
 // budget on 16 islands and with the mass ratio held at the truth's, the
 // score of each truth with its mass ratio scaled, and how narrow the truth's
 // peak is. The rates, their ratios and the tables are printed at the end.
@@ -58,8 +58,9 @@ FitSettings KnownScaleAndVelocity(const Target& t) {
   return settings;
 }
 
-std::map<int, double>& RunsPerSecond() {
-  static std::map<int, double> rates;  // the benchmark's own bookkeeping
+// Candidate runs per second by threads and particles a galaxy.
+std::map<std::pair<int, int>, double>& RunsPerSecond() {
+  static std::map<std::pair<int, int>, double> rates;  // the benchmark's own bookkeeping
   return rates;
 }
 std::vector<std::string>& RecoveryLines() {
@@ -70,7 +71,9 @@ std::vector<std::string>& RecoveryLines() {
 void BM_CandidateRuns(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(0));
   const Target target = MakeTarget(0);
-  const FitContext context = MakeFitContext(target.Loaded, KnownScaleAndVelocity(target));
+  FitSettings settings = KnownScaleAndVelocity(target);
+  settings.Model.ParticlesPerGalaxy = static_cast<int>(state.range(1));
+  const FitContext context = MakeFitContext(target.Loaded, settings);
   SearchPlan plan;
   plan.Islands = plan.IslandsHere = plan.Threads = threads;
   plan.EvaluationsPerIsland = 400;
@@ -79,7 +82,7 @@ void BM_CandidateRuns(benchmark::State& state) {
     const SearchResult result = Search(context, plan, NeverStop, {});
     best = std::max(best, result.Evaluations / result.Seconds);
   }
-  RunsPerSecond()[threads] = best;
+  RunsPerSecond()[{threads, settings.Model.ParticlesPerGalaxy}] = best;
   state.counters["runs_per_s"] = best;
   state.counters["runs_per_s_per_core"] = best / threads;
 }
@@ -232,9 +235,8 @@ void BM_TruthNeighbourhood(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CandidateRuns)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(EveryCore())
+    ->ArgsProduct({{1, 2, EveryCore()}, {2000}})
+    ->Args({2, DefaultFitParticles})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->UseRealTime();
@@ -254,13 +256,19 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   const auto& rates = RunsPerSecond();
-  if (rates.count(1)) {
-    const double one = rates.at(1);
+  if (rates.count({1, 2000})) {
+    const double one = rates.at({1, 2000});
     std::printf("\ncandidate runs (2 x 2,000 particles, 160x120 target), per second:\n");
-    for (const auto& [threads, rate] : rates)
+    for (const auto& [key, rate] : rates) {
+      const auto [threads, particles] = key;
+      if (particles != 2000) continue;
       std::printf("  %3d threads: %7.1f runs/s, %6.1f per core, %5.2f x one thread (%3.0f%% of linear)%s\n", threads,
                   rate, rate / threads, rate / one, 100 * rate / one / threads,
                   threads == 2 ? (rate * 60 >= 3000 ? "  >= 3,000 a minute" : "  BELOW 3,000 a minute") : "");
+    }
+    if (rates.count({2, DefaultFitParticles}))
+      std::printf("  the fit's default, 2 x %d particles, 2 threads: %.1f runs/s (%.0f a minute)\n", DefaultFitParticles,
+                  rates.at({2, DefaultFitParticles}), 60 * rates.at({2, DefaultFitParticles}));
   }
   if (!ProfileLines().empty()) {
     std::printf("\nscore of the truth with its mass ratio times:\n");

@@ -170,14 +170,17 @@ constexpr bool UnderAddressSanitizer = false;
 // within 25%, the pericentre within 30%, each disc's sense, and 85% of the
 // true encounter's score (87% since the adaptive scheme's processed kick;
 // 87-90% with 3,000 to 5,000 evaluations, so the budget's result moves
-// with any change of the model's bits by a few points). Fixed islands and
-// seeds: the same result on any number of threads.
+// with any change of the model's bits by a few points; the full budget's
+// 90% is the benchmark's). Candidates of 2,000 particles a galaxy, half the
+// fit's default, keep it within half a minute on two cores. Fixed islands
+// and seeds: the same result on any number of threads.
 TEST(BatchFit, TheSearchRecoversAKnownEncounter) {
   if (UnderAddressSanitizer)
     GTEST_SKIP() << "the search's quality, not its memory: too slow under the sanitizers, whose other fit tests run "
                     "its code";
   const batch_test::SyntheticPair pair = batch_test::SyntheticPairs()[RecoveredPair];
   FitSettings settings;
+  settings.Model.ParticlesPerGalaxy = 2000;
   const FitContext context = MakeFitContext(KnownTarget(pair, settings), settings);
   SearchPlan plan;
   plan.Islands = plan.IslandsHere = RecoveryIslands;

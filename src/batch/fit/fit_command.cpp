@@ -175,7 +175,9 @@ CLI::App* AddFitCommand(CLI::App& app, FitRequest& r) {
       ->type_name("R")
       ->check(CLI::Range(1, 100000));
   fit->add_option("--seed", r.Seed, "seed of the search and of the random discs (default 1)")->type_name("S");
-  fit->add_option("--particles", r.Particles, "particles per galaxy of each candidate (default 2000)")->type_name("N");
+  fit->add_option("--particles", r.Particles,
+                  "particles per galaxy of each candidate (default " + std::to_string(DefaultFitParticles) + ")")
+      ->type_name("N");
   fit->add_option("--integrator", r.Integrator,
                   "the candidates' integrator (default: the companion's, " +
                       std::string(IntegratorName(DefaultIntegrator)) + ")")

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "batch/fit/fit_model.h"
+
 namespace CLI {
 class App;
 }
@@ -23,7 +25,7 @@ struct FitRequest {
   int Jobs = 0;     // 0: every core
   int Islands = 0;  // 0: one per job
   long long Seed = 1;
-  int Particles = 2000;
+  int Particles = DefaultFitParticles;
   std::string OutDir = ".", MoviePath, Integrator;
   bool MovieForAnyPlayer = false;  // an MP4 of 4:2:0 at twice the size
   bool ListJobs = false;

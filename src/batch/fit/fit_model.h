@@ -62,8 +62,13 @@ void UnitOf(const EncounterGuess& guess, const FitRanges& ranges, double unit[Fi
 void SpinsFromSky(EncounterGuess& guess, const SkyView& view);
 void SpinsToSky(EncounterGuess& guess, const SkyView& view);
 
+// Particles a galaxy of each candidate: a quarter of them draws each look of
+// the spins (fit_score.h), and with 500 a look the score's noise let
+// compensating encounters (another mass ratio) outscore the truth.
+constexpr int DefaultFitParticles = 4000;
+
 struct ModelSettings {
-  int ParticlesPerGalaxy = 2000;
+  int ParticlesPerGalaxy = DefaultFitParticles;
   double TotalMass = 0.6;                 // mass units, shared as the ratio says (the built-in pair's sum)
   double LargestStep = 0.5;               // time units
   uint64_t Seed = 1;                      // the random discs: the same for every candidate
