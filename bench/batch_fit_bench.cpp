@@ -88,7 +88,8 @@ void BM_CandidateRuns(benchmark::State& state) {
 }
 
 // Fits a target with the given settings and plan and lists the truth, the
-// best found and the best of the truth's family.
+// best found and the best of the truth's family, and the found and the
+// truth scored on a quarter of the particles, as the search sees them.
 void Recover(const Target& target, const FitSettings& settings, const SearchPlan& plan, const std::string& label) {
   const FitContext context = MakeFitContext(target.Loaded, settings);
   const Candidate truth = EvaluateGuess(context, target.Pair.Truth, Described::AsGiven);
@@ -106,13 +107,32 @@ void Recover(const Target& target, const FitSettings& settings, const SearchPlan
                   100 * (g.MassRatio / t.MassRatio - 1), g.Pericentre_kpc, 100 * (g.Pericentre_kpc / t.Pericentre_kpc - 1),
                   g.Eccentricity, g.TimeSincePericentre_myr, g.Radius_kpc[1], g.Radius_kpc[2], sense(g.Inclination_deg[1]),
                   sense(g.Inclination_deg[2]));
-    return std::string(line);
+    // Every coordinate, so that the encounter can be scored again.
+    char full[300];
+    std::snprintf(full, sizeof full, "\n    %.9g %.9g %.9g %.9g  %.9g %.9g %.9g  %.9g %.9g %.9g  %.9g %.9g", g.MassRatio,
+                  g.Pericentre_kpc, g.Eccentricity, g.TimeSincePericentre_myr, g.Inclination_deg[1], g.Node_deg[1],
+                  g.Radius_kpc[1], g.Inclination_deg[2], g.Node_deg[2], g.Radius_kpc[2], g.ViewCosPolar,
+                  g.ViewAzimuth_deg);
+    return std::string(line) + full;
   };
+  const Candidate& found = result.Best.front();
   RecoveryLines().push_back(label);
   RecoveryLines().push_back(describe("truth", truth));
-  RecoveryLines().push_back(describe("found", result.Best.front()));
+  RecoveryLines().push_back(describe("found", found));
   // The best of the truth's own family: how near the search came there.
   if (result.Family.count(truthFamily)) RecoveryLines().push_back(describe("family", result.Family.at(truthFamily)));
+  // The found and the truth as given, scored as the search sees a look of
+  // the spins: a quarter of the particles.
+  FitSettings quarter = settings;
+  quarter.Model.ParticlesPerGalaxy /= SpinLooks;
+  const FitContext seen = MakeFitContext(target.Loaded, quarter);
+  const double foundSeen = EvaluateGuess(seen, found.Guess, Described::AsGiven).Value;
+  const double truthSeen = EvaluateGuess(seen, t, Described::AsGiven).Value;
+  char line[200];
+  std::snprintf(line, sizeof line, "%-20s at %d particles a galaxy: found %5.3f, truth %5.3f (the found %3.0f%% of it)",
+                target.Pair.Name.c_str(), quarter.Model.ParticlesPerGalaxy, foundSeen, truthSeen,
+                100 * foundSeen / truthSeen);
+  RecoveryLines().push_back(line);
 }
 
 SearchPlan RecoveryPlan(int islands, long evaluations) {
