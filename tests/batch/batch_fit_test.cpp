@@ -97,7 +97,10 @@ TEST(BatchFit, TheScoreRanksBetterMatchesHigher) {
     batch_test::Folder folder;
     const batch_test::SyntheticPicture drawn = batch_test::DrawSyntheticPair(pair);
     WriteRgbPng(folder.Path("t.png"), drawn.Picture.Pixels.data(), drawn.Picture.Width_px, drawn.Picture.Height_px);
-    const FitContext context = MakeFitContext(LoadFitTarget(folder.Path("t.png"), pair.Centre1, pair.Centre2, ""), {});
+    FitSettings settings;
+    settings.Model.ParticlesPerGalaxy = 2000;  // the examples of the fit's documentation
+    const FitContext context =
+        MakeFitContext(LoadFitTarget(folder.Path("t.png"), pair.Centre1, pair.Centre2, ""), settings);
     const double truth = EvaluateGuess(context, pair.Truth, Described::AsGiven).Similarity;
     std::printf("%-20s truth %.3f", pair.Name.c_str(), truth);
     for (const Change& change : changes) {
