@@ -1,8 +1,9 @@
 // The step on several threads: persistent workers that sleep on a condition
 // variable between steps, taking blocks of particles one at a time; the
 // cores are stepped on the calling thread after all particles, as in Step.
-// Every particle's step depends only on its own values and the start-of-step
-// cores, so the result has the same bits for every thread count.
+// Every particle's step depends only on its own values and the step's
+// constants (the cores and their path), so the result has the same bits for
+// every thread count.
 #pragma once
 
 #include <condition_variable>
