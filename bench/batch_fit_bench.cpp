@@ -14,7 +14,6 @@
 #include <map>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "batch/fit/fit_search.h"
 #include "batch/usable_cores.h"
