@@ -165,8 +165,8 @@ void SurveyJobs(benchmark::internal::Benchmark* b) {
   b->Arg(all);
 }
 
-// The sheet and index alone (the part of a survey after its runs), from the
-// pieces of the same 81 runs made one by one beforehand.
+// The sheet and index collected from the frames' files (survey --collect),
+// from the pieces of the same 81 runs made one by one beforehand.
 void BM_SurveySheetAlone(benchmark::State& state) {
   Scratch scratch;
   SurveyRequest request = NineByNine(scratch);

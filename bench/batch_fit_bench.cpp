@@ -14,9 +14,9 @@
 #include <map>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "batch/fit/fit_search.h"
+#include "batch/usable_cores.h"
 #include "synthetic_pair.h"
 
 namespace {
@@ -30,7 +30,7 @@ constexpr long RecoveryBudget = 20000;  // the fit's default
 // machine alone.
 constexpr int RecoveryIslands = 16, RecoveryThreads = 4;
 
-int EveryCore() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+int EveryCore() { return UsableCores(); }
 
 bool NeverStop() { return false; }
 

@@ -76,8 +76,12 @@ ContactSheet::ContactSheet(const SurveyShape& shape, int frameWidth, int frameHe
     const int cells = std::min(columns_, runs_ - line * columns_);
     const int top = TitlePx + line * (cellHeight_ + MarginPx);
     for (size_t b = 0; b < bands_.size(); ++b)
-      if (bands_[b].FirstRow < top + cellHeight_ && top < bands_[b].EndRow) waiting_[b] += cells;
+      if (Crosses(b, top)) waiting_[b] += cells;
   }
+}
+
+bool ContactSheet::Crosses(size_t band, int top) const {
+  return bands_[band].FirstRow < top + cellHeight_ && top < bands_[band].EndRow;
 }
 
 void ContactSheet::DeflateBand(size_t band) {
@@ -97,8 +101,7 @@ void ContactSheet::Add(const SurveyRow& row, const RgbImage& frame, bool deflate
   // The thread that puts in a band's last cell sees every other cell's
   // pixels (each cell's count down releases them) and may deflate it.
   for (size_t b = 0; b < bands_.size(); ++b)
-    if (bands_[b].FirstRow < top + cellHeight_ && top < bands_[b].EndRow &&
-        waiting_[b].fetch_sub(1, std::memory_order_acq_rel) == 1 && deflate)
+    if (Crosses(b, top) && waiting_[b].fetch_sub(1, std::memory_order_acq_rel) == 1 && deflate)
       DeflateBand(b);
 }
 

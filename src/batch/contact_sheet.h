@@ -21,8 +21,6 @@ class ContactSheet {
  public:
   // For every run of the shape, each frame of this size.
   ContactSheet(const SurveyShape& shape, int frameWidth, int frameHeight);
-  int FrameWidth() const { return frameWidth_; }
-  int FrameHeight() const { return frameHeight_; }
   // The run's thumbnail and label, once for each run; the frame of the size
   // above. Any threads at once. With `deflate` the bands that this cell
   // completes are deflated now, on the calling thread; else by Png, on
@@ -33,6 +31,8 @@ class ContactSheet {
   std::vector<uint8_t> Png(int threads);
 
  private:
+  // Whether the band holds rows of the cells whose line starts at `top`.
+  bool Crosses(size_t band, int top) const;
   void DeflateBand(size_t band);
 
   std::vector<std::string> names_;

@@ -17,7 +17,7 @@ struct RunOptionTexts {
   std::string Follow, Integrator = std::string(IntegratorName(DefaultIntegrator)), Size = "640x480", Style = "vga";
   int Particles = 0;       // 0: the file's
   std::string Seed = "1";  // 0..2^64-1
-  int Threads = 0;         // 0: every core
+  int Threads = 0;         // 0: every core the process may use (UsableCores)
   PotentialTexts Potentials;
 };
 

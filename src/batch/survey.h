@@ -16,7 +16,7 @@ struct SurveyRequest {
   RunOptionTexts Options;
   std::vector<std::string> Varies;  // NAME=FROM:TO:COUNT, as typed
   std::string OutDir = ".";
-  int Jobs = 0;     // 0: every core
+  int Jobs = 0;     // 0: every core the process may use (UsableCores)
   int OnlyRun = 0;  // a job of a list: this run alone, with its piece
 };
 

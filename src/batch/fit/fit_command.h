@@ -22,7 +22,7 @@ struct FitRequest {
   std::string VelocityDifference;                                 // km/s, empty: not known
   long Evaluations = 0;                                           // 0: the default, unless --minutes
   double Minutes = 0;
-  int Jobs = 0;     // 0: every core
+  int Jobs = 0;     // 0: every core the process may use (UsableCores)
   int Islands = 0;  // 0: one per job
   long long Seed = 1;
   int Particles = DefaultFitParticles;
